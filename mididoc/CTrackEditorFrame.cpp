@@ -1,0 +1,180 @@
+#include "mididoc/CTrackEditorFrame.h"
+
+#include "app/CMainFrame.h"
+#include "app/core/CommandIds.h"
+#include "mididoc/CEventListCtrl.h"
+#include "mididoc/CMidiEditorFrame.h"
+#include "mididoc/CZibEventClipboard.h"
+#include "mididoc/core/MidiCommandState.h"
+#include "mididoc/core/MidiDocMenu.h"
+#include "mididoc/core/TrackEditorHost.h"
+#include "mididoc/core/TrackEditorOwner.h"
+#include "platform/WxText.h"
+
+#include <wx/sizer.h>
+
+namespace zib {
+
+namespace {
+
+using namespace midicmd;
+
+constexpr int kTrackEditorMenuId = 225;
+
+// The list's category of each filter command (32841-32847).
+constexpr std::array<int, 7> kFilterCategories = {EventListModel::kNotes,         EventListModel::kKeyPressure,
+                                                  EventListModel::kControllers,   EventListModel::kPrograms,
+                                                  EventListModel::kChannelPressure, EventListModel::kWheel,
+                                                  EventListModel::kTexts};
+
+} // namespace
+
+CTrackEditorFrame::CTrackEditorFrame(CMainFrame& frame, const wxString& title, TrackEditorHost& host, int trackIndex)
+    : CZibMdiChild(&frame, wxID_ANY, title), m_host(host)
+{
+    m_list = new CEventListCtrl(this, host.Owner());
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_list, 1, wxEXPAND);
+    SetSizer(sizer);
+    // A Qe-series track lists its meta and system-exclusive events from the start.
+    if (IsQeModelLetter(uint8_t(host.Owner().ListModelLetter())))
+        m_list->Model().SetCategoryFlag(EventListModel::kTexts, 1);
+    ShowTrack(trackIndex, title);
+    Bind(wxEVT_MENU, &CTrackEditorFrame::OnCommand, this);
+    Bind(wxEVT_UPDATE_UI, &CTrackEditorFrame::OnUpdateCommand, this);
+    Bind(wxEVT_CLOSE_WINDOW, &CTrackEditorFrame::OnCloseWindow, this);
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+        if (m_list) m_list->DestroyCellEditor();
+        e.Skip();
+    });
+    Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& e) {
+        if (!e.GetActive() && m_list) m_list->CloseCellEditor();
+        e.Skip();
+    });
+}
+
+CTrackEditorFrame::~CTrackEditorFrame()
+{
+    // The list goes before the host it works for.
+    DestroyChildren();
+}
+
+int CTrackEditorFrame::MenuTemplateId() const
+{
+    return kTrackEditorMenuId;
+}
+
+const MenuBarDef* CTrackEditorFrame::OwnMenu() const
+{
+    static const MenuBarDef menu = TrackEditorMenuDef();
+    return &menu;
+}
+
+void CTrackEditorFrame::FillStatus(ChildStatus& status) const
+{
+    status.kind = Kind();
+    if (!m_list) return;
+    status.eventRows = m_list->GetNumberRows();
+    status.selectedRows = m_list->SelectedRowCount();
+}
+
+void CTrackEditorFrame::ShowTrack(int trackIndex, const wxString& title)
+{
+    SetTitle(title);
+    if (!m_list) return;
+    m_list->Model().ShowOnlyTrack(trackIndex + 1);
+    m_list->RefillRows();
+}
+
+void CTrackEditorFrame::RebuildList()
+{
+    if (m_list) m_list->RefillRows();
+}
+
+void CTrackEditorFrame::OnUpdateCommand(wxUpdateUIEvent& event)
+{
+    if (!m_list) {
+        event.Skip();
+        return;
+    }
+    const int command = cmd::FromWxId(event.GetId());
+    TrackEditorOwner& owner = m_host.Owner();
+    MidiCommandContext c;
+    c.playing = owner.ListPlaying();
+    c.undoAvailable = owner.Undo().CanUndo();
+    c.redoAvailable = owner.Undo().CanRedo();
+    c.listRowCount = m_list->GetNumberRows();
+    c.listHasSelection = m_list->SelectedRowCount() > 0;
+    c.fileKind = int(owner.ListDocKind());
+    c.modelLetter = uint8_t(owner.ListModelLetter());
+    c.clipboardHasZib = command == EditPaste && CZibEventClipboard::Offers();
+    c.filterShown = m_filterShown;
+    CMidiEditorFrame::ShowState(event, MidiCommandState(command, Kind(), c));
+}
+
+void CTrackEditorFrame::OnCommand(wxCommandEvent& event)
+{
+    if (!m_list) {
+        event.Skip();
+        return;
+    }
+    const int command = cmd::FromWxId(event.GetId());
+    TrackEditorOwner& owner = m_host.Owner();
+    if (IsFilter(command)) {
+        m_list->DestroyCellEditor();
+        const size_t index = size_t(FilterIndex(command));
+        m_list->Model().ToggleCategory(kFilterCategories[index]);
+        m_filterShown[index] = m_list->Model().CategoryFlag(kFilterCategories[index]) == 1;
+        m_list->RefillRows();
+        return;
+    }
+    switch (command) {
+    case EditCopy:
+        m_list->CopyToClipboard();
+        return;
+    case EditPaste:
+        m_list->PasteEvents(0);
+        m_host.SetItemIcon(m_list->GetNumberRows() > 1);
+        return;
+    case InsertItem: {
+        const int before = m_list->GetNumberRows();
+        m_list->CreateEvent();
+        if (m_list->GetNumberRows() > before) m_host.SetItemIcon(true);
+        return;
+    }
+    case Delete:
+        m_list->DeleteSelectedEvents();
+        // With at most the trailing row left the track holds nothing.
+        if (m_list->GetNumberRows() <= 1) m_host.SetItemIcon(false);
+        return;
+    case DumpToText:
+        m_list->Model().OnUtilDumpToText(wxToUtf8(GetTitle()));
+        return;
+    case EditUndo:
+    case EditRedo:
+        if (owner.ListPlaying()) return;
+        if (command == EditUndo)
+            owner.Undo().Undo();
+        else
+            owner.Undo().Redo();
+        m_list->RefillRows();
+        return;
+    default:
+        event.Skip();
+    }
+}
+
+void CTrackEditorFrame::OnCloseWindow(wxCloseEvent& event)
+{
+    // The undo history lives as long as the editor; the sequence goes back to the document.
+    if (m_list) {
+        m_list->DestroyCellEditor();
+        m_list->Destroy();
+        m_list = nullptr;
+        m_host.Owner().Undo().ClearAll();
+        m_host.EditorClosed();
+    }
+    event.Skip();
+}
+
+} // namespace zib
