@@ -3,6 +3,7 @@
 // supplement that is read is written back the same way; the paste either
 // leaves the song as it was or is taken back by one Undo.
 #include "fuzz/mididoc/SequenceBytes.h"
+#include "mididoc/core/EventClipboardBlock.h"
 #include "mididoc/core/EventClipboardSupplement.h"
 #include "mididoc/core/MidiDocModel.h"
 #include "tests/support/MemoryProfile.h"
@@ -103,12 +104,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     d.source.m_RowSelected[0] = d.source.m_RowSelected[1] = 1;
     check(d.source.CopyToClipboardFromThru(0, 1000) == EditResult::Done);
 
+    // The copied block's own record count, so that the note-offs a
+    // supplement names for its records are read and written again.
+    EventClipboardBlock copied;
+    check(EventClipboardBlock::Decode(d.clipboard.block, copied) == EventClipboardBlock::Decoded::Ok);
+    const size_t blockSize = d.clipboard.block.size(), records = copied.records.size();
     const std::span<const uint8_t> bytes(data, size);
-    const size_t records = d.clipboard.block.size() > 8 ? d.clipboard.block[5] : 0; // any count will do
-    const auto read = EventClipboardSupplement::Decode(bytes, d.clipboard.block.size(), records);
+    const auto read = EventClipboardSupplement::Decode(bytes, blockSize, records);
     if (read != EventClipboardSupplement{}) {
-        const auto again = EventClipboardSupplement::Decode(read.Encode(d.clipboard.block.size(), records),
-                                                            d.clipboard.block.size(), records);
+        const auto again = EventClipboardSupplement::Decode(read.Encode(blockSize, records), blockSize, records);
         check(again == read);
     }
 
