@@ -1,7 +1,8 @@
 // Arbitrary bytes as the supplement beside a real event clipboard block,
 // copied from a small song at division 96 and pasted into a song at 480: a
-// supplement that is read is written back the same way; the paste either
-// leaves the song as it was or is taken back by one Undo.
+// supplement that is read for the block's records and headers is written
+// back the same way; the paste either leaves the song as it was or is taken
+// back by one Undo.
 #include "fuzz/mididoc/SequenceBytes.h"
 #include "mididoc/core/EventClipboardBlock.h"
 #include "mididoc/core/EventClipboardSupplement.h"
@@ -104,15 +105,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     d.source.m_RowSelected[0] = d.source.m_RowSelected[1] = 1;
     check(d.source.CopyToClipboardFromThru(0, 1000) == EditResult::Done);
 
-    // The copied block's own record count, so that the note-offs a
-    // supplement names for its records are read and written again.
+    // The copied block's own counts, so that the note-offs and first values
+    // a supplement names for its records and headers are read and written again.
     EventClipboardBlock copied;
     check(EventClipboardBlock::Decode(d.clipboard.block, copied) == EventClipboardBlock::Decoded::Ok);
-    const size_t blockSize = d.clipboard.block.size(), records = copied.records.size();
+    const size_t blockSize = d.clipboard.block.size(), records = copied.records.size(),
+                 headers = copied.headers.size();
     const std::span<const uint8_t> bytes(data, size);
-    const auto read = EventClipboardSupplement::Decode(bytes, blockSize, records);
+    const auto read = EventClipboardSupplement::Decode(bytes, blockSize, records, headers);
     if (read != EventClipboardSupplement{}) {
-        const auto again = EventClipboardSupplement::Decode(read.Encode(blockSize, records), blockSize, records);
+        const auto again =
+            EventClipboardSupplement::Decode(read.Encode(blockSize, records), blockSize, records, headers);
         check(again == read);
     }
 

@@ -45,10 +45,19 @@ EventClipboardSupplement EventClipboardSupplement::Of(const CMidiParserEx& seque
     return s;
 }
 
+uint8_t EventClipboardSupplement::FirstValuesOf(const CMidiParserEx& sequence, int track)
+{
+    const CMidiParserEx::Track* t = sequence.GetTrack(track);
+    if (!t) return 0;
+    return uint8_t((t->nameSeen ? kName : 0) | (t->portSeen ? kPort : 0) | (t->bankMsbSeen ? kBankMsb : 0) |
+                   (t->bankLsbSeen ? kBankLsb : 0) | (t->programSeen ? kProgram : 0) |
+                   (t->volumeSeen ? kVolume : 0) | (t->panSeen ? kPan : 0));
+}
+
 std::vector<uint8_t> EventClipboardSupplement::Encode(size_t blockSize, size_t recordCount) const
 {
     ByteWriter out;
-    out.reserve(kHeadSize + kNoteOffSize * noteOffs.size());
+    out.reserve(kHeadSize + kNoteOffSize * noteOffs.size() + 4 + firstValues.size());
     out.u32le(kKind);
     out.u32le(uint32_t(blockSize));
     out.u32le(uint32_t(recordCount));
@@ -59,11 +68,16 @@ std::vector<uint8_t> EventClipboardSupplement::Encode(size_t blockSize, size_t r
         out.u8(n.status);
         out.u8(n.velocity);
     }
+    if (!firstValues.empty()) {
+        out.u32le(uint32_t(firstValues.size()));
+        for (uint8_t values : firstValues)
+            out.u8(values);
+    }
     return out.take();
 }
 
 EventClipboardSupplement EventClipboardSupplement::Decode(std::span<const uint8_t> bytes, size_t blockSize,
-                                                          size_t recordCount)
+                                                          size_t recordCount, size_t headerCount)
 {
     ByteCursor in(bytes);
     if (in.u32le() != kKind || in.u32le() != blockSize || in.u32le() != recordCount || in.failed()) return {};
@@ -80,6 +94,15 @@ EventClipboardSupplement EventClipboardSupplement::Decode(std::span<const uint8_
         const bool rising = s.noteOffs.empty() || n.record > s.noteOffs.back().record;
         if (!rising || n.record >= recordCount || !isNoteOffBytes(n.status, n.velocity)) return {};
         s.noteOffs.push_back(n);
+    }
+    if (in.remaining() == 0) return s; // written before supplements told the first values
+    const uint32_t headers = in.u32le();
+    if (in.failed() || headers != headerCount || headers > in.remaining()) return {};
+    s.firstValues.reserve(headers);
+    for (uint32_t k = 0; k < headers; ++k) {
+        const uint8_t values = in.u8();
+        if (values & ~kAllFirstValues) return {};
+        s.firstValues.push_back(values);
     }
     return s;
 }

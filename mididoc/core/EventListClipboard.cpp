@@ -85,12 +85,14 @@ EditResult EventListModel::CopyToClipboard(const std::vector<int>& rows)
         report(m_owner, kMsgNoMemory, "CopyToClipboard");
         return EditResult::Failed;
     }
+    EventClipboardSupplement supplement = EventClipboardSupplement::Of(*sequence, copied);
     if (const MidiDocModel* doc = m_owner.ListDocument()) {
         for (int t = 1; t <= 64; ++t) {
             const CTrackInfo* record = m_shown[size_t(t)] ? doc->TrackRecord(t - 1) : nullptr;
-            if (record)
-                block.headers.push_back({record->name, record->index, record->port, record->channel, record->bank,
-                                         record->program, record->volume, record->pan});
+            if (!record) continue;
+            block.headers.push_back({record->name, record->index, record->port, record->channel, record->bank,
+                                     record->program, record->volume, record->pan});
+            supplement.firstValues.push_back(EventClipboardSupplement::FirstValuesOf(*sequence, t));
         }
     } else if (shown <= 1 && FirstShownTrack() > 0) {
         const CMidiParserEx::Track& table = *sequence->GetTrack(FirstShownTrack());
@@ -100,6 +102,10 @@ EditResult EventListModel::CopyToClipboard(const std::vector<int>& rows)
         h.program = table.program;
         h.volume = table.volume;
         block.headers.push_back(h);
+        // Of its first values the header carries the bank, program and volume.
+        using S = EventClipboardSupplement;
+        supplement.firstValues.push_back(S::FirstValuesOf(*sequence, FirstShownTrack()) &
+                                         (S::kBankMsb | S::kBankLsb | S::kProgram | S::kVolume));
     }
     std::vector<uint8_t> bytes;
     if (!MidiDocAllocator::Resize(bytes, block.EncodedSize())) {
@@ -107,9 +113,8 @@ EditResult EventListModel::CopyToClipboard(const std::vector<int>& rows)
         return EditResult::Failed;
     }
     bytes = block.Encode();
-    std::vector<uint8_t> supplement =
-        EventClipboardSupplement::Of(*sequence, copied).Encode(bytes.size(), block.records.size());
-    if (clipboard.PutWithSupplement(std::move(bytes), std::move(supplement)) != EventClipboard::Result::Ok) {
+    std::vector<uint8_t> supplementBytes = supplement.Encode(bytes.size(), block.records.size());
+    if (clipboard.PutWithSupplement(std::move(bytes), std::move(supplementBytes)) != EventClipboard::Result::Ok) {
         report(m_owner, kMsgCannotAttach, "");
         return EditResult::Failed;
     }
@@ -182,7 +187,8 @@ EditResult EventListModel::PasteEvents(const std::vector<int>& rows, uint32_t st
     EventPasteEngine engine(m_policy.WholeFile() ? EventPasteEngine::Mode::WholeList : EventPasteEngine::Mode::TrackList,
                             *sequence, m_owner.ListUndo(), m_owner.ListDocument());
     const EditResult result = engine.Paste(
-        block, EventClipboardSupplement::Decode(supplementBytes, bytes.size(), block.records.size()),
+        block,
+        EventClipboardSupplement::Decode(supplementBytes, bytes.size(), block.records.size(), block.headers.size()),
         *choice);
     m_owner.ListHooks().Views().Thaw();
     if (result == EditResult::Failed) {

@@ -185,23 +185,40 @@ bool EventPasteEngine::PlaceTimeSignature(Placement& place, std::unique_ptr<CMid
     return true;
 }
 
-bool EventPasteEngine::ApplyHeaders(const EventClipboardBlock& block, const PasteDlgValues& choice, int lowest,
-                                    uint32_t& groupStart)
+bool EventPasteEngine::SetFirstValues(const ClipboardTrackHeader& h, uint8_t has, int track, uint32_t& groupStart)
 {
+    using S = EventClipboardSupplement;
+    const uint8_t channel = h.channel;
+    if ((has & S::kName) && !m_doc->SetTrackName(h.name, track, groupStart)) return false;
+    if ((has & S::kPort) && !m_doc->SetTrackPort(h.port, track, groupStart)) return false;
+    const uint8_t bank = has & (S::kBankMsb | S::kBankLsb);
+    if (bank == (S::kBankMsb | S::kBankLsb)) {
+        if (!m_doc->SetTrackBank(h.bank, track, channel, groupStart)) return false;
+    } else if (bank == S::kBankMsb) {
+        if (!m_doc->SetTrackController(0, uint8_t(h.bank >> 8), track, channel, groupStart)) return false;
+    } else if (bank == S::kBankLsb) {
+        if (!m_doc->SetTrackController(32, uint8_t(h.bank & 0xFF), track, channel, groupStart)) return false;
+    }
+    if ((has & S::kProgram) && !m_doc->SetTrackProgram(h.program, track, channel, groupStart)) return false;
+    if ((has & S::kVolume) && !m_doc->SetTrackVolume(h.volume, track, channel, groupStart)) return false;
+    if ((has & S::kPan) && !m_doc->SetTrackPan(h.pan, track, channel, groupStart)) return false;
+    return true;
+}
+
+bool EventPasteEngine::ApplyHeaders(const EventClipboardBlock& block, const EventClipboardSupplement& supplement,
+                                    const PasteDlgValues& choice, int lowest, uint32_t& groupStart)
+{
+    using S = EventClipboardSupplement;
     if (!m_doc) return true;
-    for (const ClipboardTrackHeader& h : block.headers) {
+    for (size_t k = 0; k < block.headers.size(); ++k) {
+        const ClipboardTrackHeader& h = block.headers[k];
         const int64_t row = choice.oneTrack ? int64_t(choice.startTrack) - 1
                                             : int64_t(h.trackIndex) + choice.startTrack - lowest;
         if (row < 0 || row > 63 || m_hadEvents[size_t(row + 1)]) continue;
         const int t = int(row) + 1;
-        const uint8_t channel = h.channel;
+        const uint8_t has = supplement.FirstValuesOfHeader(k);
         RecordTrackOnce(t, groupStart);
-        if (!m_doc->SetTrackName(h.name, t, groupStart) || !m_doc->SetTrackPort(h.port, t, groupStart))
-            return false;
-        if (!m_doc->SetTrackBank(h.bank, t, channel, groupStart)) return false;
-        if (!m_doc->SetTrackProgram(h.program, t, channel, groupStart)) return false;
-        if (!m_doc->SetTrackVolume(h.volume, t, channel, groupStart) || !m_doc->SetTrackPan(h.pan, t, channel, groupStart))
-            return false;
+        if (!SetFirstValues(h, has, t, groupStart)) return false;
         m_sequence.Renumber(0);
         CTrackInfo* record = m_doc->TrackRecord(int(row));
         if (!record) continue;
@@ -221,10 +238,14 @@ bool EventPasteEngine::ApplyHeaders(const EventClipboardBlock& block, const Past
         m_doc->RefreshTrackCounts(t);
         if (record->totalEvents > 0) record->play = 1;
         if (CMidiParserEx::Track* table = m_sequence.GetTrack(t)) {
-            // The track's table agrees with its record.
+            // The track's table agrees with its record: the values the
+            // header gave are there (a track without a channel has no
+            // events for them).
             table->channel = h.channel;
-            table->volumeSeen = table->panSeen = 1;
-            table->portSeen = table->nameSeen = 1;
+            if (has & S::kVolume) table->volumeSeen = 1;
+            if (has & S::kPan) table->panSeen = 1;
+            if (has & S::kPort) table->portSeen = 1;
+            if (has & S::kName) table->nameSeen = 1;
         }
     }
     return true;
@@ -362,7 +383,7 @@ EditResult EventPasteEngine::Paste(const EventClipboardBlock& block,
         }
         place.ToArray();
         m_sequence.Renumber(0);
-        if (ok && m_mode != Mode::TrackList) ok = ApplyHeaders(block, c, lowest, groupStart);
+        if (ok && m_mode != Mode::TrackList) ok = ApplyHeaders(block, supplement, c, lowest, groupStart);
     }
     if (!ok) {
         // Nothing of a failed paste stays: its group is taken back and kept on neither stack.

@@ -14,6 +14,7 @@ class CMidiEvent;
 class CMidiParserEx;
 class CUndoManager;
 class EventClipboardBlock;
+struct ClipboardTrackHeader;
 class EventClipboardSupplement;
 class MidiDocModel;
 
@@ -30,7 +31,9 @@ class MidiDocModel;
 // it; a time signature moves to its measure start and changes the map.
 // Every change is recorded in the undo manager, the first record opening the
 // group. A failure half way (no memory, a track setter that fails) takes the
-// group back, so the document is as before.
+// group back, so the document is as before. A track header gives an empty
+// target track only the first values its track had, when the supplement
+// tells them.
 class EventPasteEngine {
 public:
     enum class Mode { Document, WholeList, TrackList };
@@ -56,8 +59,11 @@ private:
     // Before the paste first changes a track's record or tables: the track
     // as it was goes into the group, so that Undo gives it back whole
     void RecordTrackOnce(int track, uint32_t& groupStart);
-    bool ApplyHeaders(const EventClipboardBlock& block, const PasteDlgValues& choice, int lowest,
-                      uint32_t& groupStart);
+    bool ApplyHeaders(const EventClipboardBlock& block, const EventClipboardSupplement& supplement,
+                      const PasteDlgValues& choice, int lowest, uint32_t& groupStart);
+    // The header's first values that `has` names (EventClipboardSupplement's
+    // bits) through the document's track setters
+    bool SetFirstValues(const ClipboardTrackHeader& h, uint8_t has, int track, uint32_t& groupStart);
 
     Mode m_mode;
     CMidiParserEx& m_sequence;

@@ -181,6 +181,9 @@ public:
     uint32_t SetTrackProgram(uint8_t program, int track, uint8_t channel, uint32_t& groupStart);
     // 0xFF00 when a bank MSB of 255 removed the bank
     uint32_t SetTrackBank(uint16_t bank, int track, uint8_t channel, uint32_t& groupStart);
+    // The first controller 0, 7, 10 or 32 alone (a track's bank MSB without its LSB)
+    uint32_t SetTrackController(uint8_t controller, uint8_t value, int track, uint8_t channel,
+                                uint32_t& groupStart);
 
     // After an event's time changed: its sorted place (after equal times when
     // it moved earlier, before them when it moved later)
@@ -258,8 +261,6 @@ private:
     void MendNotePairs(const std::vector<int32_t>& pairIds, bool record);
     // Where the file ends a note-on that has no note-off, as the reader takes it
     uint32_t OpenNoteEnd(const CMidiEvent& noteOn) const;
-    uint32_t SetTrackController(uint8_t controller, uint8_t value, int track, uint8_t channel,
-                                uint32_t& groupStart);
     uint32_t SetTrackMeta(uint8_t type, std::span<const uint8_t> data, uint8_t flag, int track,
                           uint32_t& groupStart);
     int64_t FindFirstOfKind(int track, uint8_t status, int controller, uint8_t channel) const;

@@ -354,10 +354,12 @@ EditResult MidiDocModel::CopyToClipboardFromThru(uint32_t from, uint32_t thru)
     }
     if (block.records.empty()) return EditResult::Nothing;
     block.oneTrack = oneTrack;
+    EventClipboardSupplement supplement = EventClipboardSupplement::Of(m_sequence, copied);
     for (int row = 0; row < TrackRecordCount(); ++row) {
         if (!m_RowSelected[size_t(row)]) continue;
         const CTrackInfo& t = m_tracks[size_t(row)];
         block.headers.push_back({t.name, t.index, t.port, t.channel, t.bank, t.program, t.volume, t.pan});
+        supplement.firstValues.push_back(EventClipboardSupplement::FirstValuesOf(m_sequence, row + 1));
     }
     std::vector<uint8_t> bytes;
     if (!MidiDocAllocator::Resize(bytes, block.EncodedSize())) {
@@ -365,9 +367,8 @@ EditResult MidiDocModel::CopyToClipboardFromThru(uint32_t from, uint32_t thru)
         return EditResult::Failed;
     }
     bytes = block.Encode();
-    std::vector<uint8_t> supplement =
-        EventClipboardSupplement::Of(m_sequence, copied).Encode(bytes.size(), block.records.size());
-    if (clipboard.PutWithSupplement(std::move(bytes), std::move(supplement)) != EventClipboard::Result::Ok) {
+    std::vector<uint8_t> supplementBytes = supplement.Encode(bytes.size(), block.records.size());
+    if (clipboard.PutWithSupplement(std::move(bytes), std::move(supplementBytes)) != EventClipboard::Result::Ok) {
         Report(kMsgCannotAttach, "");
         return EditResult::Failed;
     }
@@ -421,7 +422,8 @@ EditResult MidiDocModel::OnEditPaste(uint32_t startTick)
     m_hooks.Views().Freeze();
     EventPasteEngine engine(EventPasteEngine::Mode::Document, m_sequence, m_undo, this);
     const EditResult result = engine.Paste(
-        block, EventClipboardSupplement::Decode(supplementBytes, bytes.size(), block.records.size()),
+        block,
+        EventClipboardSupplement::Decode(supplementBytes, bytes.size(), block.records.size(), block.headers.size()),
         *choice);
     m_hooks.Views().Thaw();
     if (result == EditResult::Failed) {

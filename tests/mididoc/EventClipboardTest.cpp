@@ -453,3 +453,122 @@ TEST(EventClipboard, TimesBeyond32BitsAreRefusedBeforeAnyChange)
         EXPECT_EQ(captureState(*f.doc), before);
     }
 }
+
+namespace {
+
+// Three tracks at 96 ticks per quarter, each with the first values of its
+// own: none at all; a name, a port, a bank MSB without its LSB, a program, a
+// volume and a pan; a name, a whole bank and a program. Notes over two bars.
+std::vector<uint8_t> tracksWithTheirOwnFirstValues()
+{
+    SmfBuilder smf(1, 96);
+    smf.AddTrack().TimeSig(0, 4, 2).Tempo(0, 500000);
+    SmfTrack& bare = smf.AddTrack();
+    SmfTrack& bass = smf.AddTrack();
+    bass.TrackName(0, "Bass").Port(0, 1).Controller(0, 1, 0, 1).Program(0, 1, 33).Controller(0, 1, 7, 90);
+    bass.Controller(0, 1, 10, 20);
+    SmfTrack& pad = smf.AddTrack();
+    pad.TrackName(0, "Pad").Controller(0, 2, 0, 0).Controller(0, 2, 32, 3).Program(0, 2, 5);
+    for (uint32_t beat = 0; beat < 8; ++beat) {
+        bare.NoteOn(beat * 96, 0, 60, 100).NoteOff(beat * 96 + 40, 0, 60, 30);
+        bass.NoteOn(beat * 96, 1, 36, 90).NoteOff(beat * 96 + 90, 1, 36);
+        pad.NoteOn(beat * 96 + 10, 2, 64, 70).NoteOff(beat * 96 + 50, 2, 64, 12);
+    }
+    return smf.Build();
+}
+
+// What a track sounds: its events from `from` on and its first values, each
+// as (time, status, bytes), in time order and, within a tick, in byte order
+// (the paste and the file may order the events of one tick otherwise)
+using SoundingEvent = std::tuple<uint32_t, uint8_t, std::vector<uint8_t>>;
+std::vector<SoundingEvent> soundOf(const CMidiParserEx& seq, int track, uint32_t from)
+{
+    constexpr uint8_t kFirstOfKind = CMidiEvent::kInitialValue | CMidiEvent::kTrackName | CMidiEvent::kFirstPort;
+    std::vector<SoundingEvent> events;
+    for (const auto& e : seq.GetEvents())
+        if (e->track == track && (e->time >= from || (e->flags & kFirstOfKind)))
+            events.emplace_back(e->time, e->status,
+                                std::vector<uint8_t>(e->data.begin(),
+                                                     e->data.begin() + std::ptrdiff_t(std::min<size_t>(e->length, e->data.size()))));
+    std::sort(events.begin(), events.end());
+    return events;
+}
+
+} // namespace
+
+TEST(EventClipboard, APastedTrackSoundsAsItsSource)
+{
+    // Three tracks copied by each road that copies, from the start and from
+    // bar 2 (their first values then travel in the track headers only),
+    // pasted at the same place into the empty tracks of another song, which
+    // is saved and opened again: each pasted track holds the events of its
+    // source, and no first value its source did not have.
+    enum class Road { Document, WholeList };
+    for (Road road : {Road::Document, Road::WholeList})
+        for (uint32_t from : {0u, 384u}) {
+            SCOPED_TRACE(std::string(road == Road::Document ? "From-Thru" : "event list") + " from " +
+                         std::to_string(from));
+            DocFixture a(tracksWithTheirOwnFirstValues());
+            SmfBuilder empty(1, 96);
+            empty.AddTrack().TimeSig(0, 4, 2).Tempo(0, 500000);
+            DocFixture b(empty.Build());
+            b.dialogs.paste = [](const PasteDlgValues& v) { return std::optional(v); };
+            std::array<uint8_t, 65> three{};
+            three[1] = three[2] = three[3] = 1;
+            if (road == Road::Document) {
+                a.doc->m_RowSelected[0] = a.doc->m_RowSelected[1] = a.doc->m_RowSelected[2] = 1;
+                a.dialogs.copyKinds = CopyEventKinds{};
+                ASSERT_EQ(a.doc->CopyToClipboardFromThru(from, 10000), EditResult::Done);
+                b.clipboard.PutWithSupplement(*a.clipboard.block, a.clipboard.supplement);
+                b.doc->m_RowSelected[0] = 1;
+                ASSERT_EQ(b.doc->OnEditPaste(from), EditResult::Done);
+            } else {
+                EventListModel source(*a.doc);
+                source.SetShownTracks(three);
+                source.RefillRows();
+                std::vector<int> rows;
+                for (int row = 0; row < source.TrailingRow(); ++row)
+                    if (source.RowEvent(row)->time >= from) rows.push_back(row);
+                ASSERT_EQ(source.CopyToClipboard(rows), EditResult::Done);
+                b.clipboard.PutWithSupplement(*a.clipboard.block, a.clipboard.supplement);
+                EventListModel target(*b.doc);
+                target.SetShownTracks(three);
+                target.RefillRows();
+                ASSERT_EQ(target.PasteEvents({}, from), EditResult::Done);
+            }
+            EXPECT_TRUE(b.reports.messages.empty());
+            DocFixture reopened(savedImage(*b.doc));
+            for (int track = 1; track <= 3; ++track) {
+                SCOPED_TRACE(track);
+                EXPECT_EQ(soundOf(reopened.seq(), track, from), soundOf(a.seq(), track, from));
+            }
+            // The track list shows what the track has: no volume or pan for the first track.
+            const CMidiParserEx::Track& bare = *reopened.seq().GetTrack(1);
+            EXPECT_FALSE(bare.volumeSeen || bare.panSeen || bare.programSeen || bare.bankMsbSeen);
+        }
+}
+
+TEST(EventClipboard, ABlockThatDoesNotTellTheFirstValuesGivesThemAll)
+{
+    // Another program's copy, or one from before the first values were told:
+    // the headers are pasted whole, as ever.
+    DocFixture a(tracksWithTheirOwnFirstValues());
+    a.doc->m_RowSelected[0] = 1;
+    a.dialogs.copyKinds = CopyEventKinds{};
+    ASSERT_EQ(a.doc->CopyToClipboardFromThru(384, 10000), EditResult::Done);
+    EventClipboardBlock block;
+    ASSERT_EQ(EventClipboardBlock::Decode(*a.clipboard.block, block), EventClipboardBlock::Decoded::Ok);
+    EventClipboardSupplement told = EventClipboardSupplement::Decode(a.clipboard.supplement, a.clipboard.block->size(),
+                                                                     block.records.size(), block.headers.size());
+    ASSERT_EQ(told.firstValues, std::vector<uint8_t>{0});
+    told.firstValues.clear();
+    DocFixture b(smallSong(1));
+    b.clipboard.PutWithSupplement(*a.clipboard.block, told.Encode(a.clipboard.block->size(), block.records.size()));
+    b.doc->m_RowSelected[4] = 1;
+    b.dialogs.paste = [](const PasteDlgValues& v) { return std::optional(v); };
+    ASSERT_EQ(b.doc->OnEditPaste(384), EditResult::Done);
+    const CMidiParserEx::Track& pasted = *b.seq().GetTrack(5);
+    EXPECT_TRUE(pasted.volumeSeen && pasted.panSeen && pasted.portSeen);
+    EXPECT_EQ(pasted.pan, 0);
+    EXPECT_EQ(pasted.volume, 100);
+}
