@@ -191,9 +191,8 @@ EditResult EventListModel::PasteEvents(const std::vector<int>& rows, uint32_t st
         EventClipboardSupplement::Decode(supplementBytes, bytes.size(), block.records.size(), block.headers.size()),
         *choice);
     m_owner.ListHooks().Views().Thaw();
-    if (result == EditResult::Failed) {
-        report(m_owner, kMsgCannotPaste, "OnEditPaste");
-    } else if (result == EditResult::Done) {
+    engine.ReportOutcome(m_owner.ListHooks().Reports(), result);
+    if (result == EditResult::Done) {
         m_owner.ListSetModified();
         if (m_policy.WholeFile()) {
             m_owner.ListHooks().Views().Redraw();

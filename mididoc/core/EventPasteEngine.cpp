@@ -8,12 +8,15 @@
 #include "mididoc/core/EventOrderTree.h"
 #include "mididoc/core/MidiDocAllocator.h"
 #include "mididoc/core/MidiDocModel.h"
+#include "mididoc/core/MidiDocReports.h"
+#include "mididoc/core/MidiDocMessages.h"
 #include "mididoc/core/RetimeStep.h"
 #include "mididoc/core/SequenceEdits.h"
 
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <set>
 
 namespace zib {
 
@@ -251,10 +254,43 @@ bool EventPasteEngine::ApplyHeaders(const EventClipboardBlock& block, const Even
     return true;
 }
 
+void EventPasteEngine::CountLeftOut(const EventClipboardBlock& block, const PasteDlgValues& choice, int lowest)
+{
+    std::set<int64_t> left;
+    auto landsOutside = [&](int64_t source) {
+        if (source > 64) return true;
+        const int64_t target = choice.oneTrack ? choice.startTrack : source - lowest + choice.startTrack;
+        return target < 1 || target > 64;
+    };
+    for (const ClipboardEventRecord& r : block.records)
+        if (r.track != 0 && landsOutside(r.track)) left.insert(r.track);
+    if (m_doc)
+        for (const ClipboardTrackHeader& h : block.headers)
+            if (landsOutside(int64_t(h.trackIndex) + 1)) left.insert(int64_t(h.trackIndex) + 1);
+    m_leftOut = left.size();
+}
+
+void EventPasteEngine::ReportOutcome(MidiDocReports& reports, EditResult result) const
+{
+    DocMessage m;
+    if (result == EditResult::Failed) {
+        m.message = kMsgCannotPaste;
+    } else if (m_leftOut > 0) {
+        m.uiText = "%s of the copied tracks would land past track 64 and were not pasted.";
+        m.extra = std::to_string(m_leftOut);
+        m.icon = DocMessage::Icon::Information;
+    } else {
+        return;
+    }
+    m.caption = "OnEditPaste";
+    reports.Report(m);
+}
+
 EditResult EventPasteEngine::Paste(const EventClipboardBlock& block,
                                    const EventClipboardSupplement& supplement, const PasteDlgValues& choice)
 {
     m_pasted = 0;
+    m_leftOut = 0;
     m_mapChanged = false;
     m_trackRecorded.fill(0);
     if (m_mode == Mode::WholeList && block.headers.empty()) return EditResult::Failed;
@@ -265,6 +301,7 @@ EditResult EventPasteEngine::Paste(const EventClipboardBlock& block,
     int lowest = 64;
     for (const auto& h : block.headers)
         lowest = std::min<int64_t>(lowest, int64_t(h.trackIndex) + 1);
+    if (m_mode != Mode::TrackList) CountLeftOut(block, c, lowest);
     for (int t = 1; t <= 64; ++t) {
         const CTrackInfo* record = m_doc ? m_doc->TrackRecord(t - 1) : nullptr;
         m_hadEvents[size_t(t)] = record ? record->totalEvents > 0 : m_sequence.GetTrackTotalEvents(t) > 0;

@@ -17,6 +17,7 @@ class EventClipboardBlock;
 struct ClipboardTrackHeader;
 class EventClipboardSupplement;
 class MidiDocModel;
+class MidiDocReports;
 
 // The one paste of event clipboard blocks, for the three places that paste:
 //   Document   the MIDI document's From-Thru paste into its tracks
@@ -33,7 +34,8 @@ class MidiDocModel;
 // group. A failure half way (no memory, a track setter that fails) takes the
 // group back, so the document is as before. A track header gives an empty
 // target track only the first values its track had, when the supplement
-// tells them.
+// tells them. The tracks that would land past track 64 are left out and
+// counted.
 class EventPasteEngine {
 public:
     enum class Mode { Document, WholeList, TrackList };
@@ -48,6 +50,11 @@ public:
                      const PasteDlgValues& choice);
 
     size_t PastedEvents() const { return m_pasted; }
+    // The source tracks left out because they would land past track 64
+    size_t TracksLeftOut() const { return m_leftOut; }
+    // Tells what the paste that ended with `result` has to say: that it
+    // failed ("Cannot paste data"), or how many tracks it left out
+    void ReportOutcome(MidiDocReports& reports, EditResult result) const;
     // Whether the time-signature map changed (the bar view rebuilds its bars)
     bool TimeSignaturesChanged() const { return m_mapChanged; }
 
@@ -64,6 +71,8 @@ private:
     // The header's first values that `has` names (EventClipboardSupplement's
     // bits) through the document's track setters
     bool SetFirstValues(const ClipboardTrackHeader& h, uint8_t has, int track, uint32_t& groupStart);
+    // Counts the source tracks that land outside tracks 1-64
+    void CountLeftOut(const EventClipboardBlock& block, const PasteDlgValues& choice, int lowest);
 
     Mode m_mode;
     CMidiParserEx& m_sequence;
@@ -72,6 +81,7 @@ private:
     std::array<uint8_t, 65> m_hadEvents{};
     std::array<uint8_t, 65> m_trackRecorded{};
     size_t m_pasted = 0;
+    size_t m_leftOut = 0;
     bool m_mapChanged = false;
 };
 

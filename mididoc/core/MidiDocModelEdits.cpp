@@ -426,8 +426,8 @@ EditResult MidiDocModel::OnEditPaste(uint32_t startTick)
         EventClipboardSupplement::Decode(supplementBytes, bytes.size(), block.records.size(), block.headers.size()),
         *choice);
     m_hooks.Views().Thaw();
+    engine.ReportOutcome(m_hooks.Reports(), result);
     if (result == EditResult::Failed) {
-        Report(kMsgCannotPaste, "OnEditPaste");
         m_hooks.Views().Refill();
         return result;
     }

@@ -245,6 +245,32 @@ TEST(EventClipboard, TracksOutsideTheDocumentAreSkipped)
     EXPECT_EQ(tracks, (std::vector<int>{63, 64}));
     EXPECT_EQ(f.doc->TrackRecord(62)->name, "A");
     EXPECT_EQ(f.doc->TrackRecord(63)->name, "B");
+    // The paste says how many tracks it left out: track 99 and the header's track 201.
+    ASSERT_EQ(f.reports.messages.size(), 1u);
+    EXPECT_EQ(f.reports.messages[0].uiText, "%s of the copied tracks would land past track 64 and were not pasted.");
+    EXPECT_EQ(f.reports.messages[0].extra, "2");
+    // At track 62 only those two; from the event list the same.
+    f.reports.messages.clear();
+    ASSERT_EQ(f.doc->Undo(), EditResult::Done);
+    EventListModel list(*f.doc);
+    std::array<uint8_t, 65> shown{};
+    shown[62] = 1;
+    list.SetShownTracks(shown);
+    list.RefillRows();
+    ASSERT_EQ(list.PasteEvents({}, 0), EditResult::Done);
+    ASSERT_EQ(f.reports.messages.size(), 1u);
+    EXPECT_EQ(f.reports.messages[0].extra, "2");
+    // Nothing left out, nothing said
+    f.reports.messages.clear();
+    f.dialogs.paste = [](PasteDlgValues v) {
+        v.oneTrack = true;
+        return std::optional(v);
+    };
+    b.records.pop_back();
+    b.headers.pop_back();
+    f.clipboard.block = b.Encode();
+    ASSERT_EQ(f.doc->OnEditPaste(0), EditResult::Done);
+    EXPECT_TRUE(f.reports.messages.empty());
 }
 
 TEST(EventClipboard, TheWholeFileListPastesWithHeadersOnly)
