@@ -6,6 +6,7 @@
 #include "ui/CTextViewer.h"
 #include "ui/CZibFileDialog.h"
 #include "ui/ZibMessageBox.h"
+#include "ui/texts/ZibMessageTable.h"
 #include "ui/CZibMdiChild.h"
 #include "mididoc/CChildSplitterMidFrame.h"
 #include "mididoc/CMidiEditorFrame.h"
@@ -245,9 +246,14 @@ bool CZibMidWxDoc::DoSaveDocument(const wxString& path)
     case MidiDocModel::SaveResult::WriteFailed:
         ZibMessageBox(kMsgCannotOpenFile, "OnSaveDocument", wxOK | wxICON_EXCLAMATION);
         return false;
-    default:
-        ZibMessageBox(kMsgCannotRecreateImage, "OnSaveDocument", wxOK | wxICON_EXCLAMATION);
+    default: {
+        // The writer's reason goes with the message.
+        wxString text = wxFromUtf8(ZibMessage(kMsgCannotRecreateImage, Shell().Language()));
+        if (const std::string_view reason = m_model->SaveFailureReason(); !reason.empty())
+            text += "\n\n" + UiTextWx(reason);
+        ZibTextBox(text, "OnSaveDocument", wxOK | wxICON_EXCLAMATION);
         return false;
+    }
     }
 }
 

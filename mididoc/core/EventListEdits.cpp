@@ -15,6 +15,7 @@
 #include "mididoc/core/MidiDocModel.h"
 #include "mididoc/core/PairIndex.h"
 #include "mididoc/core/SequenceEdits.h"
+#include "mididoc/core/WritableTime.h"
 #include "platform/Cp1252.h"
 #include "platform/FileIo.h"
 
@@ -315,12 +316,20 @@ EditResult EventListModel::CommitCellEdit(const CellEditStart& start, const Cell
     const uint8_t group = e->status & 0xF0;
     const bool channel = isChannelStatus(e->status);
     const bool noteOffRow = channel && isNoteOff(*e);
+    // A time past the last one the file writer can write is refused.
+    auto late = [&](uint64_t time) {
+        if (time <= LastWritableTick(*sequence)) return false;
+        m_owner.ListHooks().Reports().Report(LateTimeMessage(*sequence, "CommitCellEdit"));
+        return true;
+    };
     EditResult result = EditResult::Nothing;
     switch (start.column) {
     case kTimeColumn:
     case kPositionColumn:
-        if (value.number != e->time) return CommitTime(*e, value.number);
-        return EditResult::Nothing;
+        if (value.number == e->time) return EditResult::Nothing;
+        // A note takes its note-off along.
+        if (late(uint64_t(value.number) + (isNoteOn(*e) ? e->duration : 0))) return EditResult::Failed;
+        return CommitTime(*e, value.number);
     case kChannelColumn: {
         if (!channel) return EditResult::Nothing;
         const uint8_t status = uint8_t(group | ((value.number - 1) & 0x0F));
@@ -382,6 +391,7 @@ EditResult EventListModel::CommitCellEdit(const CellEditStart& start, const Cell
         break;
     }
     case kDurationColumn:
+        if ((isNoteOn(*e) || noteOffRow) && late(uint64_t(e->time) + value.number)) return EditResult::Failed;
         if (isNoteOn(*e)) {
             if (value.number == e->duration) return EditResult::Nothing;
             Modified(e->track);
@@ -434,6 +444,11 @@ EditResult EventListModel::EditEventCode(int row)
     const uint8_t oldGroup = e.status & 0xF0;
     const uint8_t newGroup = newStatus & 0xF0;
     const bool newNoteOn = newGroup == 0x90 && !isNoteGroup(e.status);
+    // A new note lasts a beat; its note-off may not lie past the last tick the file writer can write.
+    if (newNoteOn && uint64_t(e.time) + TicksPerBeatAt(e.time) > LastWritableTick(*sequence)) {
+        m_owner.ListHooks().Reports().Report(LateTimeMessage(*sequence, "EditEventCode"));
+        return EditResult::Failed;
+    }
     // What the change needs is had before anything changes.
     std::unique_ptr<CMidiEvent> off;
     std::vector<uint8_t> buffer;

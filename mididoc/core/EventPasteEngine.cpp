@@ -12,9 +12,9 @@
 #include "mididoc/core/MidiDocMessages.h"
 #include "mididoc/core/RetimeStep.h"
 #include "mididoc/core/SequenceEdits.h"
+#include "mididoc/core/WritableTime.h"
 
 #include <algorithm>
-#include <limits>
 #include <optional>
 #include <set>
 
@@ -49,12 +49,11 @@ public:
         if (r.duration == 0) return 0;
         return std::max<uint64_t>(Time(uint64_t(r.time) + r.duration) - Time(r.time), 1);
     }
-    // Whether every time from `start` on, and every note's end, stays within 32 bits
-    bool Fits(const EventClipboardBlock& block, uint32_t start) const
+    // Whether every time from `start` on, and every note's end, stays at or before `last`
+    bool Fits(const EventClipboardBlock& block, uint32_t start, uint32_t last) const
     {
-        constexpr uint64_t kLast = std::numeric_limits<uint32_t>::max();
         for (const auto& r : block.records)
-            if (start + Time(r.time) + Duration(r) > kLast) return false;
+            if (start + Time(r.time) + Duration(r) > last) return false;
         return true;
     }
 
@@ -273,7 +272,9 @@ void EventPasteEngine::CountLeftOut(const EventClipboardBlock& block, const Past
 void EventPasteEngine::ReportOutcome(MidiDocReports& reports, EditResult result) const
 {
     DocMessage m;
-    if (result == EditResult::Failed) {
+    if (m_tooLate) {
+        m = LateTimeMessage(m_sequence, "");
+    } else if (result == EditResult::Failed) {
         m.message = kMsgCannotPaste;
     } else if (m_leftOut > 0) {
         m.uiText = "%s of the copied tracks would land past track 64 and were not pasted.";
@@ -291,11 +292,15 @@ EditResult EventPasteEngine::Paste(const EventClipboardBlock& block,
 {
     m_pasted = 0;
     m_leftOut = 0;
+    m_tooLate = false;
     m_mapChanged = false;
     m_trackRecorded.fill(0);
     if (m_mode == Mode::WholeList && block.headers.empty()) return EditResult::Failed;
     const TickScale scale(supplement.division, m_sequence.GetDivision());
-    if (!scale.Fits(block, choice.startTick)) return EditResult::Failed;
+    if (!scale.Fits(block, choice.startTick, LastWritableTick(m_sequence))) {
+        m_tooLate = true;
+        return EditResult::Failed;
+    }
     PasteDlgValues c = choice;
     c.startTrack = std::clamp(c.startTrack, 1, 64);
     int lowest = 64;

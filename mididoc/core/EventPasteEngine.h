@@ -32,10 +32,11 @@ class MidiDocReports;
 // it; a time signature moves to its measure start and changes the map.
 // Every change is recorded in the undo manager, the first record opening the
 // group. A failure half way (no memory, a track setter that fails) takes the
-// group back, so the document is as before. A track header gives an empty
-// target track only the first values its track had, when the supplement
-// tells them. The tracks that would land past track 64 are left out and
-// counted.
+// group back, so the document is as before. A paste that would put an event
+// past the last tick the file writer can write is refused before any change.
+// A track header gives an empty target track only the first values its
+// track had, when the supplement tells them. The tracks that would land past
+// track 64 are left out and counted.
 class EventPasteEngine {
 public:
     enum class Mode { Document, WholeList, TrackList };
@@ -52,8 +53,9 @@ public:
     size_t PastedEvents() const { return m_pasted; }
     // The source tracks left out because they would land past track 64
     size_t TracksLeftOut() const { return m_leftOut; }
-    // Tells what the paste that ended with `result` has to say: that it
-    // failed ("Cannot paste data"), or how many tracks it left out
+    // Tells what the paste that ended with `result` has to say: why it failed
+    // (a time past the last the file writer can write, or "Cannot paste
+    // data"), or how many tracks it left out
     void ReportOutcome(MidiDocReports& reports, EditResult result) const;
     // Whether the time-signature map changed (the bar view rebuilds its bars)
     bool TimeSignaturesChanged() const { return m_mapChanged; }
@@ -82,6 +84,7 @@ private:
     std::array<uint8_t, 65> m_trackRecorded{};
     size_t m_pasted = 0;
     size_t m_leftOut = 0;
+    bool m_tooLate = false;
     bool m_mapChanged = false;
 };
 

@@ -4,6 +4,7 @@
 #include "mididoc/core/CUndoManager.h"
 #include "mididoc/core/EventSnapshot.h"
 #include "mididoc/core/SequenceEdits.h"
+#include "mididoc/core/WritableTime.h"
 
 #include <algorithm>
 #include <iterator>
@@ -86,9 +87,7 @@ bool ShiftMarkedEvents(CMidiParserEx& sequence, CUndoManager& undo, uint16_t mar
             ++marked;
         }
     }
-    distance = marked == 0 ? 0
-                           : std::clamp<int64_t>(distance, -int64_t(earliest),
-                                                 int64_t(std::numeric_limits<uint32_t>::max() - latest));
+    distance = marked == 0 ? 0 : LimitShift(sequence, distance, earliest, latest);
     if (distance == 0) {
         for (const auto& ep : sequence.GetEvents())
             if (ep->state == mark) ep->state = 0;

@@ -328,9 +328,10 @@ std::string MidiDocModel::SaveModifiedText() const
 
 // ---- Saving ----------------------------------------------------------------
 
-std::vector<uint8_t> MidiDocModel::BuildFileImage(bool& ok) const
+std::vector<uint8_t> MidiDocModel::BuildFileImage(bool& ok, int* writerCode) const
 {
     ok = false;
+    if (writerCode) *writerCode = CMidDocWriter::kOk;
     std::vector<uint8_t> out;
     if (m_midiFlag != 1 || m_format > 1 || m_tracks.empty()) return out;
     if (!m_modified && !m_rawImage.empty()) {
@@ -338,11 +339,27 @@ std::vector<uint8_t> MidiDocModel::BuildFileImage(bool& ok) const
         return m_rawImage;
     }
     try {
-        ok = CMidDocWriter::Build(m_sequence, m_format, out) == CMidDocWriter::kOk;
+        const int rc = CMidDocWriter::Build(m_sequence, m_format, out);
+        if (writerCode) *writerCode = rc;
+        ok = rc == CMidDocWriter::kOk;
     } catch (const std::bad_alloc&) {
         ok = false;
     }
     return out;
+}
+
+std::string_view MidiDocModel::SaveFailureReason() const
+{
+    switch (m_buildError) {
+    case CMidDocWriter::kBadDeltaTime:
+        return "Two events of a track lie further apart than a MIDI file can hold.";
+    case CMidiFileEx::kMeasureLimitExceeded:
+        return "An event lies past measure 100000, the last one the program reads.";
+    case CMidDocWriter::kEventDataTooLong:
+        return "A track holds more bytes than a MIDI file can hold.";
+    default:
+        return {};
+    }
 }
 
 MidiDocModel::SaveResult MidiDocModel::Save()
@@ -353,7 +370,7 @@ MidiDocModel::SaveResult MidiDocModel::Save()
 MidiDocModel::SaveResult MidiDocModel::SaveAs(const std::filesystem::path& path)
 {
     bool ok = false;
-    std::vector<uint8_t> image = BuildFileImage(ok);
+    std::vector<uint8_t> image = BuildFileImage(ok, &m_buildError);
     if (!ok) return SaveResult::BuildFailed;
     if (writeFileAtomically(path, image) != FileIoError::None) return SaveResult::WriteFailed;
     m_rawImage = std::move(image);

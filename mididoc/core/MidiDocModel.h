@@ -92,7 +92,11 @@ public:
     // as read), to a temporary file then renamed; the document takes the path
     SaveResult Save();
     SaveResult SaveAs(const std::filesystem::path& path);
-    std::vector<uint8_t> BuildFileImage(bool& ok) const;
+    // The file's bytes; `writerCode` (when given) takes the writer's result
+    std::vector<uint8_t> BuildFileImage(bool& ok, int* writerCode = nullptr) const;
+    // Why the last save could not build the file (an English key of the text
+    // table), or "" when it did or no reason is known
+    std::string_view SaveFailureReason() const;
 
     // ---- What the document holds -------------------------------------------
     CMidiParserEx& Sequence() { return m_sequence; }
@@ -288,6 +292,7 @@ private:
     uint16_t m_fileTrackCount = 0;
     uint16_t m_division = 0;
     bool m_modified = false;
+    int m_buildError = 0; // the writer's result of the last save
 };
 
 } // namespace zib

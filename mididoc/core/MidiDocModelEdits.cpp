@@ -558,6 +558,16 @@ EditResult MidiDocModel::ChangeDivision()
     const auto division = m_hooks.Dialogs().MidiClock(m_division);
     if (!division) return EditResult::Cancelled;
     if (*division == m_division || *division == 0) return EditResult::Nothing;
+    // The song's times grow with the division: the last one stays where the file writer can write it.
+    const uint64_t last = m_sequence.GetEventCount() ? m_sequence.GetEvents().back()->time : 0;
+    if ((last * *division + m_division / 2) / m_division >= kMidiVarLenLimit) {
+        DocMessage m;
+        m.uiText = "At %s ticks per quarter note the song would run past the last time a MIDI file can hold.";
+        m.extra = std::to_string(*division);
+        m.caption = "ChangeDivision";
+        m_hooks.Reports().Report(m);
+        return EditResult::Failed;
+    }
     if (m_sequence.ChangeDivision(m_division, *division) != 0) return EditResult::Failed;
     m_division = *division;
     // The recorded ticks are in the old division.

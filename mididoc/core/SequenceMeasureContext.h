@@ -9,7 +9,8 @@ class CMidiFileEx;
 // The position fields' measure:beat:tick arithmetic over a sequence's
 // time-signature map (ticks per beat = division x 4 / denominator; past the
 // map the last signature continues). A position field holds at most 999
-// measures.
+// measures, and no tick past the last one the file writer can write
+// (LastWritableTick): a later position reads as that tick.
 class SequenceMeasureContext : public MeasureContext {
 public:
     static constexpr uint32_t kMaxMeasures = 999;

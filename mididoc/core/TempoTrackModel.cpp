@@ -9,6 +9,7 @@
 #include "mididoc/core/MidiDocModel.h"
 #include "mididoc/core/RetimeStep.h"
 #include "mididoc/core/SequenceEdits.h"
+#include "mididoc/core/WritableTime.h"
 #include "mididoc/core/TextAppend.h"
 #include "platform/Cp1252.h"
 
@@ -625,7 +626,7 @@ EditResult TempoTrackModel::ShiftEvents(const std::vector<int>& rows)
         earliest = std::min(earliest, e->time);
         latest = std::max(latest, e->time);
     }
-    distance = std::clamp<int64_t>(distance, -int64_t(earliest), int64_t(std::numeric_limits<uint32_t>::max() - latest));
+    distance = LimitShift(sequence, distance, earliest, latest);
     if (distance > 0) std::reverse(marked.begin(), marked.end());
     WaitCursor wait(m_doc.Hooks().Reports());
     m_doc.Hooks().Views().Freeze();

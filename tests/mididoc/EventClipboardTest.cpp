@@ -451,33 +451,49 @@ TEST(EventClipboard, ABlockWithoutItsSupplementPastesAsItStands)
     }
 }
 
-TEST(EventClipboard, TimesBeyond32BitsAreRefusedBeforeAnyChange)
+TEST(EventClipboard, TimesPastTheLastOneAFileCanHoldAreRefusedBeforeAnyChange)
 {
-    // At the start chosen, or once scaled to this song's division
+    // A gap of 2^28 ticks or more in a song of 1000 ticks per quarter (within
+    // 32 bits and the measures the reader holds); a time past the 100000th
+    // measure at 96; a time that lies past once scaled to this song's division
+    EventClipboardBlock gap = oneNote();
+    gap.records[0].time = 0x10000100u;
     EventClipboardBlock late = oneNote();
-    late.records[0].time = 0xFFFFFF00u;
-    EventClipboardBlock scaledLate = oneNote();
-    scaledLate.records[0].time = 0x50000000u;
+    late.records[0].time = 40000000u;
     EventClipboardSupplement from96;
     from96.division = 96;
     struct Case {
         const char* what;
+        uint16_t division;
         EventClipboardBlock block;
         EventClipboardSupplement supplement;
-        uint32_t start;
+        const char* shown;
     };
-    for (const Case& c : {Case{"late", late, {}, 0x200}, Case{"late once scaled", scaledLate, from96, 0}}) {
+    for (const Case& c : {Case{"a gap", 1000, gap, {}, "67109:04:455"},
+                          Case{"past the measures", 96, late, {}, "100000:04:095"},
+                          Case{"once scaled", 960, late, from96, "69906:01:255"}}) {
         SCOPED_TRACE(c.what);
-        DocFixture f;
-        ASSERT_EQ(f.doc->OnNewDocument(1), MidiDocModel::OpenResult::Ok);
+        DocFixture f(smallSong(1, 4, c.division));
         const auto bytes = c.block.Encode();
         f.clipboard.PutWithSupplement(bytes, c.supplement.Encode(bytes.size(), c.block.records.size()));
         f.dialogs.paste = [](const PasteDlgValues& v) { return std::optional(v); };
         const auto before = captureState(*f.doc);
-        EXPECT_EQ(f.doc->OnEditPaste(c.start), EditResult::Failed);
-        EXPECT_TRUE(f.reports.Has(kMsgCannotPaste));
+        EXPECT_EQ(f.doc->OnEditPaste(0), EditResult::Failed);
         EXPECT_EQ(captureState(*f.doc), before);
+        ASSERT_EQ(f.reports.messages.size(), 1u);
+        EXPECT_EQ(f.reports.messages[0].uiText, "Events cannot lie past %s, the last position a MIDI file can hold.");
+        EXPECT_EQ(f.reports.messages[0].extra, c.shown);
+        EXPECT_TRUE(f.doc->HasTrackRecords());
     }
+    // A note that ends on the last tick is pasted, and the song saves.
+    DocFixture f(smallSong(1));
+    EventClipboardBlock last = oneNote();
+    last.records[0].time = 100000u * 384 - 1 - 48;
+    f.clipboard.block = last.Encode();
+    f.dialogs.paste = [](const PasteDlgValues& v) { return std::optional(v); };
+    ASSERT_EQ(f.doc->OnEditPaste(0), EditResult::Done);
+    DocFixture reopened(savedImage(*f.doc));
+    EXPECT_EQ(reopened.seq().GetEvents().back()->time, 100000u * 384 - 1);
 }
 
 namespace {

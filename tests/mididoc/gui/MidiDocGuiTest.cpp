@@ -272,3 +272,25 @@ TEST_F(MidiDocGui, RealMidiFilesOpenWithTheirTracks)
         EXPECT_EQ(lists[i].find("list: title=" + files[i].filename().string() + " rows=64 "), 0u) << lists[i];
     EXPECT_TRUE(r.line("message:").empty()) << r.line("message:");
 }
+
+// A song read with notes 150 million ticks apart (1250 measures of eight
+// quarters at 30000 ticks each) loses its middle note in the event list:
+// Save says at once that the two left lie further apart than a file can
+// hold, and leaves the file as it was.
+TEST_F(MidiDocGui, ASaveThatCannotBeWrittenSaysWhy)
+{
+    test::SmfBuilder smf(1, 30000);
+    smf.AddTrack().TimeSig(0, 8, 2).Tempo(0, 500000);
+    test::SmfTrack& t = smf.AddTrack();
+    for (uint32_t at : {0u, 150000000u, 300000000u})
+        t.NoteOn(at, 0, 60, 100).NoteOff(at + 240, 0, 60);
+    const auto bytes = smf.Build();
+    const auto path = write("Far.mid", bytes);
+    ZibRun r = open(path, "list-select 0\nmenu 32840\nawait-child Event List\ngrid-select 1\ngrid-key delete\n"
+                          "dialog ok\nmenu 57603\ndialog no\n");
+    const std::string shown = r.line("message: title=OnSaveDocument ");
+    EXPECT_NE(shown.find("text=" + ZibMessage(65, 0)), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Two events of a track lie further apart than a MIDI file can hold."), std::string::npos)
+        << shown;
+    EXPECT_EQ(test::readFileBytes(path), bytes);
+}
