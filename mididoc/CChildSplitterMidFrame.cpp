@@ -256,9 +256,18 @@ void CChildSplitterMidFrame::RunDocumentCommand(CZibMidWxDoc& docRef, int comman
         model.DeleteFromThru(rows, from, thru);
         break;
     case EditCopy:
-        model.CopyToClipboardFromThru(from, thru);
+        // The tracks the list shows selected, however they were selected.
+        // Noting them sets Thru to the song's end when none was set, so
+        // From and Thru are read again.
+        if (view) view->NoteSelection();
+        if (transport)
+            model.CopyToClipboardFromThru(transport->FromTick(), transport->ThruTick());
+        else
+            model.CopyToClipboardFromThru(from, thru);
         break;
     case EditPaste:
+        // Onto the first track the list shows selected
+        if (view) view->NoteSelection();
         model.OnEditPaste(here); // freezes and repaints the windows through its views
         break;
     case TransposeEvents:

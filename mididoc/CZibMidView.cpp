@@ -259,6 +259,14 @@ void CZibMidView::SelectAllRows()
     if (FocusedRow() < 0 && m_list->GetItemCount() > 0) m_list->SetItemState(0, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
 }
 
+void CZibMidView::NoteSelection()
+{
+    if (!m_list || !m_doc) return;
+    const std::vector<int> rows = SelectedRows();
+    m_model->NoteSelectedRows(rows);
+    if (MidiTransport* transport = m_doc->Transport()) transport->SelectRows(rows, -1);
+}
+
 std::vector<int> CZibMidView::SelectedRows() const
 {
     std::vector<int> rows;

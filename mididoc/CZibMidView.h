@@ -46,6 +46,11 @@ public:
     void SelectAllRows();
     std::vector<int> SelectedRows() const;
     int FocusedRow() const;
+    // The rows the list shows selected, however they were selected (a
+    // click, Shift or Ctrl, the keys, Select All), become the document's
+    // selected tracks and the bar grid's selected rows: Copy and Paste take
+    // them so
+    void NoteSelection();
 
     // "Rename Track": the focused row's label editor, starting at the track's
     // name; the name typed goes to the document (not while MIDI plays)

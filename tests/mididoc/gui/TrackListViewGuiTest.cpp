@@ -2,8 +2,11 @@
 // sees them: a click on a track's number opens the event list of the track
 // clicked, and the grid shows its rows as they are after a track is inserted
 // or deleted (each track's notes and the hatching of a selected row move with
-// the track), without waiting for something else to repaint it.
+// the track), without waiting for something else to repaint it; Copy and
+// Paste take the tracks the list shows selected.
+#include "mididoc/core/EventClipboardBlock.h"
 #include "platform/FileIo.h"
+#include "tests/mididoc/MidDocTestHelpers.h"
 #include "tests/mididoc/gui/RunLog.h"
 #include "tests/support/SmfBuilder.h"
 #include "tests/support/gui/ZibSession.h"
@@ -11,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <set>
 
 namespace zib {
 namespace {
@@ -105,4 +109,130 @@ TEST_F(TrackListViewGui, TheBarGridShowsItsRowsAsTheyAreAfterATrackIsInsertedOrD
 }
 
 } // namespace
+} // namespace zib
+
+namespace zib {
+namespace {
+
+// The conductor; a track of four notes on channel 2 with no first values at
+// all; a named track; an empty one
+std::vector<uint8_t> songWithABareTrack()
+{
+    test::SmfBuilder smf(1, 96);
+    smf.AddTrack().TimeSig(0, 4, 2).Tempo(0, 500000);
+    test::SmfTrack& bare = smf.AddTrack();
+    test::SmfTrack& named = smf.AddTrack().TrackName(0, "Named");
+    for (uint32_t beat = 0; beat < 4; ++beat) {
+        bare.NoteOn(beat * 96, 1, 50, 100).NoteOff(beat * 96 + 48, 1, 50, 20);
+        named.NoteOn(beat * 96, 0, 60, 100).NoteOff(beat * 96 + 48, 0, 60);
+    }
+    return smf.Build();
+}
+
+// The tracks of a copied block: those of its headers and of its records
+std::pair<std::set<int>, std::set<int>> copiedTracks(const std::filesystem::path& file)
+{
+    std::vector<uint8_t> bytes;
+    EventClipboardBlock block;
+    if (readWholeFile(file, bytes) != FileIoError::None ||
+        EventClipboardBlock::Decode(bytes, block) != EventClipboardBlock::Decoded::Ok)
+        return {};
+    std::set<int> headers, records;
+    for (const auto& h : block.headers)
+        headers.insert(int(h.trackIndex) + 1);
+    for (const auto& r : block.records)
+        records.insert(r.track);
+    return {headers, records};
+}
+
+// A block as the driver's clipboard-bytes takes it
+std::string hexOf(const EventClipboardBlock& block)
+{
+    std::string hex;
+    char two[3];
+    for (uint8_t b : block.Encode()) {
+        std::snprintf(two, sizeof two, "%02x", b);
+        hex += two;
+    }
+    return hex;
+}
+
+} // namespace
+
+// A paste says what it does not paste: the tracks that would land past
+// track 64, and a block whose times lie past the last one a MIDI file can
+// hold (nothing of it). The song then saves.
+TEST_F(TrackListViewGui, APasteSaysWhatItLeavesOut)
+{
+    EventClipboardBlock three;
+    three.trackEvents = true;
+    for (uint8_t t = 1; t <= 3; ++t) {
+        three.headers.push_back({"T" + std::to_string(t), uint32_t(t - 1), 0, uint8_t(t - 1), 0xFF00, 255, 100, 0});
+        three.records.push_back({0, uint8_t(0x90 + t - 1), {60, 100}, 1, 48, t, 0});
+    }
+    EventClipboardBlock late = three;
+    late.records[1].time = 0x10000100u;
+    const ZibRun r = session_.runChecked("await-idle\nclipboard-bytes " + hexOf(three) +
+                                             "\nlist-select 62\ndialog ok\ndialog ok\nmenu 57637\n"
+                                             "clipboard-bytes " + hexOf(late) +
+                                             "\nlist-select 0\ndialog ok\ndialog ok\nmenu 57637\nmenu 57603\n",
+                                         60, {song()});
+    const auto shown = r.lines("message: title=OnEditPaste ");
+    ASSERT_EQ(shown.size(), 2u) << test::RunLog(r);
+    EXPECT_EQ(shown[0], "message: title=OnEditPaste text=1 of the copied tracks would land past track 64 and were "
+                        "not pasted.");
+    EXPECT_EQ(shown[1], "message: title=OnEditPaste text=Events cannot lie past 100000:04:095, the last position a "
+                        "MIDI file can hold.");
+    EXPECT_TRUE(r.line("message: title=OnSaveDocument").empty()) << test::RunLog(r);
+    std::vector<uint8_t> saved;
+    ASSERT_EQ(readWholeFile(session_.files() / "Song.mid", saved), FileIoError::None);
+    test::DocFixture reopened(saved);
+    EXPECT_EQ(reopened.doc->TrackRecord(62)->name, "T1");
+    EXPECT_EQ(reopened.doc->TrackRecord(63)->name, "T2");
+    EXPECT_EQ(reopened.seq().GetEvents().back()->time, 4u * 96 - 48); // nothing of the late block
+}
+
+// Copy takes the tracks the list shows selected, however they were selected:
+// a row selected alone, then Select All.
+TEST_F(TrackListViewGui, CopyTakesTheTracksTheListShowsSelected)
+{
+    const auto path = session_.files() / "Song.mid";
+    ASSERT_EQ(writeFileAtomically(path, songWithABareTrack()), FileIoError::None);
+    const auto one = session_.files() / "one.bin", all = session_.files() / "all.bin";
+    const ZibRun r = session_.runChecked("await-idle\nlist-select 1\ndialog ok\nmenu 57634\nclipboard-read \"" +
+                                             one.string() + "\"\nmenu 57642\ndialog ok\nmenu 57634\nclipboard-read \"" +
+                                             all.string() + "\"\n",
+                                         60, {path.string()});
+    // The headers of the tracks, the events of those tracks and of the master track
+    std::set<int> everyTrack;
+    for (int t = 1; t <= 64; ++t)
+        everyTrack.insert(t);
+    EXPECT_EQ(copiedTracks(one), (std::pair<std::set<int>, std::set<int>>{{2}, {0, 2}})) << test::RunLog(r);
+    EXPECT_EQ(copiedTracks(all), (std::pair<std::set<int>, std::set<int>>{everyTrack, {0, 1, 2}}))
+        << test::RunLog(r);
+}
+
+// A track selected with a click is copied and pasted onto the empty track
+// selected next, and the song saved: the pasted track holds the events of
+// its source, and no volume or pan that its source did not have.
+TEST_F(TrackListViewGui, APastedTrackSoundsAsItsSource)
+{
+    const auto path = session_.files() / "Song.mid";
+    ASSERT_EQ(writeFileAtomically(path, songWithABareTrack()), FileIoError::None);
+    const ZibRun r = session_.runChecked("await-idle\nlist-select 0\ndialog ok\nmenu 57634\nlist-select 2\n"
+                                         "dialog ok\nmenu 57637\nmenu 57603\n",
+                                         60, {path.string()});
+    std::vector<uint8_t> saved;
+    ASSERT_EQ(readWholeFile(path, saved), FileIoError::None);
+    test::DocFixture song(saved);
+    std::vector<std::tuple<uint32_t, uint8_t, std::vector<uint8_t>>> source, pasted;
+    for (const auto& e : song.seq().GetEvents()) {
+        std::vector<uint8_t> data(e->data.begin(), e->data.begin() + std::ptrdiff_t(std::min<size_t>(e->length, e->data.size())));
+        if (e->track == 1) source.emplace_back(e->time, e->status, data);
+        if (e->track == 3) pasted.emplace_back(e->time, e->status, data);
+    }
+    EXPECT_EQ(source.size(), 8u) << test::RunLog(r);
+    EXPECT_EQ(pasted, source) << test::RunLog(r);
+}
+
 } // namespace zib
