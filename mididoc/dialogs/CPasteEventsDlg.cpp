@@ -56,7 +56,9 @@ CPasteEventsDlg::CPasteEventsDlg(wxWindow* parent, const PasteOptions& given, co
     content->Add(panel_, 0, wxEXPAND);
     Finish(content);
     ShowDetails();
-    FindWindow(wxID_OK)->SetFocus();
+    // The time takes what is typed first; Enter there pastes at it.
+    position_->SetFocus();
+    position_->SelectAll();
 
     spin->Bind(wxEVT_SPIN, [this](wxSpinEvent& e) { track_->ChangeValue(wxString::Format("%d", e.GetPosition())); });
     track_->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {

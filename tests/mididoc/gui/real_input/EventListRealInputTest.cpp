@@ -1,5 +1,6 @@
 // The MIDI event lists and their dialogs driven by a hand: real clicks,
 // double clicks and keys on a desktop with a window manager.
+#include "midi/CMidiParserEx.h"
 #include "platform/FileIo.h"
 #include "tests/support/SmfBuilder.h"
 #include "tests/support/TempDir.h"
@@ -146,6 +147,45 @@ TEST_F(EventListRealInput, TheTempoDialogOpensOverTheMainWindow)
         << dialog.x << "," << dialog.y << " " << dialog.width << "x" << dialog.height;
     desktop_->keys("Escape");
     ASSERT_TRUE(desktop_->waitForActiveWindow("Song.mid"));
+}
+
+// A hand copies a track it selected with one click and pastes it into the
+// track it selects next: the Paste dialog opens with its time field taking
+// the keys, so the time typed there, with Return, is where the paste lands.
+TEST_F(EventListRealInput, APasteGoesToTheTrackClickedAndTheTimeTyped)
+{
+    const auto path = song();
+    ASSERT_TRUE(desktop_->start({path.string()}));
+    ASSERT_TRUE(desktop_->waitForActiveWindow("Song.mid"));
+    const std::string mainWindow = desktop_->activeWindowId();
+    ASSERT_TRUE(desktop_->clickOn("list-row 0 2"));
+    desktop_->keys("ctrl+c");
+    ASSERT_TRUE(desktop_->waitForActiveWindow("Copy MIDI Events"));
+    desktop_->keys("Return");
+    ASSERT_TRUE(desktop_->waitUntil([&] { return desktop_->activeWindowId() == mainWindow; }, "the copy"));
+    ASSERT_TRUE(desktop_->clickOn("list-row 1 2"));
+    desktop_->keys("ctrl+v");
+    ASSERT_TRUE(desktop_->waitForActiveWindow("Paste MIDI events"));
+    desktop_->type("3:1:0");
+    desktop_->keys("Return");
+    ASSERT_TRUE(desktop_->waitUntil([&] { return desktop_->activeWindowId() == mainWindow; }, "the paste"));
+    desktop_->keys("ctrl+s");
+    // The notes of track 1 again on track 2, from the third measure on
+    std::vector<uint32_t> pasted;
+    ASSERT_TRUE(desktop_->waitUntil(
+        [&] {
+            std::vector<uint8_t> saved;
+            CMidiParserEx seq;
+            if (readWholeFile(path, saved) != FileIoError::None ||
+                seq.ParseImage(saved.data(), uint32_t(saved.size())) != 0)
+                return false;
+            pasted.clear();
+            for (const auto& e : seq.GetEvents())
+                if (e->track == 2 && (e->status & 0xF0) == 0x90 && e->data[1] > 0) pasted.push_back(e->time);
+            return !pasted.empty();
+        },
+        "the saved song"));
+    EXPECT_EQ(pasted, (std::vector<uint32_t>{768, 864, 960, 1056}));
 }
 
 } // namespace
