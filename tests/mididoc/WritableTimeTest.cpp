@@ -117,6 +117,27 @@ TEST(WritableTime, ACellPastTheLastWritableTickIsRefused)
     EXPECT_TRUE(ok);
 }
 
+TEST(WritableTime, AControllerMadeANoteNearItIsRefused)
+{
+    // A controller a few ticks before the last writable tick becomes a note
+    // of one beat: its note-off would lie past it.
+    SmfBuilder smf(1, 96);
+    smf.AddTrack().TimeSig(0, 4, 2).Tempo(0, 500000);
+    smf.AddTrack().NoteOn(0, 0, 60, 100).NoteOff(48, 0, 60).Controller(100000u * 384 - 10, 0, 1, 64);
+    DocFixture f(smf.Build());
+    EventListModel list(*f.doc);
+    list.ShowOnlyTrack(1);
+    list.RefillRows();
+    const int row = list.TrailingRow() - 1;
+    ASSERT_EQ(list.RowEvent(row)->status, 0xB0);
+    const auto before = captureState(*f.doc);
+    f.dialogs.eventCode = EventCodeChoice{0x90, 0};
+    EXPECT_EQ(list.EditEventCode(row), EditResult::Failed);
+    EXPECT_EQ(captureState(*f.doc), before);
+    ASSERT_EQ(f.reports.messages.size(), 1u);
+    EXPECT_EQ(f.reports.messages[0].uiText, kLateText);
+}
+
 TEST(WritableTime, APositionFieldReadsNoTickPastIt)
 {
     // Measures of 99 halves at 32767 ticks per quarter: the 100th measure lies past the limit.
