@@ -527,11 +527,9 @@ std::vector<SoundingEvent> soundOf(const CMidiParserEx& seq, int track, uint32_t
 {
     constexpr uint8_t kFirstOfKind = CMidiEvent::kInitialValue | CMidiEvent::kTrackName | CMidiEvent::kFirstPort;
     std::vector<SoundingEvent> events;
-    for (const auto& e : seq.GetEvents())
-        if (e->track == track && (e->time >= from || (e->flags & kFirstOfKind)))
-            events.emplace_back(e->time, e->status,
-                                std::vector<uint8_t>(e->data.begin(),
-                                                     e->data.begin() + std::ptrdiff_t(std::min<size_t>(e->length, e->data.size()))));
+    for (const EventState& e : eventStates(seq))
+        if (e.track == track && (e.time >= from || (e.flags & kFirstOfKind)))
+            events.emplace_back(e.time, e.status, e.bytes);
     std::sort(events.begin(), events.end());
     return events;
 }

@@ -41,9 +41,9 @@ TEST(WritableTime, TheLastTickIsTheLastOneTheWriterWrites)
         uint32_t last;
         const char* shown;
     };
-    for (const Case& c : {Case{96, 4, 2, 100000u * 384 - 1, "100000:04:095"},
-                          Case{96, 3, 5, 100000u * 36 - 1, "100000:03:011"},
-                          Case{1000, 4, 2, 0x0FFFFFFF, "67109:04:455"}}) {
+    for (const Case& c :
+         {Case{96, 4, 2, 100000u * 384 - 1, "100000:04:095"},
+          Case{96, 3, 5, 100000u * 36 - 1, "100000:03:011"}, Case{1000, 4, 2, 0x0FFFFFFF, "67109:04:455"}}) {
         SCOPED_TRACE(c.division);
         DocFixture f(oneNoteSong(c.division, c.numerator, c.power));
         EXPECT_EQ(LastWritableTick(f.seq()), c.last);
@@ -153,7 +153,11 @@ TEST(WritableTime, ADivisionThatWouldCarryTheSongPastItIsRefused)
     // million at 480.
     SmfBuilder smf(1, 48);
     smf.AddTrack().TimeSig(0, 16, 2).Tempo(0, 500000);
-    smf.AddTrack().NoteOn(0, 0, 60, 100).NoteOff(24, 0, 60).NoteOn(27000000, 0, 62, 100).NoteOff(27000024, 0, 62);
+    smf.AddTrack()
+        .NoteOn(0, 0, 60, 100)
+        .NoteOff(24, 0, 60)
+        .NoteOn(27000000, 0, 62, 100)
+        .NoteOff(27000024, 0, 62);
     DocFixture f(smf.Build());
     const auto before = captureState(*f.doc);
     f.dialogs.clock = 480;
@@ -183,7 +187,8 @@ TEST(WritableTime, ASaveThatCannotBeWrittenSaysWhy)
     TempDir dir;
     EXPECT_EQ(f.doc->SaveAs(dir.path() / "Far.mid"), MidiDocModel::SaveResult::BuildFailed);
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "Far.mid"));
-    EXPECT_EQ(f.doc->SaveFailureReason(), "Two events of a track lie further apart than a MIDI file can hold.");
+    EXPECT_EQ(f.doc->SaveFailureReason(),
+              "Two events of a track lie further apart than a MIDI file can hold.");
     EXPECT_TRUE(HasUiText(f.doc->SaveFailureReason()));
     // Undo gives the song back, which saves.
     ASSERT_EQ(f.doc->Undo(), EditResult::Done);

@@ -226,10 +226,9 @@ TEST_F(TrackListViewGui, APastedTrackSoundsAsItsSource)
     ASSERT_EQ(readWholeFile(path, saved), FileIoError::None);
     test::DocFixture song(saved);
     std::vector<std::tuple<uint32_t, uint8_t, std::vector<uint8_t>>> source, pasted;
-    for (const auto& e : song.seq().GetEvents()) {
-        std::vector<uint8_t> data(e->data.begin(), e->data.begin() + std::ptrdiff_t(std::min<size_t>(e->length, e->data.size())));
-        if (e->track == 1) source.emplace_back(e->time, e->status, data);
-        if (e->track == 3) pasted.emplace_back(e->time, e->status, data);
+    for (const test::EventState& e : test::eventStates(song.seq())) {
+        if (e.track == 1) source.emplace_back(e.time, e.status, e.bytes);
+        if (e.track == 3) pasted.emplace_back(e.time, e.status, e.bytes);
     }
     EXPECT_EQ(source.size(), 8u) << test::RunLog(r);
     EXPECT_EQ(pasted, source) << test::RunLog(r);
