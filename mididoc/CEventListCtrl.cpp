@@ -16,6 +16,7 @@
 #include "platform/WxText.h"
 
 #include <array>
+#include <wx/app.h>
 #include <wx/utils.h>
 
 namespace zib {
@@ -99,12 +100,39 @@ CEventListCtrl::CEventListCtrl(wxWindow* parent, EventListOwner& owner)
 
 CEventListCtrl::~CEventListCtrl()
 {
-    // The grid hides an open cell editor as it goes, asking the table for the
-    // cell, and the model goes before the grid: the editor goes first, its
-    // value dropped (a value worth keeping was committed by the command that
-    // closed the window).
-    if (IsCellEditControlEnabled()) DestroyCellEditor();
+    // A list deleted with its window (not destroyed on its own) takes its
+    // open cell here. The grid hides an open cell editor as it goes, asking
+    // the table for the cell, and the model goes before the grid: the editor
+    // goes first.
+    TakeOpenCellAsTheListGoes();
     if (m_table) m_table->EndEdit();
+}
+
+bool CEventListCtrl::Destroy()
+{
+    TakeOpenCellAsTheListGoes();
+    return wxGrid::Destroy();
+}
+
+void CEventListCtrl::TakeOpenCellAsTheListGoes()
+{
+    if (m_going) return;
+    m_going = true;
+    if (IsCellEditControlEnabled() && !EditorTextParses(false)) {
+        DestroyCellEditor();
+        // Said once the closing that took the list away is over, unless the
+        // whole program is ending
+        if (wxTheApp)
+            wxTheApp->CallAfter([] {
+                ZibMdiParentFrame* main = ShellFrame();
+                if (!main || main->IsBeingDeleted() || wxTheApp->IsScheduledForDestruction(main)) return;
+                ZibTextBox(UiTextWx(EventCellEditModel::kNotTakenMessage), wxFromUtf8(Shell().ExeName()),
+                           wxOK | wxICON_EXCLAMATION);
+            });
+    } else {
+        EndCellEditor(true);
+    }
+    RunPendingCommit();
 }
 
 bool CEventListCtrl::RefillRows()
@@ -311,6 +339,11 @@ bool CEventListCtrl::CommitInPlaceEdit()
     return RunPendingCommit();
 }
 
+bool CEventListCtrl::OpenCellParses()
+{
+    return !IsCellEditControlEnabled() || EditorTextParses();
+}
+
 bool CEventListCtrl::EditorTextParses(bool sayWhy)
 {
     wxGridCellEditor* held = GetCellEditor(GetGridCursorRow(), GetGridCursorCol()); // a reference of ours
@@ -373,6 +406,7 @@ void CEventListCtrl::OnDoubleClick(wxGridEvent& event)
         // The grid is still inside its edit: commit once it has finished.
         m_pendingCommit = [this, start, statusClass, r, text] {
             const EditResult result = m_model->CommitCellEdit(start, valueOf(start.column, statusClass, r, text));
+            if (m_going) return result;
             AfterCommand(result);
             SelectMarkedRow();
             return result;

@@ -8,6 +8,8 @@
 #include "ui/ZibMessageBox.h"
 #include "ui/CZibMdiChild.h"
 #include "mididoc/CChildSplitterMidFrame.h"
+#include "mididoc/CEventListCtrl.h"
+#include "mididoc/CMidiEditFrameWndEx.h"
 #include "mididoc/CMidiEditorFrame.h"
 #include "mididoc/CZibEventClipboard.h"
 #include "mididoc/CZibMidView.h"
@@ -172,6 +174,12 @@ void CZibMidWxDoc::CloseEditorFrames()
         if (auto* frame = dynamic_cast<CMidiEditorFrame*>(window)) frame->DetachDocument();
         window->Close(true);
     }
+}
+
+bool CZibMidWxDoc::EditorFramesMayClose()
+{
+    auto* editor = m_EventEditorOpen ? dynamic_cast<CMidiEditFrameWndEx*>(m_EventEditor) : nullptr;
+    return !editor || editor->List().OpenCellParses();
 }
 
 // ---- Changed flag, close prompt and saving ---------------------------------
