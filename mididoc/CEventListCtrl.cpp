@@ -265,6 +265,8 @@ EditResult CEventListCtrl::CreateEvent()
 
 EditResult CEventListCtrl::CopyToClipboard()
 {
+    // The copy reads the document: a typed value goes into it first.
+    if (!CommitInPlaceEdit()) return EditResult::Cancelled;
     return m_model->CopyToClipboard(SelectedRows());
 }
 
