@@ -197,9 +197,19 @@ int CEventListCtrl::FocusedRow() const
     return GetGridCursorRow();
 }
 
+bool CEventListCtrl::LetSelectionMove()
+{
+    // An open cell editor would be scrolled away from its cell (and the
+    // toolkit complains of the hidden text moved): its value goes in first,
+    // as when the list is scrolled; a text that does not parse keeps the
+    // cell, and the selection stays with it.
+    if (IsCellEditControlEnabled()) CloseCellEditor();
+    return !IsCellEditControlEnabled();
+}
+
 void CEventListCtrl::SelectRow(int row)
 {
-    if (row < 0 || row >= m_model->RowCount()) return;
+    if (!LetSelectionMove() || row < 0 || row >= m_model->RowCount()) return;
     ClearSelection();
     wxGrid::SelectRow(row);
     SetGridCursor(row, std::max(0, GetGridCursorCol()));
@@ -209,6 +219,7 @@ void CEventListCtrl::SelectRow(int row)
 
 void CEventListCtrl::SelectEventRow(uint32_t eventIndex)
 {
+    if (!LetSelectionMove()) return;
     SelectRow(m_model->SelectEventRow(eventIndex));
 }
 
@@ -224,12 +235,14 @@ void CEventListCtrl::SelectAllRows()
 
 void CEventListCtrl::SelectMarkedRow()
 {
+    if (!LetSelectionMove()) return;
     const int row = m_model->SelectMarkedRow();
     if (row >= 0) SelectRow(row);
 }
 
 void CEventListCtrl::FollowTick(uint32_t tick)
 {
+    if (!LetSelectionMove()) return;
     const int before = m_model->CurrentRow();
     const int row = m_model->FollowTick(tick);
     if (row != before) SelectRow(row);
@@ -237,6 +250,7 @@ void CEventListCtrl::FollowTick(uint32_t tick)
 
 void CEventListCtrl::SelectRowAtTick(uint32_t tick)
 {
+    if (!LetSelectionMove()) return;
     SelectRow(m_model->RowBeforeTick(tick));
 }
 

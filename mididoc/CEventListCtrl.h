@@ -26,9 +26,9 @@ class EventListOwner;
 // An open cell editor closes by Enter (its value goes in) or Escape (it is
 // dropped). Whatever else refills or drops the rows commits it first, as
 // Enter would: the commands below, a filter, Undo and Redo, another track,
-// leaving the window, the list going. A text that does not parse stops a
-// command with the cell's message and stays in the open cell; a list that
-// goes with it says afterwards that it was not taken.
+// a move of the selection, leaving the window, the list going. A text that
+// does not parse stops a command with the cell's message and stays in the
+// open cell; a list that goes with it says afterwards that it was not taken.
 class CEventListCtrl : public wxGrid, public InPlaceEditor {
 public:
     CEventListCtrl(wxWindow* parent, EventListOwner& owner);
@@ -106,6 +106,9 @@ private:
     // does not parse cannot stay, and the list says so once it has gone
     void TakeOpenCellAsTheListGoes();
     void AfterCommand(EditResult result);
+    // Before the program moves the selection: false when an open cell keeps
+    // a text that does not parse (see the definition)
+    bool LetSelectionMove();
     // Drops the open cell editor, as Escape does
     void DestroyCellEditor();
     // Ends the open cell editor, committing its value (as Enter) or not (as Escape)
