@@ -1,5 +1,6 @@
 #include "mididoc/CZibMidWxDoc.h"
 
+#include "ui/InPlaceEditor.h"
 #include "ui/ShellServices.h"
 #include "ui/ZibSubsystems.h"
 #include "ui/core/ZibSettings.h"
@@ -182,6 +183,18 @@ bool CZibMidWxDoc::EditorFramesMayClose()
     return !editor || editor->List().OpenCellParses();
 }
 
+bool CZibMidWxDoc::CommitEditorCells()
+{
+    for (wxWindow* editor :
+         {m_EventEditorOpen ? m_EventEditor : nullptr, m_TempoEditorOpen ? m_TempoEditor : nullptr}) {
+        if (!editor || CommitInPlaceEdits(*editor)) continue;
+        // The refused text shows.
+        if (auto* child = dynamic_cast<CZibMdiChild*>(editor)) child->Activate();
+        return false;
+    }
+    return true;
+}
+
 // ---- Changed flag, close prompt and saving ---------------------------------
 
 bool CZibMidWxDoc::IsModified() const
@@ -241,6 +254,8 @@ bool CZibMidWxDoc::SaveAs()
 
 bool CZibMidWxDoc::DoSaveDocument(const wxString& path)
 {
+    // Every save comes here, from whichever window: the editors' typed values go with it.
+    if (!CommitEditorCells()) return false;
     MidiDocModel::SaveResult result;
     {
         wxBusyCursor wait;
