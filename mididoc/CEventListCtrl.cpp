@@ -16,7 +16,11 @@
 #include "platform/WxText.h"
 
 #include <array>
+#include <memory>
+#include <wx/accel.h>
 #include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/utils.h>
 
 namespace zib {
@@ -60,6 +64,23 @@ EventListModel::CellEditValue valueOf(int column, uint8_t statusClass, const Cel
         break;
     }
     return v;
+}
+
+constexpr int kShortcutModifiers = wxACCEL_ALT | wxACCEL_CTRL | wxACCEL_SHIFT;
+
+// The item of `menu` or its submenus whose shortcut is the key, or wxID_NONE
+int shortcutItem(const wxMenu& menu, int keyCode, int modifiers)
+{
+    for (const wxMenuItem* item : menu.GetMenuItems()) {
+        if (const wxMenu* sub = item->GetSubMenu()) {
+            if (const int id = shortcutItem(*sub, keyCode, modifiers); id != wxID_NONE) return id;
+            continue;
+        }
+        const std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
+        if (accel && accel->GetKeyCode() == keyCode && (accel->GetFlags() & kShortcutModifiers) == modifiers)
+            return item->GetId();
+    }
+    return wxID_NONE;
 }
 
 } // namespace
@@ -515,13 +536,35 @@ void CEventListCtrl::OnLabelClick(wxGridEvent& event)
         }
 }
 
+bool CEventListCtrl::RunMenuShortcut(const wxKeyEvent& event)
+{
+    auto* frame = dynamic_cast<wxFrame*>(wxGetTopLevelParent(this));
+    wxMenuBar* bar = frame ? frame->GetMenuBar() : nullptr;
+    if (!bar) return false;
+    int id = wxID_NONE;
+    for (size_t i = 0; i < bar->GetMenuCount() && id == wxID_NONE; ++i)
+        id = shortcutItem(*bar->GetMenu(i), event.GetKeyCode(), event.GetModifiers() & kShortcutModifiers);
+    // The Edit menu shows Del beside Delete, spaced out, which the toolkit does not take for a shortcut.
+    if (id == wxID_NONE && event.GetKeyCode() == WXK_DELETE && !event.HasAnyModifiers() &&
+        bar->FindItem(cmd::ToWxId(midicmd::Delete)))
+        id = cmd::ToWxId(midicmd::Delete);
+    if (id == wxID_NONE) return false;
+    // As the menu runs it: the item's state first, then the command through the main window.
+    wxUpdateUIEvent update(id);
+    update.SetEventObject(frame);
+    frame->ProcessWindowEvent(update);
+    if (update.GetSetEnabled() && !update.GetEnabled()) return true;
+    wxCommandEvent command(wxEVT_MENU, id);
+    command.SetEventObject(frame);
+    frame->ProcessWindowEvent(command);
+    return true;
+}
+
 void CEventListCtrl::OnKey(wxKeyEvent& event)
 {
     const int key = event.GetKeyCode();
-    if (key == WXK_DELETE && !IsCellEditControlEnabled()) {
-        DeleteSelectedEvents();
-        return;
-    }
+    // The grid's own keys would copy the cells as text, say; the menu's do what the menu does.
+    if (!IsCellEditControlEnabled() && RunMenuShortcut(event)) return;
     // Enter in the cell editor: a text that does not parse stays, with the cell's message.
     if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && IsCellEditControlEnabled() && !EditorTextParses()) return;
     event.Skip();

@@ -29,6 +29,9 @@ class EventListOwner;
 // a move of the selection, leaving the window, the list going. A text that
 // does not parse stops a command with the cell's message and stays in the
 // open cell; a list that goes with it says afterwards that it was not taken.
+//
+// The shortcuts of the window's menu (Ctrl+C, Ctrl+V, Delete ...) run their
+// menu items, not the grid's own key handling.
 class CEventListCtrl : public wxGrid, public InPlaceEditor {
 public:
     CEventListCtrl(wxWindow* parent, EventListOwner& owner);
@@ -101,6 +104,9 @@ private:
     void OnEditorHidden(wxGridEvent& event);
     void OnSelectCell(wxGridEvent& event);
     void OnLeftDown(wxMouseEvent& event);
+    // A key of the window's menu (its shortcut): its menu item runs, as the
+    // menu runs it (nothing when the item is greyed). False for another key.
+    bool RunMenuShortcut(const wxKeyEvent& event);
     // However the list goes (its window closed or destroyed, its document
     // gone), the open cell's value goes in first, as Enter would; a text that
     // does not parse cannot stay, and the list says so once it has gone
