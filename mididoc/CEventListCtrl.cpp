@@ -16,6 +16,11 @@
 #include "platform/WxText.h"
 
 #include <array>
+#include <memory>
+#include <wx/accel.h>
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/utils.h>
 
 namespace zib {
@@ -61,6 +66,23 @@ EventListModel::CellEditValue valueOf(int column, uint8_t statusClass, const Cel
     return v;
 }
 
+constexpr int kShortcutModifiers = wxACCEL_ALT | wxACCEL_CTRL | wxACCEL_SHIFT;
+
+// The item of `menu` or its submenus whose shortcut is the key, or wxID_NONE
+int shortcutItem(const wxMenu& menu, int keyCode, int modifiers)
+{
+    for (const wxMenuItem* item : menu.GetMenuItems()) {
+        if (const wxMenu* sub = item->GetSubMenu()) {
+            if (const int id = shortcutItem(*sub, keyCode, modifiers); id != wxID_NONE) return id;
+            continue;
+        }
+        const std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
+        if (accel && accel->GetKeyCode() == keyCode && (accel->GetFlags() & kShortcutModifiers) == modifiers)
+            return item->GetId();
+    }
+    return wxID_NONE;
+}
+
 } // namespace
 
 CEventListCtrl::CEventListCtrl(wxWindow* parent, EventListOwner& owner)
@@ -99,12 +121,39 @@ CEventListCtrl::CEventListCtrl(wxWindow* parent, EventListOwner& owner)
 
 CEventListCtrl::~CEventListCtrl()
 {
-    // The grid hides an open cell editor as it goes, asking the table for the
-    // cell, and the model goes before the grid: the editor goes first, its
-    // value dropped (a value worth keeping was committed by the command that
-    // closed the window).
-    if (IsCellEditControlEnabled()) DestroyCellEditor();
+    // A list deleted with its window (not destroyed on its own) takes its
+    // open cell here. The grid hides an open cell editor as it goes, asking
+    // the table for the cell, and the model goes before the grid: the editor
+    // goes first.
+    TakeOpenCellAsTheListGoes();
     if (m_table) m_table->EndEdit();
+}
+
+bool CEventListCtrl::Destroy()
+{
+    TakeOpenCellAsTheListGoes();
+    return wxGrid::Destroy();
+}
+
+void CEventListCtrl::TakeOpenCellAsTheListGoes()
+{
+    if (m_going) return;
+    m_going = true;
+    if (IsCellEditControlEnabled() && !EditorTextParses(false)) {
+        DestroyCellEditor();
+        // Said once the closing that took the list away is over, unless the
+        // whole program is ending
+        if (wxTheApp)
+            wxTheApp->CallAfter([] {
+                ZibMdiParentFrame* main = ShellFrame();
+                if (!main || main->IsBeingDeleted() || wxTheApp->IsScheduledForDestruction(main)) return;
+                ZibTextBox(UiTextWx(EventCellEditModel::kNotTakenMessage), wxFromUtf8(Shell().ExeName()),
+                           wxOK | wxICON_EXCLAMATION);
+            });
+    } else {
+        EndCellEditor(true);
+    }
+    RunPendingCommit();
 }
 
 bool CEventListCtrl::RefillRows()
@@ -169,9 +218,19 @@ int CEventListCtrl::FocusedRow() const
     return GetGridCursorRow();
 }
 
+bool CEventListCtrl::LetSelectionMove()
+{
+    // An open cell editor would be scrolled away from its cell (and the
+    // toolkit complains of the hidden text moved): its value goes in first,
+    // as when the list is scrolled; a text that does not parse keeps the
+    // cell, and the selection stays with it.
+    if (IsCellEditControlEnabled()) CloseCellEditor();
+    return !IsCellEditControlEnabled();
+}
+
 void CEventListCtrl::SelectRow(int row)
 {
-    if (row < 0 || row >= m_model->RowCount()) return;
+    if (!LetSelectionMove() || row < 0 || row >= m_model->RowCount()) return;
     ClearSelection();
     wxGrid::SelectRow(row);
     SetGridCursor(row, std::max(0, GetGridCursorCol()));
@@ -181,6 +240,7 @@ void CEventListCtrl::SelectRow(int row)
 
 void CEventListCtrl::SelectEventRow(uint32_t eventIndex)
 {
+    if (!LetSelectionMove()) return;
     SelectRow(m_model->SelectEventRow(eventIndex));
 }
 
@@ -196,12 +256,14 @@ void CEventListCtrl::SelectAllRows()
 
 void CEventListCtrl::SelectMarkedRow()
 {
+    if (!LetSelectionMove()) return;
     const int row = m_model->SelectMarkedRow();
     if (row >= 0) SelectRow(row);
 }
 
 void CEventListCtrl::FollowTick(uint32_t tick)
 {
+    if (!LetSelectionMove()) return;
     const int before = m_model->CurrentRow();
     const int row = m_model->FollowTick(tick);
     if (row != before) SelectRow(row);
@@ -209,6 +271,7 @@ void CEventListCtrl::FollowTick(uint32_t tick)
 
 void CEventListCtrl::SelectRowAtTick(uint32_t tick)
 {
+    if (!LetSelectionMove()) return;
     SelectRow(m_model->RowBeforeTick(tick));
 }
 
@@ -237,6 +300,8 @@ EditResult CEventListCtrl::CreateEvent()
 
 EditResult CEventListCtrl::CopyToClipboard()
 {
+    // The copy reads the document: a typed value goes into it first.
+    if (!CommitInPlaceEdit()) return EditResult::Cancelled;
     return m_model->CopyToClipboard(SelectedRows());
 }
 
@@ -311,6 +376,11 @@ bool CEventListCtrl::CommitInPlaceEdit()
     return RunPendingCommit();
 }
 
+bool CEventListCtrl::OpenCellParses()
+{
+    return !IsCellEditControlEnabled() || EditorTextParses();
+}
+
 bool CEventListCtrl::EditorTextParses(bool sayWhy)
 {
     wxGridCellEditor* held = GetCellEditor(GetGridCursorRow(), GetGridCursorCol()); // a reference of ours
@@ -373,6 +443,7 @@ void CEventListCtrl::OnDoubleClick(wxGridEvent& event)
         // The grid is still inside its edit: commit once it has finished.
         m_pendingCommit = [this, start, statusClass, r, text] {
             const EditResult result = m_model->CommitCellEdit(start, valueOf(start.column, statusClass, r, text));
+            if (m_going) return result;
             AfterCommand(result);
             SelectMarkedRow();
             return result;
@@ -465,13 +536,35 @@ void CEventListCtrl::OnLabelClick(wxGridEvent& event)
         }
 }
 
+bool CEventListCtrl::RunMenuShortcut(const wxKeyEvent& event)
+{
+    auto* frame = dynamic_cast<wxFrame*>(wxGetTopLevelParent(this));
+    wxMenuBar* bar = frame ? frame->GetMenuBar() : nullptr;
+    if (!bar) return false;
+    int id = wxID_NONE;
+    for (size_t i = 0; i < bar->GetMenuCount() && id == wxID_NONE; ++i)
+        id = shortcutItem(*bar->GetMenu(i), event.GetKeyCode(), event.GetModifiers() & kShortcutModifiers);
+    // The Edit menu shows Del beside Delete, spaced out, which the toolkit does not take for a shortcut.
+    if (id == wxID_NONE && event.GetKeyCode() == WXK_DELETE && !event.HasAnyModifiers() &&
+        bar->FindItem(cmd::ToWxId(midicmd::Delete)))
+        id = cmd::ToWxId(midicmd::Delete);
+    if (id == wxID_NONE) return false;
+    // As the menu runs it: the item's state first, then the command through the main window.
+    wxUpdateUIEvent update(id);
+    update.SetEventObject(frame);
+    frame->ProcessWindowEvent(update);
+    if (update.GetSetEnabled() && !update.GetEnabled()) return true;
+    wxCommandEvent command(wxEVT_MENU, id);
+    command.SetEventObject(frame);
+    frame->ProcessWindowEvent(command);
+    return true;
+}
+
 void CEventListCtrl::OnKey(wxKeyEvent& event)
 {
     const int key = event.GetKeyCode();
-    if (key == WXK_DELETE && !IsCellEditControlEnabled()) {
-        DeleteSelectedEvents();
-        return;
-    }
+    // The grid's own keys would copy the cells as text, say; the menu's do what the menu does.
+    if (!IsCellEditControlEnabled() && RunMenuShortcut(event)) return;
     // Enter in the cell editor: a text that does not parse stays, with the cell's message.
     if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && IsCellEditControlEnabled() && !EditorTextParses()) return;
     event.Skip();

@@ -26,12 +26,18 @@ class EventListOwner;
 // An open cell editor closes by Enter (its value goes in) or Escape (it is
 // dropped). Whatever else refills or drops the rows commits it first, as
 // Enter would: the commands below, a filter, Undo and Redo, another track,
-// leaving the window. A text that does not parse stops a command with the
-// cell's message and stays in the open cell.
+// a move of the selection, leaving the window, the list going. A text that
+// does not parse stops a command with the cell's message and stays in the
+// open cell; a list that goes with it says afterwards that it was not taken.
+//
+// The shortcuts of the window's menu (Ctrl+C, Ctrl+V, Delete ...) run their
+// menu items, not the grid's own key handling.
 class CEventListCtrl : public wxGrid, public InPlaceEditor {
 public:
     CEventListCtrl(wxWindow* parent, EventListOwner& owner);
     ~CEventListCtrl() override;
+    // The list goes: its open cell's value goes in first (see TakeOpenCellAsTheListGoes)
+    bool Destroy() override;
 
     EventListModel& Model() { return *m_model; }
 
@@ -80,6 +86,9 @@ public:
     // that does not parse, or a commit the model refuses, keeps the editor
     // open with its text and returns false
     bool CommitInPlaceEdit() override;
+    // Whether the text of an open cell parses; a text that does not says so
+    // with the cell's message and stays in the open cell
+    bool OpenCellParses();
 
     // The item chosen in the context menu: the user's, unless a test script
     // installed its answer here (returns the command, or wxID_NONE)
@@ -95,9 +104,18 @@ private:
     void OnEditorHidden(wxGridEvent& event);
     void OnSelectCell(wxGridEvent& event);
     void OnLeftDown(wxMouseEvent& event);
+    // A key of the window's menu (its shortcut): its menu item runs, as the
+    // menu runs it (nothing when the item is greyed). False for another key.
+    bool RunMenuShortcut(const wxKeyEvent& event);
+    // However the list goes (its window closed or destroyed, its document
+    // gone), the open cell's value goes in first, as Enter would; a text that
+    // does not parse cannot stay, and the list says so once it has gone
+    void TakeOpenCellAsTheListGoes();
     void AfterCommand(EditResult result);
-    // Drops the open cell editor, as Escape does (the list going, a value
-    // worth keeping committed before)
+    // Before the program moves the selection: false when an open cell keeps
+    // a text that does not parse (see the definition)
+    bool LetSelectionMove();
+    // Drops the open cell editor, as Escape does
     void DestroyCellEditor();
     // Ends the open cell editor, committing its value (as Enter) or not (as Escape)
     void EndCellEditor(bool commit);
@@ -118,6 +136,8 @@ private:
     // at once when the list ended it (m_commitNow)
     std::function<EditResult()> m_pendingCommit;
     bool m_commitNow = false;
+    // The list is going: a commit only changes the document, the rows are not shown again
+    bool m_going = false;
 };
 
 } // namespace zib

@@ -49,7 +49,9 @@ CZibMdiChild::TitleRule CMidiEditFrameWndEx::TitleFor(CZibMidWxDoc& doc, const s
 
 CMidiEditFrameWndEx* CMidiEditFrameWndEx::Open(ZibMdiParentFrame& frame, CZibMidWxDoc& doc, const std::vector<int>& rows)
 {
-    if (rows.empty()) return nullptr;
+    // The open editor goes (its typed value with the song); one whose open
+    // cell does not parse stays, with the cell's message.
+    if (rows.empty() || !doc.EditorFramesMayClose()) return nullptr;
     doc.CloseEditorFrames();
     const TitleRule title = TitleFor(doc, rows);
     auto* editor = new CMidiEditFrameWndEx(frame, doc, title(doc.GetUserReadableName()));

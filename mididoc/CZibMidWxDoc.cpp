@@ -1,5 +1,6 @@
 #include "mididoc/CZibMidWxDoc.h"
 
+#include "ui/InPlaceEditor.h"
 #include "ui/ShellServices.h"
 #include "ui/ZibSubsystems.h"
 #include "ui/core/ZibSettings.h"
@@ -9,6 +10,8 @@
 #include "ui/texts/ZibMessageTable.h"
 #include "ui/CZibMdiChild.h"
 #include "mididoc/CChildSplitterMidFrame.h"
+#include "mididoc/CEventListCtrl.h"
+#include "mididoc/CMidiEditFrameWndEx.h"
 #include "mididoc/CMidiEditorFrame.h"
 #include "mididoc/CZibEventClipboard.h"
 #include "mididoc/CZibMidView.h"
@@ -175,6 +178,24 @@ void CZibMidWxDoc::CloseEditorFrames()
     }
 }
 
+bool CZibMidWxDoc::EditorFramesMayClose()
+{
+    auto* editor = m_EventEditorOpen ? dynamic_cast<CMidiEditFrameWndEx*>(m_EventEditor) : nullptr;
+    return !editor || editor->List().OpenCellParses();
+}
+
+bool CZibMidWxDoc::CommitEditorCells()
+{
+    for (wxWindow* editor :
+         {m_EventEditorOpen ? m_EventEditor : nullptr, m_TempoEditorOpen ? m_TempoEditor : nullptr}) {
+        if (!editor || CommitInPlaceEdits(*editor)) continue;
+        // The refused text shows.
+        if (auto* child = dynamic_cast<CZibMdiChild*>(editor)) child->Activate();
+        return false;
+    }
+    return true;
+}
+
 // ---- Changed flag, close prompt and saving ---------------------------------
 
 bool CZibMidWxDoc::IsModified() const
@@ -234,6 +255,8 @@ bool CZibMidWxDoc::SaveAs()
 
 bool CZibMidWxDoc::DoSaveDocument(const wxString& path)
 {
+    // Every save comes here, from whichever window: the editors' typed values go with it.
+    if (!CommitEditorCells()) return false;
     MidiDocModel::SaveResult result;
     {
         wxBusyCursor wait;

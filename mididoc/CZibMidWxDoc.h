@@ -54,7 +54,15 @@ public:
     // and the document's windows close
     void CloseAfterFailure();
     // Closes the event editor and the tempo-track editor when they are open
+    // (a value typed into an open cell goes into the song as its list goes)
     void CloseEditorFrames();
+    // Whether they may close now: an open cell of the event editor whose
+    // text does not parse says so with its message and keeps them open
+    bool EditorFramesMayClose();
+    // The values typed into the editors' open cells go into the song, as
+    // Enter would, before it is saved; false when one does not parse (its
+    // cell says so, and its editor becomes the visible tab)
+    bool CommitEditorCells();
     // The document's text viewer
     void CloseTextViewer();
     bool ShowInTextViewer(const wxString& titlePrefix, const std::string& path);

@@ -1,5 +1,7 @@
 #include "docs/style/CItemWxDoc.h"
 
+#include "ui/CZibMdiChild.h"
+#include "ui/InPlaceEditor.h"
 #include "ui/ShellServices.h"
 #include "ui/core/ZibSettings.h"
 #include "ui/CZibFileDialog.h"
@@ -65,6 +67,14 @@ void CItemWxDoc::CloseTrackEventWindow()
 bool CItemWxDoc::WriteBackEditFrame()
 {
     if (!m_EditFrameOpen) return true;
+    // The track editor's typed value goes into the sequence written back,
+    // from whichever window the save comes; a text that does not parse stops
+    // it with the cell's message.
+    wxWindow* trackEditor = m_TrackEventOpen && m_TrackEventWindow ? m_TrackEventWindow->Window() : nullptr;
+    if (trackEditor && !CommitInPlaceEdits(*trackEditor)) {
+        if (auto* child = dynamic_cast<CZibMdiChild*>(trackEditor)) child->Activate(); // the refused text shows
+        return false;
+    }
     auto* frame = dynamic_cast<CStyPropSplitterFrameWnd*>(m_EditFrame);
     if (!frame) return true;
     const int result = frame->WriteBack();

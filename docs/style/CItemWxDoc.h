@@ -60,8 +60,9 @@ public:
     // Before the document is written: what the open edit frame holds (its
     // tree's edits and its track editor's) goes into its item, as closing
     // the frame would write it. False when it could not (the rebuild said
-    // why; the item is as it was, or the document is aborted): nothing may
-    // be saved then.
+    // why; the item is as it was, or the document is aborted; or a value
+    // typed into the track editor does not parse, and its cell says so):
+    // nothing may be saved then.
     bool WriteBackEditFrame();
     // After a command: a model that asks to be aborted closes the document.
     void CheckAbort();

@@ -85,6 +85,10 @@ public:
     bool Parses(std::string_view text) const;
     // What the editor says then (an English key of the program's texts)
     static constexpr std::string_view kNoNumberMessage = "The cell needs a number.";
+    // What a list says after it went with such a text in its open cell (its
+    // window closed in a way that cannot wait for a number)
+    static constexpr std::string_view kNotTakenMessage =
+        "The text typed into the cell was not a number and was not taken.";
 
     // OK (Enter) with the current text.
     CellEditResult Ok(std::string_view text) const;

@@ -1,9 +1,12 @@
 // A value typed into a cell of an event list and left without Enter: every
-// command that refills or drops the list's rows (a filter, Insert, Delete,
-// Paste, Shift, Transpose, Set Tempo, Undo, Redo) and a change of window
-// takes it first, as Enter would, in the whole-file event list of a song and
-// in the track editor of a style. A text that does not parse stops the
-// command with the cell's message, and the cell stays open with it.
+// command that refills, reads or drops the list's rows (each filter, Insert,
+// Delete, Copy, Paste, Shift, Transpose, Set Tempo, Undo, Redo, Edit Item),
+// a move of the position and a change of window takes it first, as Enter
+// would, in the whole-file event list of a song and in the track editors of
+// a style and a pad. A text that does not parse stops a command with the
+// cell's message, and the cell stays open with it; leaving the list or
+// moving the position leaves it in the open cell without a word; a save
+// from another window of the document stops at the message too.
 #include "platform/FileIo.h"
 #include "tests/mididoc/gui/RunLog.h"
 #include "tests/support/SmfBuilder.h"
@@ -13,7 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
-
+#include <functional>
 #include <ostream>
 
 namespace zib {
@@ -21,22 +24,30 @@ namespace {
 
 using test::ZibRun;
 
-// Where the cell is typed into: the list, how it opens, the row of a note of
-// velocity 100 and the tab of another window of the same document
+// Where the cell is typed into: the list, its document, how it opens, the
+// row of a note of velocity 100 and the tab of another window of the same
+// document
+enum class Document { Song, Style, Pad };
+
 struct List {
     const char* name;
-    bool style;
+    Document document;
     const char* open;
     int noteRow;
     const char* otherWindow;
 };
 
-const List kMidiList{"MidiEventList", false, "menu 57642\nmenu 32840\nawait-child Event List\nawait-idle\n",
-                     2, "Song.mid"};
-const List kStyleTrackEditor{"StyleTrackEditor", true,
+const List kMidiList{"MidiEventList", Document::Song,
+                     "menu 57642\nmenu 32840\nawait-child Event List\nawait-idle\n", 2, "Song.mid"};
+const List kStyleTrackEditor{"StyleTrackEditor", Document::Style,
                              "select-rows 0 0\nmenu 32785\nselect-node Variation1/CV1/BASS\nmenu 32848\n"
                              "await-child EventList\nawait-idle\n",
                              3, "StyleTree"};
+const List kPadTrackEditor{"PadTrackEditor", Document::Pad,
+                           "select-rows 0 0\nmenu 32785\nselect-node Variation1/CV1/DRUM\nmenu 32848\n"
+                           "await-child EventList\nawait-idle\n",
+                           3, "PadTree"};
+const List kLists[] = {kMidiList, kStyleTrackEditor, kPadTrackEditor};
 
 void PrintTo(const List& list, std::ostream* out)
 {
@@ -53,7 +64,8 @@ struct Road {
     const char* answer;  // the answer to the command's own dialog ("" for none)
     const char* after;   // what shows the typed value went in (Redo after Undo ...)
     int typedRows;       // the rows that show the typed value then
-    bool wholeFileOnly;  // a style's track editor has no such command (and no clipboard)
+    bool wholeFileOnly;  // a track editor has no such command
+    bool moves;          // it leaves the list or moves the position: a text that does not parse stays, unsaid
 };
 
 void PrintTo(const Road& road, std::ostream* out)
@@ -66,25 +78,38 @@ constexpr const char* kEdited = "grid-edit 0 6 50\n";
 constexpr const char* kEditedAndUndone = "grid-edit 0 6 50\nmenu 57643\n";
 
 const Road kRoads[] = {
-    {"ControlFilter", "", "menu 32843\n", "", "", 1, false},
-    {"InsertItem", "", "menu 32868\n", "", "", 2, false}, // a copy of the focused event
-    {"DeleteThenUndo", "", "menu 32777\n", "", "menu 57643\n", 1, false},
-    {"Paste", "grid-select 0\nmenu 57634\n", "menu 57637\n", "dialog cancel\n", "", 1, true},
-    {"Shift", "", "menu 32964\n", "dialog cancel\n", "", 1, true},
-    {"Transpose", "", "menu 32963\n", "dialog cancel\n", "", 1, true},
-    {"SetTempo", "", "menu 32930\n", "", "", 1, true},
-    {"UndoThenRedo", kEdited, "menu 57643\n", "", "menu 57644\n", 1, false},
-    {"Redo", kEditedAndUndone, "menu 57644\n", "", "", 1, false},
-    {"OtherWindow", "", "", "", "", 1, false},
+    // The filters, in the menu's order: hiding the notes shows them again after
+    {"NoteFilter", "", "menu 32841\n", "", "menu 32841\n", 1, false, false},
+    {"KeyPressureFilter", "", "menu 32842\n", "", "", 1, false, false},
+    {"ControlFilter", "", "menu 32843\n", "", "", 1, false, false},
+    {"ProgChangeFilter", "", "menu 32844\n", "", "", 1, false, false},
+    {"ChannelAftertouchFilter", "", "menu 32845\n", "", "", 1, false, false},
+    {"PitchWheelFilter", "", "menu 32846\n", "", "", 1, false, false},
+    {"TextFilter", "", "menu 32847\n", "", "", 1, false, false},
+    {"InsertItem", "", "menu 32868\n", "", "", 2, false, false}, // a copy of the focused event
+    {"DeleteThenUndo", "", "menu 32777\n", "", "menu 57643\n", 1, false, false},
+    // The note's row copied, then pasted at the start beside itself
+    {"Copy", "", "menu 57634\n", "", "dialog ok\nmenu 57637\n", 2, false, false},
+    {"Paste", "grid-select 0\nmenu 57634\n", "menu 57637\n", "dialog cancel\n", "", 1, false, false},
+    {"Shift", "", "menu 32964\n", "dialog cancel\n", "", 1, true, false},
+    {"Transpose", "", "menu 32963\n", "dialog cancel\n", "", 1, true, false},
+    {"SetTempo", "", "menu 32930\n", "", "", 1, true, false},
+    {"UndoThenRedo", kEdited, "menu 57643\n", "", "menu 57644\n", 1, false, false},
+    {"Redo", kEditedAndUndone, "menu 57644\n", "", "", 1, false, false},
+    // A new event list of the tracks the track list selected, in place of this one
+    {"EditItem", "", "menu 32840\nawait-child Event List\nawait-idle\n", "", "", 1, true, false},
+    {"GoToEnd", "", "menu 32913\n", "", "", 1, true, true},
+    {"LastMeasure", "", "menu 32960\n", "", "", 1, true, true},
+    {"OtherWindow", "", "", "", "", 1, false, true},
 };
 
-// Every road on every list that has it
-std::vector<std::tuple<List, Road>> listRoads(bool commandsOnly)
+// Every road on every list that has it, of the roads `wanted` takes
+std::vector<std::tuple<List, Road>> listRoads(const std::function<bool(const Road&)>& wanted)
 {
     std::vector<std::tuple<List, Road>> all;
-    for (const List& list : {kMidiList, kStyleTrackEditor})
+    for (const List& list : kLists)
         for (const Road& road : kRoads)
-            if ((!road.wholeFileOnly || !list.style) && (!commandsOnly || *road.command))
+            if ((!road.wholeFileOnly || list.document == Document::Song) && wanted(road))
                 all.emplace_back(list, road);
     return all;
 }
@@ -106,27 +131,36 @@ protected:
     const Road& road() const { return std::get<1>(GetParam()); }
 
     // The song of two tracks, each with a note of velocity 100 on each beat
-    // of one bar, or a Qe style; its path
+    // of 32 bars (more rows than the list shows), or a Qe style or pad; its path
     std::string document()
     {
         std::vector<uint8_t> bytes;
-        if (list().style) {
-            bytes = test::dasfImage(
-                {test::qeEntry("Pop", 2, 2, 0, test::qeStyleInstance({"Pop", 0, {0}, 0, false}))});
+        const Document kind = list().document;
+        if (kind != Document::Song) {
+            const bool pad = kind == Document::Pad;
+            const std::string name = pad ? "Pad1" : "Pop";
+            bytes = test::dasfImage({test::qeEntry(name, pad ? 9 : 2, pad ? 0 : 2, 0,
+                                                   test::qeStyleInstance({name, 0, {0}, 0, pad}))});
         } else {
             test::SmfBuilder smf(1, 96);
             smf.AddTrack().TimeSig(0, 4, 2).Tempo(0, 500000).TrackName(0, "Song");
             for (int k = 1; k <= 2; ++k) {
                 test::SmfTrack& t = smf.AddTrack();
                 t.TrackName(0, "Track " + std::to_string(k)).Program(0, k - 1, k).Controller(0, k - 1, 7, 90);
-                for (uint32_t beat = 0; beat < 4; ++beat)
+                for (uint32_t beat = 0; beat < 128; ++beat)
                     t.NoteOn(beat * 96, k - 1, 60 + k, 100).NoteOff(beat * 96 + 48, k - 1, 60 + k);
             }
             bytes = smf.Build();
         }
-        const auto path = session_.files() / (list().style ? "pop.sty" : "Song.mid");
+        const auto path = session_.files() / fileName();
         EXPECT_EQ(writeFileAtomically(path, bytes), FileIoError::None);
         return path.string();
+    }
+
+    std::string fileName() const
+    {
+        const Document kind = list().document;
+        return kind == Document::Song ? "Song.mid" : kind == Document::Style ? "pop.sty" : "pads.pad";
     }
 
     // The note's row selected, as the first click of a double click does,
@@ -142,7 +176,7 @@ protected:
     {
         if (*road().command) return road().command;
         return std::string("activate-child ") + list().otherWindow + "\nactivate-child " +
-               (list().style ? "EventList" : "Event List") + "\n";
+               (list().document == Document::Song ? "Event List" : "EventList") + "\n";
     }
 
     // The message boxes shown while the script ran (not the question as the program ends)
@@ -222,8 +256,9 @@ TEST_P(RefusedCellGui, AValueThatDoesNotParseStopsTheCommand)
 class LeftCellGui : public OpenCellGui {};
 
 // A text that does not parse stays in its open cell while another window
-// of the document is active and after the list is active again: no
-// message, nothing taken, the list and the document's mark as they were.
+// of the document is active and after the list is active again, and when
+// the position moves (the list stays where it is): no message, nothing
+// taken, the list and the document's mark as they were.
 TEST_P(LeftCellGui, ATextThatDoesNotParseStaysInTheOpenCell)
 {
     const std::string path = document();
@@ -238,12 +273,66 @@ TEST_P(LeftCellGui, ATextThatDoesNotParseStaysInTheOpenCell)
     EXPECT_EQ(seen[1], seen[0]) << log;
 }
 
-INSTANTIATE_TEST_SUITE_P(Roads, OpenCellGui, ::testing::ValuesIn(listRoads(false)), nameOf);
-INSTANTIATE_TEST_SUITE_P(Commands, RefusedCellGui, ::testing::ValuesIn(listRoads(true)), nameOf);
-INSTANTIATE_TEST_SUITE_P(OtherWindow, LeftCellGui,
-                         ::testing::Values(std::make_tuple(kMidiList, kRoads[std::size(kRoads) - 1]),
-                                           std::make_tuple(kStyleTrackEditor, kRoads[std::size(kRoads) - 1])),
+class SaveElsewhereCellGui : public OpenCellGui {};
+
+// File > Save chosen in another window of the document while the list holds
+// an emptied velocity (and an edit made with Enter, to be saved): the save
+// stops at the cell's message, as it does from the list, the file stays as
+// it was and the list shows the open cell.
+TEST_P(SaveElsewhereCellGui, ASaveFromAnotherWindowStopsAtTheCellsMessage)
+{
+    const std::string path = document();
+    std::vector<uint8_t> before;
+    ASSERT_EQ(readWholeFile(path, before), FileIoError::None);
+    const ZibRun r = session_.runChecked(std::string(list().open) + kEdited + typeInto("-") + "activate-child " +
+                                             list().otherWindow + "\ndialog ok\nmenu 57603\nlog-tabs\ncell-editor\n"
+                                             "dialog no\n",
+                                         60, {path});
+    const std::string log = test::RunLog(r);
+    const auto shown = messages(r);
+    ASSERT_EQ(shown.size(), 1u) << log;
+    EXPECT_NE(shown[0].find("text=The cell needs a number."), std::string::npos) << shown[0];
+    std::vector<uint8_t> after;
+    ASSERT_EQ(readWholeFile(path, after), FileIoError::None);
+    EXPECT_EQ(after, before);
+    EXPECT_NE(r.line("tabs: ").find('*'), std::string::npos) << r.line("tabs: ");
+    EXPECT_EQ(r.line("cell-editor:"), "cell-editor: shown=1 row=" + std::to_string(list().noteRow) + " col=6")
+        << log;
+}
+
+class ClosedCellGui : public OpenCellGui {};
+
+// The document closed from its own window while the list holds an emptied
+// velocity: the closing goes on (the document has no changes to ask about),
+// the list goes with it, and then says that the text was not taken.
+TEST_P(ClosedCellGui, AListThatGoesWithATextThatDoesNotParseSaysItWasNotTaken)
+{
+    const std::string path = document();
+    const ZibRun r = session_.runChecked(std::string(list().open) + typeInto("-") + "activate-child " + fileName() +
+                                             "\nmenu 57602\nawait-child-gone " + fileName() +
+                                             "\ndialog ok\nawait-idle\nlog-tabs\n",
+                                         60, {path});
+    const std::string log = test::RunLog(r);
+    const auto shown = messages(r);
+    ASSERT_EQ(shown.size(), 1u) << log;
+    EXPECT_NE(shown[0].find("text=The text typed into the cell was not a number and was not taken."),
+              std::string::npos)
+        << shown[0];
+    EXPECT_EQ(r.line("tabs: "), "tabs: active=none titles=") << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, OpenCellGui, ::testing::ValuesIn(listRoads([](const Road&) { return true; })),
                          nameOf);
+INSTANTIATE_TEST_SUITE_P(Commands, RefusedCellGui,
+                         ::testing::ValuesIn(listRoads([](const Road& road) { return !road.moves; })), nameOf);
+INSTANTIATE_TEST_SUITE_P(Moves, LeftCellGui,
+                         ::testing::ValuesIn(listRoads([](const Road& road) { return road.moves; })), nameOf);
+// Each list once, with the road to another window of its document
+const auto kEachList = ::testing::ValuesIn(listRoads([](const Road& road) {
+    return std::string(road.name) == "OtherWindow";
+}));
+INSTANTIATE_TEST_SUITE_P(Lists, SaveElsewhereCellGui, kEachList, nameOf);
+INSTANTIATE_TEST_SUITE_P(Lists, ClosedCellGui, kEachList, nameOf);
 
 } // namespace
 } // namespace zib

@@ -167,6 +167,7 @@ wxTreeItemId findTreePath(const wxTreeCtrl& tree, const std::string& path)
     return item;
 }
 
+// The child windows whose title holds `part`, one titled exactly so (its changed mark aside) first
 std::vector<CZibMdiChild*> childrenTitled(const std::string& part);
 BlockDragSource* dragSourceOf(CZibMdiChild* child);
 wxListCtrl* firstList(wxWindow* root);
@@ -1935,6 +1936,11 @@ std::vector<CZibMdiChild*> childrenTitled(const std::string& part)
         for (wxWindow* c : w->GetChildren())
             stack.push_back(c);
     }
+    // A window titled exactly so, its changed mark aside, comes first ("Song.mid", not "Song.mid - Event List").
+    std::stable_partition(found.begin(), found.end(), [&part](CZibMdiChild* child) {
+        const std::string title = wxToUtf8(child->GetTitle());
+        return title == part || title == part + "*";
+    });
     return found;
 }
 

@@ -2,6 +2,7 @@
 // double clicks and keys on a desktop with a window manager.
 #include "midi/CMidiParserEx.h"
 #include "platform/FileIo.h"
+#include "tests/support/NoteVelocities.h"
 #include "tests/support/SmfBuilder.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/DesktopTest.h"
@@ -51,6 +52,30 @@ protected:
         return desktop_->start({path.string()}) && desktop_->waitForActiveWindow(path.filename().string()) &&
                desktop_->clickOn("list-row 0 2") && desktop_->clickOn("tool 32840") &&
                waitForActiveTab(" - Event List - ");
+    }
+
+    // The list's row count and its selected rows ("2,3"), as the grid shows them
+    std::pair<int, std::string> rowsAndSelection()
+    {
+        const std::string line = desktop_->answer("log-grid 0", "grid:");
+        const size_t rows = line.find(" rows="), selected = line.find(" selected=");
+        if (rows == std::string::npos || selected == std::string::npos) return {-1, {}};
+        return {std::atoi(line.c_str() + rows + 6), line.substr(selected + 10)};
+    }
+
+    int rowCount() { return rowsAndSelection().first; }
+
+    bool waitForRows(int rows, const std::string& what)
+    {
+        return desktop_->waitUntil([&] { return rowCount() == rows; }, what);
+    }
+
+    // Whether the clipboard holds a block of events (not text)
+    bool clipboardHoldsEvents()
+    {
+        const auto file = session_.files() / "clipboard.bin";
+        return desktop_->answer("clipboard-read " + file.string(), "clipboard-read:") ==
+               "clipboard-read: done";
     }
 
     // The open cell editor's row, -1 when none is open
@@ -121,6 +146,78 @@ TEST_F(EventListRealInput, AFilterChosenFromTheMenuTakesTheTypedValueFirst)
         desktop_->waitUntil([&] { return !desktop_->logLines("message: ").empty(); }, "the question"));
     desktop_->keys("Return");
     EXPECT_EQ(desktop_->finish().exitCode, 0);
+}
+
+// The list's shortcuts do what their Edit menu items do, pressed with a row
+// clicked: Ctrl+C copies the events (not the cells' text), Ctrl+V pastes
+// them through the Paste dialog, Ctrl+Z and Ctrl+Y undo and redo it, Delete
+// deletes the selected row and Ctrl+A selects every row; Ctrl+X, which the
+// Edit menu does not have, changes nothing.
+TEST_F(EventListRealInput, TheListsShortcutsDoWhatTheirMenuItemsDo)
+{
+    ASSERT_TRUE(openEventList(song()));
+    const int rows = rowCount();
+    ASSERT_GT(rows, 2);
+    ASSERT_TRUE(desktop_->clickOn("grid-cell 1 0"));
+    ASSERT_TRUE(desktop_->waitUntil([&] { return rowsAndSelection().second == "1"; }, "the clicked row"));
+    desktop_->keys("ctrl+c");
+    ASSERT_TRUE(desktop_->waitUntil([&] { return clipboardHoldsEvents(); }, "the events on the clipboard"));
+
+    desktop_->keys("ctrl+v");
+    ASSERT_TRUE(desktop_->waitForActiveWindow("Paste MIDI events"));
+    desktop_->keys("Return");
+    ASSERT_TRUE(waitForRows(rows + 1, "the pasted row"));
+    EXPECT_NE(desktop_->answer("log-tabs", "tabs:").find("Song.mid*"), std::string::npos);
+    desktop_->keys("ctrl+z");
+    ASSERT_TRUE(waitForRows(rows, "the paste undone"));
+    desktop_->keys("ctrl+y");
+    ASSERT_TRUE(waitForRows(rows + 1, "the paste redone"));
+
+    // The same row again, clicked at another cell (the pointer has to move)
+    ASSERT_TRUE(desktop_->clickOn("grid-cell 1 1"));
+    ASSERT_TRUE(desktop_->waitUntil([&] { return rowsAndSelection().second == "1"; }, "the clicked row"));
+    desktop_->keys("ctrl+x");
+    desktop_->keys("Delete");
+    ASSERT_TRUE(waitForRows(rows, "the deleted row"));
+    EXPECT_TRUE(clipboardHoldsEvents()) << "Ctrl+X left the clipboard alone";
+
+    desktop_->keys("ctrl+a");
+    std::string all;
+    for (int row = 0; row < rows; ++row)
+        all += (row ? "," : "") + std::to_string(row);
+    EXPECT_TRUE(desktop_->waitUntil([&] { return rowsAndSelection().second == all; }, "every row selected"));
+    // Ctrl+S, the File menu's, saves the song.
+    desktop_->keys("ctrl+s");
+    EXPECT_TRUE(desktop_->waitUntil(
+        [&] { return desktop_->answer("log-tabs", "tabs:").find('*') == std::string::npos; },
+        "the song saved"));
+}
+
+// A velocity typed with real keys and left without Enter, then the
+// toolbar's Edit Item: the new list shows the typed value, the document is
+// marked changed, and Ctrl+S saves it.
+TEST_F(EventListRealInput, EditItemOnTheToolbarKeepsTheTypedValue)
+{
+    const auto path = song();
+    ASSERT_TRUE(openEventList(path));
+    ASSERT_TRUE(desktop_->clickOn("grid-cell 1 " + std::to_string(kVelocityColumn), 2));
+    ASSERT_TRUE(desktop_->waitUntil([&] { return editorRow() == 1; }, "the cell editor"));
+    desktop_->type("77");
+    ASSERT_TRUE(desktop_->clickOn("tool 32840"));
+    ASSERT_TRUE(desktop_->waitUntil(
+        [&] {
+            return desktop_->answer("grid-count 6 77", "grid-count").rfind("grid-count 6 77 = 1 of ", 0) == 0;
+        },
+        "the typed value in the new list"));
+    EXPECT_EQ(editorRow(), -1);
+    EXPECT_NE(desktop_->answer("log-tabs", "tabs:").find("Song.mid*"), std::string::npos);
+    desktop_->keys("ctrl+s");
+    EXPECT_TRUE(desktop_->waitUntil(
+        [&] { return desktop_->answer("log-tabs", "tabs:").find('*') == std::string::npos; },
+        "the song saved"));
+    std::vector<uint8_t> saved;
+    ASSERT_EQ(readWholeFile(path, saved), FileIoError::None);
+    EXPECT_EQ(test::noteOnVelocities(saved), (std::vector<int>{100, 77, 100, 100}));
 }
 
 // View > Master (Tempo) Track, then a double click on the tempo: the
