@@ -1,6 +1,7 @@
 // The MIDI event lists and their dialogs driven by a hand: real clicks,
 // double clicks and keys on a desktop with a window manager.
 #include "platform/FileIo.h"
+#include "tests/support/NoteVelocities.h"
 #include "tests/support/SmfBuilder.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/DesktopTest.h"
@@ -101,7 +102,8 @@ TEST_F(EventListRealInput, AFailedPlayLeavesTheListWhereItWas)
 // focus from the cell, and the filter takes the typed value first.
 TEST_F(EventListRealInput, AFilterChosenFromTheMenuTakesTheTypedValueFirst)
 {
-    ASSERT_TRUE(openEventList(song()));
+    const auto path = song();
+    ASSERT_TRUE(openEventList(path));
     ASSERT_TRUE(desktop_->clickOn("grid-cell 1 " + std::to_string(kVelocityColumn), 2));
     ASSERT_TRUE(desktop_->waitUntil([&] { return editorRow() == 1; }, "the cell editor"));
     desktop_->type("99");
@@ -120,6 +122,9 @@ TEST_F(EventListRealInput, AFilterChosenFromTheMenuTakesTheTypedValueFirst)
         desktop_->waitUntil([&] { return !desktop_->logLines("message: ").empty(); }, "the question"));
     desktop_->keys("Return");
     EXPECT_EQ(desktop_->finish().exitCode, 0);
+    std::vector<uint8_t> saved;
+    ASSERT_EQ(readWholeFile(path, saved), FileIoError::None);
+    EXPECT_EQ(test::noteOnVelocities(saved), (std::vector<int>{100, 99, 100, 100}));
 }
 
 // View > Master (Tempo) Track, then a double click on the tempo: the
