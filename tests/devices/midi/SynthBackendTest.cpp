@@ -8,6 +8,7 @@
 #include "tests/support/CiRun.h"
 #include "tests/support/NoAudioEnvironment.h"
 #include "tests/support/PulseAudioServer.h"
+#include "tests/support/RealTime.h"
 #include "tests/support/SinkRecorder.h"
 #include "tests/support/StallWatch.h"
 #include "tests/support/StreamEvents.h"
@@ -19,6 +20,8 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sched.h>
 #include <string>
 
 namespace zib {
@@ -218,6 +221,70 @@ TEST(SynthBackendTest, ASoundServerStartedLaterIsFoundAtTheNextOpenAndSounds)
     EXPECT_GE(recorder.FirstAtLeast(kSound, before - kSinkBlockUs), 0) << "the note was heard";
     EXPECT_LT(recorder.PeakBetween(recorder.FirstUs(), before - kSinkBlockUs), kSilence)
         << "silent before the note";
+}
+
+// A thread of this process: its name and how it is scheduled
+struct ThreadInfo {
+    pid_t tid;
+    std::string name;
+    int policy;
+    int priority;
+};
+
+std::vector<ThreadInfo> processThreads()
+{
+    std::vector<ThreadInfo> threads;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        ThreadInfo t{pid_t(std::stoi(entry.path().filename().string())), "", 0, 0};
+        std::getline(std::ifstream(entry.path() / "comm"), t.name);
+        sched_param param{};
+        t.policy = sched_getscheduler(t.tid) & ~SCHED_RESET_ON_FORK;
+        if (sched_getparam(t.tid, &param) == 0) t.priority = param.sched_priority;
+        threads.push_back(t);
+    }
+    return threads;
+}
+
+// The sound server client's own thread, which the synthesizer's audio thread
+// waits on, runs at the audio thread's real-time priority where the system
+// grants one, so other programs cannot keep it from handing on the sound;
+// elsewhere it runs as it was started, and the open succeeds all the same.
+TEST(SynthBackendTest, TheSoundServerClientThreadRunsAtTheAudioThreadsPriority)
+{
+    if (!haveSoundFont()) GTEST_SKIP() << "no General MIDI sound font installed (timgm6mb-soundfont)";
+    test::PulseAudioServer server;
+    if (!server.UpOrMissingInCi()) GTEST_SKIP() << server.Problem();
+    test::ScopedEnvironment toServer(server.ClientEnvironment());
+    SynthBackend synth(std::make_shared<SteadyMidiClock>());
+    const std::vector<ThreadInfo> before = processThreads();
+    std::unique_ptr<MidiOutSink> sink;
+    ASSERT_EQ(synth.OpenOutput(synth.OutputPorts()[0], sink), MidiResult::NoError);
+
+    ASSERT_EQ(SynthBackend::kAudioDrivers[1].name, "pulseaudio");
+    const std::string_view clientName = SynthBackend::kAudioDrivers[1].clientThread;
+    // The threads the open started: the client's, and the audio thread,
+    // which takes its real-time priority itself once it runs
+    std::vector<ThreadInfo> client, audio;
+    const bool realTime = test::realTimeAllowed();
+    test::awaitState([&] {
+        client.clear();
+        audio.clear();
+        for (const ThreadInfo& t : processThreads())
+            if (std::none_of(before.begin(), before.end(), [&](const ThreadInfo& b) { return b.tid == t.tid; }))
+                (t.name == clientName ? client : audio).push_back(t);
+        return !realTime || std::any_of(audio.begin(), audio.end(),
+                                        [](const ThreadInfo& t) { return t.policy == SCHED_FIFO; });
+    });
+    ASSERT_EQ(client.size(), 1u) << "the open started one " << clientName << " thread";
+    if (!realTime) {
+        EXPECT_EQ(client[0].policy, SCHED_OTHER);
+        return;
+    }
+    const auto top = std::max_element(audio.begin(), audio.end(),
+                                      [](const auto& a, const auto& b) { return a.priority < b.priority; });
+    ASSERT_EQ(top->policy, SCHED_FIFO) << "the audio thread runs at a real-time priority";
+    EXPECT_EQ(client[0].policy, SCHED_FIFO);
+    EXPECT_EQ(client[0].priority, top->priority);
 }
 
 // A held note sounds without a break: a drawbar organ's note held for 6 s
