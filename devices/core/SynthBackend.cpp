@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <alsa/asoundlib.h>
+#include <charconv>
 #include <fluidsynth.h>
+#include <fstream>
 #include <jack/jack.h>
+#include <sched.h>
 
 namespace zib {
 
@@ -130,6 +133,37 @@ std::vector<std::string> availableAudioDrivers(fluid_settings_t* settings)
     return names;
 }
 
+// The threads of this process: their ids and names
+std::vector<std::pair<pid_t, std::string>> processThreads()
+{
+    std::vector<std::pair<pid_t, std::string>> threads;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+        const std::string id = entry.path().filename().string();
+        pid_t tid = 0;
+        if (std::from_chars(id.data(), id.data() + id.size(), tid).ec != std::errc()) continue;
+        std::ifstream comm(entry.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        threads.emplace_back(tid, std::move(name));
+    }
+    return threads;
+}
+
+// Gives the threads named `name` that are not among `before` the real-time
+// priority `priority`. Refused without the right, which leaves them as they
+// were and changes nothing else.
+void raiseNewThreads(const std::vector<std::pair<pid_t, std::string>>& before, std::string_view name,
+                     int priority)
+{
+    for (const auto& thread : processThreads()) {
+        if (thread.second != name || std::find(before.begin(), before.end(), thread) != before.end()) continue;
+        sched_param param{};
+        param.sched_priority = priority;
+        sched_setscheduler(thread.first, SCHED_FIFO | SCHED_RESET_ON_FORK, &param);
+    }
+}
+
 class SynthSink : public MidiOutSink {
 public:
     SynthSink(std::shared_ptr<SynthBackend::Synth> synth, bool virtualClock)
@@ -236,7 +270,14 @@ MidiResult SynthBackend::OpenAudio(Synth& s)
         fluid_settings_setstr(s.settings, "audio.driver", driver.c_str());
         fluid_settings_setint(s.settings, "audio.period-size", known->periodSize);
         fluid_settings_setint(s.settings, "audio.periods", known->periods);
-        if ((s.driver = new_fluid_audio_driver(s.settings, s.synth))) return MidiResult::NoError;
+        const auto before = processThreads();
+        if ((s.driver = new_fluid_audio_driver(s.settings, s.synth))) {
+            int priority = 0;
+            if (!known->clientThread.empty() &&
+                fluid_settings_getint(s.settings, "audio.realtime-prio", &priority) == FLUID_OK)
+                raiseNewThreads(before, known->clientThread, priority);
+            return MidiResult::NoError;
+        }
         tried += (tried.empty() ? "" : ", ") + driver;
     }
     m_failure = kNoAudioOutput;

@@ -32,11 +32,15 @@ public:
 
     // One of FluidSynth's audio drivers and its buffer: the synthesizer
     // renders `periodSize` frames at a time; `periods` is the number of
-    // periods in the buffer, for a driver that keeps one of periods
+    // periods in the buffer, for a driver that keeps one of periods.
+    // `clientThread` names the thread that the sound server's client library
+    // starts for the driver at normal priority, when it does; the
+    // synthesizer's real-time audio thread waits on it.
     struct AudioDriver {
         std::string_view name;
         int periodSize;
         int periods;
+        std::string_view clientThread;
     };
     // The drivers in the order they are tried: the sound servers of today's
     // desktops first, the bare hardware last. Each is given a buffer that
@@ -45,17 +49,21 @@ public:
     // heard as latency when a key is played.
     //  - A sound server sizes the stream's buffer from the period alone
     //    (PulseAudio to about three quarters of it, 32 ms here); FluidSynth's
-    //    64 frames leave it under 2 ms.
+    //    64 frames leave it under 2 ms. PulseAudio's client library hands
+    //    the audio thread its room to write from a main loop thread of its
+    //    own; on a busy desktop that thread, at normal priority, waits
+    //    behind every other program while the stream runs dry, so where the
+    //    system allows it gets the audio thread's real-time priority.
     //  - JACK plays in the periods of its server; these are FluidSynth's
     //    own numbers.
     //  - ALSA's buffer is the periods together, 21 ms here; the
     //    synthesizer's real-time thread tops it up at each short period, so
     //    it stays nearly full.
     static constexpr std::array<AudioDriver, 4> kAudioDrivers{{
-        {"pipewire", 2048, 2},
-        {"pulseaudio", 2048, 2},
-        {"jack", 64, 16},
-        {"alsa", 64, 16},
+        {"pipewire", 2048, 2, ""},
+        {"pulseaudio", 2048, 2, "threaded-ml"},
+        {"jack", 64, 16, ""},
+        {"alsa", 64, 16, ""},
     }};
     // Why the synthesizer cannot sound (a UI text, translated at the screen)
     static constexpr const char* kNoAudioOutput = "No audio output found for the built-in synthesizer";

@@ -15,7 +15,9 @@ bool inCi()
 
 void reportMissingInCi(const std::string& what)
 {
-    if (inCi()) ADD_FAILURE() << what << " is missing; a CI run needs it (CI is set)";
+    // A fatal failure: a fixture's SetUp that skips after it stops the test
+    // body too, as it does outside CI (a skip after a failure is no skip).
+    if (inCi()) GTEST_FAIL() << what << " is missing; a CI run needs it (CI is set)";
 }
 
 } // namespace zib::test

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -81,6 +82,24 @@ std::string readText(const std::filesystem::path& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// Puts every thread of process `pid` at the real-time priority PulseAudio
+// gives its sinks' threads, where the system grants it. A loaded machine
+// then delays the server no more than the clients' own real-time threads:
+// its main thread, which takes in what the clients play, runs at normal
+// priority otherwise, and waiting behind other programs it breaks up the
+// sound of every client, no fault of theirs. Refused without the right,
+// which leaves the server as it was.
+void runAtRealTimePriority(pid_t pid)
+{
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        sched_param param{};
+        param.sched_priority = 5;
+        sched_setscheduler(pid_t(std::stoi(task.path().filename().string())), SCHED_RR | SCHED_RESET_ON_FORK,
+                           &param);
+    }
+}
+
 } // namespace
 
 PulseAudioServer::PulseAudioServer()
@@ -130,6 +149,7 @@ PulseAudioServer::PulseAudioServer()
         if (!up_) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     if (!up_) problem_ = "pulseaudio did not answer within 15 s: " + readText(log);
+    if (up_) runAtRealTimePriority(pid_);
 }
 
 PulseAudioServer::~PulseAudioServer()

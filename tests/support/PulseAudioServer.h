@@ -12,7 +12,8 @@ namespace zib::test {
 // A private PulseAudio server for one test, started with it and stopped with
 // it: its own runtime, state and home folders under a temporary folder, no
 // system or user configuration, no hardware, one null sink (kSink) and a
-// socket that only the clients told of it find. It runs for root as well as
+// socket that only the clients told of it find; at a real-time priority
+// where the system grants one. It runs for root as well as
 // for a normal user: as root PulseAudio only warns in its per-user mode.
 class PulseAudioServer {
 public:

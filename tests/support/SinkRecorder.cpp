@@ -189,6 +189,15 @@ int SinkRecorder::PeakInFrames(size_t from, size_t to) const
     return peak;
 }
 
+int64_t SinkRecorder::FrameHeardUs(size_t frame) const
+{
+    std::lock_guard lock(mutex_);
+    const auto block = std::upper_bound(blocks_.begin(), blocks_.end(), frame,
+                                        [](size_t f, const Block& b) { return f < b.end; });
+    if (block == blocks_.end()) return 0;
+    return BlockStarts()[size_t(block - blocks_.begin())] + int64_t(frame) * 1'000'000 / kRate;
+}
+
 std::vector<SinkRecorder::FrameRun> SinkRecorder::QuietRunsLongerThan(int level, size_t longest, size_t from,
                                                                       size_t to) const
 {

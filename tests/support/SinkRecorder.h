@@ -70,6 +70,8 @@ public:
     int64_t LastFrameAtLeast(int level) const;
     // The loudest sample in frames [from, to); 0 when none
     int PeakInFrames(size_t from, size_t to) const;
+    // When frame `frame` was heard, on the steady clock; 0 when it is not in
+    int64_t FrameHeardUs(size_t frame) const;
     // The runs of more than `longest` frames in [from, to) that are all
     // quieter than `level`, in order
     std::vector<FrameRun> QuietRunsLongerThan(int level, size_t longest, size_t from, size_t to) const;

@@ -13,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace zib {
@@ -441,6 +444,16 @@ TEST(MidiLayerTest, InputExpandsRunningStatusAndDropsSystemBytesFromStartOn)
     EXPECT_EQ(rig.fake->OpenInputCount(), 0);
 }
 
+// Whether thread `tid` of this process is asleep now: waiting on a lock, a
+// condition or a timer
+bool threadSleeps(pid_t tid)
+{
+    std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+    const std::string text{std::istreambuf_iterator<char>(stat), {}};
+    const size_t name = text.rfind(')'); // the state follows the name in parentheses
+    return name != std::string::npos && name + 2 < text.size() && text[name + 2] == 'S';
+}
+
 TEST(MidiLayerTest, DirectDeliveryOnTheSteadyClockRunsCallbacksOnOneThreadAndCloseWaitsForThem)
 {
     auto clock = std::make_shared<SteadyMidiClock>();
@@ -452,21 +465,27 @@ TEST(MidiLayerTest, DirectDeliveryOnTheSteadyClockRunsCallbacksOnOneThreadAndClo
     MidiSession session(devices);
 
     struct Client : OutStreamClient, InPortClient {
-        // Runs until the test has begun to close the stream, and a while
-        // longer: Close finds it running and has to wait for it.
-        void OnStreamDone(OutStream&, MidiHeader&) override
+        // Runs until the test thread is in Close, the stream gone for calls,
+        // and then until Close has returned or waits for it (the test thread
+        // sleeps): a Close that does not wait returns with the callback
+        // still running, however slow the machine.
+        void OnStreamDone(OutStream& stream, MidiHeader&) override
         {
             threads.push_back(std::this_thread::get_id());
             inCallback = true;
-            test::awaitState([this] { return closing.load(); });
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            test::awaitState([&] { return stream.Pause() == MidiResult::InvalidHandle; });
+            test::awaitState([this] {
+                const bool sleeps = threadSleeps(closer); // before the look at closeReturned:
+                return closeReturned.load() || sleeps;    // set before any sleep after Close
+            });
             inCallback = false;
         }
         void OnStreamPosition(OutStream&, MidiHeader&, uint32_t) override {}
         void OnMidiInData(InPort&, uint32_t, uint32_t) override { threads.push_back(std::this_thread::get_id()); }
         std::vector<std::thread::id> threads;
         std::atomic<bool> inCallback{false};
-        std::atomic<bool> closing{false};
+        std::atomic<bool> closeReturned{false};
+        pid_t closer = gettid();
     } client;
 
     std::unique_ptr<OutStream> s;
@@ -483,11 +502,10 @@ TEST(MidiLayerTest, DirectDeliveryOnTheSteadyClockRunsCallbacksOnOneThreadAndClo
     s->Queue(h);
     s->Restart();
     // Wait for the done callback to begin, then close from here: Close returns only after it.
-    const bool entered = test::awaitState([&client] { return client.inCallback.load(); });
-    client.closing = true;
-    ASSERT_TRUE(entered);
+    ASSERT_TRUE(test::awaitState([&client] { return client.inCallback.load(); }));
     EXPECT_EQ(s->Close(), MidiResult::NoError);
-    EXPECT_FALSE(client.inCallback);
+    EXPECT_FALSE(client.inCallback) << "Close returned while the callback ran";
+    client.closeReturned = true;
     in->Close();
     ASSERT_EQ(client.threads.size(), 2u);
     EXPECT_TRUE(client.threads[0] == client.threads[1]);

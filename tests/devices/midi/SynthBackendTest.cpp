@@ -8,7 +8,9 @@
 #include "tests/support/CiRun.h"
 #include "tests/support/NoAudioEnvironment.h"
 #include "tests/support/PulseAudioServer.h"
+#include "tests/support/RealTime.h"
 #include "tests/support/SinkRecorder.h"
+#include "tests/support/StallWatch.h"
 #include "tests/support/StreamEvents.h"
 #include "tests/support/TempDir.h"
 
@@ -16,7 +18,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sched.h>
 #include <string>
 
 namespace zib {
@@ -218,12 +223,80 @@ TEST(SynthBackendTest, ASoundServerStartedLaterIsFoundAtTheNextOpenAndSounds)
         << "silent before the note";
 }
 
+// A thread of this process: its name and how it is scheduled
+struct ThreadInfo {
+    pid_t tid;
+    std::string name;
+    int policy;
+    int priority;
+};
+
+std::vector<ThreadInfo> processThreads()
+{
+    std::vector<ThreadInfo> threads;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        ThreadInfo t{pid_t(std::stoi(entry.path().filename().string())), "", 0, 0};
+        std::getline(std::ifstream(entry.path() / "comm"), t.name);
+        sched_param param{};
+        t.policy = sched_getscheduler(t.tid) & ~SCHED_RESET_ON_FORK;
+        if (sched_getparam(t.tid, &param) == 0) t.priority = param.sched_priority;
+        threads.push_back(t);
+    }
+    return threads;
+}
+
+// The sound server client's own thread, which the synthesizer's audio thread
+// waits on, runs at the audio thread's real-time priority where the system
+// grants one, so other programs cannot keep it from handing on the sound;
+// elsewhere it runs as it was started, and the open succeeds all the same.
+TEST(SynthBackendTest, TheSoundServerClientThreadRunsAtTheAudioThreadsPriority)
+{
+    if (!haveSoundFont()) GTEST_SKIP() << "no General MIDI sound font installed (timgm6mb-soundfont)";
+    test::PulseAudioServer server;
+    if (!server.UpOrMissingInCi()) GTEST_SKIP() << server.Problem();
+    test::ScopedEnvironment toServer(server.ClientEnvironment());
+    SynthBackend synth(std::make_shared<SteadyMidiClock>());
+    const std::vector<ThreadInfo> before = processThreads();
+    std::unique_ptr<MidiOutSink> sink;
+    ASSERT_EQ(synth.OpenOutput(synth.OutputPorts()[0], sink), MidiResult::NoError);
+
+    ASSERT_EQ(SynthBackend::kAudioDrivers[1].name, "pulseaudio");
+    const std::string_view clientName = SynthBackend::kAudioDrivers[1].clientThread;
+    // The threads the open started: the client's, and the audio thread,
+    // which takes its real-time priority itself once it runs
+    std::vector<ThreadInfo> client, audio;
+    const bool realTime = test::realTimeAllowed();
+    test::awaitState([&] {
+        client.clear();
+        audio.clear();
+        for (const ThreadInfo& t : processThreads())
+            if (std::none_of(before.begin(), before.end(), [&](const ThreadInfo& b) { return b.tid == t.tid; }))
+                (t.name == clientName ? client : audio).push_back(t);
+        return !realTime || std::any_of(audio.begin(), audio.end(),
+                                        [](const ThreadInfo& t) { return t.policy == SCHED_FIFO; });
+    });
+    ASSERT_EQ(client.size(), 1u) << "the open started one " << clientName << " thread";
+    if (!realTime) {
+        EXPECT_EQ(client[0].policy, SCHED_OTHER);
+        return;
+    }
+    const auto top = std::max_element(audio.begin(), audio.end(),
+                                      [](const auto& a, const auto& b) { return a.priority < b.priority; });
+    ASSERT_EQ(top->policy, SCHED_FIFO) << "the audio thread runs at a real-time priority";
+    EXPECT_EQ(client[0].policy, SCHED_FIFO);
+    EXPECT_EQ(client[0].priority, top->priority);
+}
+
 // A held note sounds without a break: a drawbar organ's note held for 6 s
 // has no silence longer than 1 ms, judged in frames of the recording from
 // its onset until the note off was sent (every frame in by then was heard
 // before it). The recorder plays silence into the sink all along, so the
-// sink runs and a gap is the synthesizer's stream running dry: an audio
-// buffer too short for a busy machine.
+// sink runs and a gap is the synthesizer's stream running dry. The verdict
+// is the program's, not the machine's: a gap is excused, and counted, when
+// in the same run the machine withheld the process at least as long (on one
+// processor, from real-time threads where the system grants them:
+// StallWatch) while the stream played what it held ahead, or during the
+// gap; any other gap fails.
 TEST(SynthBackendTest, AHeldNoteSoundsWithoutAGap)
 {
     if (!haveSoundFont()) GTEST_SKIP() << "no General MIDI sound font installed (timgm6mb-soundfont)";
@@ -239,6 +312,11 @@ TEST(SynthBackendTest, AHeldNoteSoundsWithoutAGap)
 
     constexpr size_t kRate = test::PulseAudioServer::kRate;
     constexpr size_t kHeldFrames = 6 * kRate, kLongestQuietFrames = kRate / 1000;
+    // What the stream holds ahead of the sink (its buffer and the sink's
+    // latency, some 25 ms), and how soon after the process runs again the
+    // sound is back, with the frames' dates known to within that
+    constexpr int64_t kAheadUs = 30'000, kBackUs = 10'000;
+    test::StallWatch watch;
     sink->Send(kOrgan, clock->NowUs());
     sink->Send(kOrganOn, clock->NowUs());
     int64_t onset = -1;
@@ -249,17 +327,35 @@ TEST(SynthBackendTest, AHeldNoteSoundsWithoutAGap)
     sink->Send(kOrganOff, clock->NowUs());
     ASSERT_TRUE(held) << "the note was heard for 6 s";
 
-    const auto gaps = recorder.QuietRunsLongerThan(kSilence, kLongestQuietFrames, size_t(onset), released);
-    size_t longest = 0;
-    std::string first; // the first few: how long, and when after the onset
-    for (size_t i = 0; i < gaps.size(); ++i) {
-        longest = std::max(longest, gaps[i].length);
-        if (i < 5)
-            first += " " + std::to_string(double(gaps[i].length) * 1000 / kRate) + " ms at " +
-                     std::to_string(double(gaps[i].first - size_t(onset)) / kRate) + " s;";
+    const auto ms = [](double us) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.1f ms", us / 1000);
+        return std::string(text);
+    };
+    size_t failed = 0, excused = 0, longest = 0;
+    std::string first, excuses; // the first few of each
+    for (const auto& gap : recorder.QuietRunsLongerThan(kSilence, kLongestQuietFrames, size_t(onset), released)) {
+        const int64_t lengthUs = int64_t(gap.length) * 1'000'000 / int64_t(kRate);
+        const std::string said =
+            ms(double(lengthUs)) + " at " + ms(double(gap.first - size_t(onset)) * 1e6 / kRate) + " into the note";
+        const int64_t fromUs = recorder.FrameHeardUs(gap.first);
+        const auto withheld = watch.WithheldBetween(fromUs - kAheadUs, fromUs + lengthUs + kBackUs);
+        if (withheld.us >= lengthUs) {
+            if (excused++ < 5)
+                excuses += " " + said + ", " + ms(double(withheld.us)) + " withheld" +
+                           (withheld.cpu >= 0 ? " on processor " + std::to_string(withheld.cpu) : "") + ";";
+            continue;
+        }
+        longest = std::max(longest, gap.length);
+        if (failed++ < 5) first += " " + said + ";";
     }
-    EXPECT_TRUE(gaps.empty()) << gaps.size() << " silent runs over 1 ms in the held note, the longest "
-                              << double(longest) * 1000 / kRate << " ms; the first:" << first;
+    if (excused > 0)
+        std::printf("%zu silent runs over 1 ms excused: the machine withheld the process at least as long "
+                    "then (%s):%s\n",
+                    excused, watch.RealTime() ? "from real-time threads" : "from a thread of normal priority",
+                    excuses.c_str());
+    EXPECT_EQ(failed, 0u) << failed << " silent runs over 1 ms in the held note while the machine ran the "
+                          << "process, the longest " << ms(double(longest) * 1e6 / kRate) << "; the first:" << first;
 }
 
 } // namespace

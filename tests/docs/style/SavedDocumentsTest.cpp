@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -141,12 +142,15 @@ TEST(SavedDocuments, Styles)
         {"qe4k", qeStyleFile(0)},
         {"qe9z", qeStyleFile(1)},
     };
-    // Real styles: the PSR fixtures as the program converts them, three in a container.
+    // Real styles: the first three PSR fixtures as the program converts them,
+    // in a container. One that does not convert fails the test; it does not
+    // quietly leave the container short, or the list without it.
+    const auto& styles = test::convertedRealPsrStyles();
     std::vector<test::DasfResource> real;
-    for (const auto& style : test::convertedRealPsrStyles()) {
-        if (style.code != 0 || real.size() == 3) continue;
-        const auto position = uint8_t(real.size());
-        real.push_back(test::qeEntry(style.name, 2, 4, position, style.instance));
+    for (size_t i = 0; i < std::min<size_t>(styles.size(), 3); ++i) {
+        EXPECT_EQ(styles[i].code, 0) << styles[i].file << " did not convert";
+        if (styles[i].code == 0)
+            real.push_back(test::qeEntry(styles[i].name, 2, 4, uint8_t(real.size()), styles[i].instance));
     }
     if (!real.empty()) files.push_back({"real", test::dasfImage(real)});
     for (const File& file : files)

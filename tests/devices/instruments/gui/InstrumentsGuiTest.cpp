@@ -28,24 +28,16 @@ std::string readText(const std::filesystem::path& path)
 
 class InstrumentsGui : public test::DeviceGuiTest {
 protected:
-    void SetUp() override
-    {
-        DeviceGuiTest::SetUp();
-        if (IsSkipped()) return;
-        ins_ = test::realFixturesDir() / "ins" / "K2500.INS";
-        if (!std::filesystem::exists(ins_)) {
-            test::reportMissingInCi("the real instrument file " + ins_.string());
-            GTEST_SKIP() << "no real .INS file";
-        }
-    }
-
     ZibRun run(const std::string& script) { return DeviceGuiTest::run(script, 60); }
-
-    std::filesystem::path ins_;
 };
 
 TEST_F(InstrumentsGui, AddsAnInstrumentFromAnInsFileAndSavesItsRelation)
 {
+    const std::filesystem::path ins = test::realFixturesDir() / "ins" / "K2500.INS";
+    if (!std::filesystem::exists(ins)) {
+        test::reportMissingInCi("the real instrument file " + ins.string());
+        GTEST_SKIP() << "no real .INS file";
+    }
     // Relation dialog -> Configure... -> Add... -> file -> Add Instruments.
     const ZibRun r =
         run("menu 32951\n"
@@ -53,7 +45,7 @@ TEST_F(InstrumentsGui, AddsAnInstrumentFromAnInsFileAndSavesItsRelation)
             "log 1950; ok\n"
             "dialog click 1946; ok\n"
             "dialog path \"" +
-            ins_.string() +
+            ins.string() +
             "\"\n"
             "dialog log 1948; select 1948 0; ok\n");
     EXPECT_TRUE(r.has("menu 32951"));

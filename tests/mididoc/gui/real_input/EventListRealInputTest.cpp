@@ -127,7 +127,8 @@ TEST_F(EventListRealInput, AFailedPlayLeavesTheListWhereItWas)
 // focus from the cell, and the filter takes the typed value first.
 TEST_F(EventListRealInput, AFilterChosenFromTheMenuTakesTheTypedValueFirst)
 {
-    ASSERT_TRUE(openEventList(song()));
+    const auto path = song();
+    ASSERT_TRUE(openEventList(path));
     ASSERT_TRUE(desktop_->clickOn("grid-cell 1 " + std::to_string(kVelocityColumn), 2));
     ASSERT_TRUE(desktop_->waitUntil([&] { return editorRow() == 1; }, "the cell editor"));
     desktop_->type("99");
@@ -146,6 +147,9 @@ TEST_F(EventListRealInput, AFilterChosenFromTheMenuTakesTheTypedValueFirst)
         desktop_->waitUntil([&] { return !desktop_->logLines("message: ").empty(); }, "the question"));
     desktop_->keys("Return");
     EXPECT_EQ(desktop_->finish().exitCode, 0);
+    std::vector<uint8_t> saved;
+    ASSERT_EQ(readWholeFile(path, saved), FileIoError::None);
+    EXPECT_EQ(test::noteOnVelocities(saved), (std::vector<int>{100, 99, 100, 100}));
 }
 
 // The list's shortcuts do what their Edit menu items do, pressed with a row

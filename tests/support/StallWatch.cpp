@@ -1,0 +1,76 @@
+#include "tests/support/StallWatch.h"
+
+#include "tests/support/RealTime.h"
+#include "tests/support/SinkRecorder.h"
+
+#include <algorithm>
+#include <ctime>
+#include <map>
+#include <pthread.h>
+#include <sched.h>
+
+namespace zib::test {
+
+StallWatch::StallWatch() : realTime_(realTimeAllowed())
+{
+    if (!realTime_) {
+        threads_.emplace_back([this] { Watch(-1); });
+        return;
+    }
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    sched_getaffinity(0, sizeof cpus, &cpus);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &cpus)) threads_.emplace_back([this, cpu] { Watch(cpu); });
+}
+
+StallWatch::~StallWatch()
+{
+    stop_ = true;
+    for (std::thread& t : threads_)
+        t.join();
+}
+
+std::vector<StallWatch::Stall> StallWatch::Stalls() const
+{
+    std::lock_guard lock(mutex_);
+    return stalls_;
+}
+
+StallWatch::Withheld StallWatch::WithheldBetween(int64_t fromUs, int64_t toUs) const
+{
+    std::lock_guard lock(mutex_);
+    std::map<int, int64_t> lost;
+    for (const Stall& s : stalls_)
+        lost[s.cpu] += std::max<int64_t>(0, std::min(s.wokeUs, toUs) - std::max(s.dueUs, fromUs));
+    Withheld most{0, -1};
+    for (const auto& [cpu, us] : lost)
+        if (us > most.us) most = {us, cpu};
+    return most;
+}
+
+void StallWatch::Watch(int cpu)
+{
+    if (cpu >= 0) {
+        cpu_set_t only;
+        CPU_ZERO(&only);
+        CPU_SET(cpu, &only);
+        pthread_setaffinity_np(pthread_self(), sizeof only, &only);
+        sched_param param{};
+        param.sched_priority = sched_get_priority_max(SCHED_FIFO);
+        pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
+    }
+    constexpr int64_t kPeriodUs = 1000, kLateUs = 1000;
+    while (!stop_) {
+        const int64_t due = SinkRecorder::NowUs() + kPeriodUs;
+        const timespec pause{0, kPeriodUs * 1000};
+        nanosleep(&pause, nullptr);
+        const int64_t woke = SinkRecorder::NowUs();
+        if (woke - due > kLateUs) {
+            std::lock_guard lock(mutex_);
+            stalls_.push_back({due, woke, cpu});
+        }
+    }
+}
+
+} // namespace zib::test

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace zib::test {
+
+// Notes when the machine stops running this process: threads that ask to
+// wake every millisecond, and keep each wake-up that comes more than a
+// millisecond late, with both times on the steady clock
+// (SinkRecorder::NowUs), so that it compares with the times of a
+// recording's frames.
+//
+// Where the system grants real-time priorities, one watcher runs on each
+// processor the process may use, at the highest of them: a late wake-up
+// there is time that processor was withheld from every thread of the
+// process, however high its priority (the machine's other work in the
+// kernel, or the processor itself not running). Elsewhere one watcher at
+// normal priority, like every thread of the process then, notes the time it
+// was kept waiting.
+class StallWatch {
+public:
+    // From when a wake-up was due until it came, on processor `cpu`
+    // (-1: the one watcher of normal priority, on any processor)
+    struct Stall {
+        int64_t dueUs;
+        int64_t wokeUs;
+        int cpu;
+    };
+    // Time withheld on one processor
+    struct Withheld {
+        int64_t us;
+        int cpu;
+    };
+
+    StallWatch();
+    // Stops watching
+    ~StallWatch();
+    StallWatch(const StallWatch&) = delete;
+    StallWatch& operator=(const StallWatch&) = delete;
+
+    // Whether the watchers run at a real-time priority
+    bool RealTime() const { return realTime_; }
+    // The stalls so far, in order for each processor
+    std::vector<Stall> Stalls() const;
+    // How long the machine withheld the process within [fromUs, toUs]: the
+    // parts of the stalls there added up, on the processor that lost most
+    Withheld WithheldBetween(int64_t fromUs, int64_t toUs) const;
+
+private:
+    void Watch(int cpu);
+
+    const bool realTime_;
+    std::atomic<bool> stop_{false};
+    mutable std::mutex mutex_;
+    std::vector<Stall> stalls_;
+    std::vector<std::thread> threads_;
+};
+
+} // namespace zib::test
