@@ -26,7 +26,9 @@ CProgramWxDoc::CProgramWxDoc()
             OnSaveDocument(GetFilename());
     }, [] { return true; });
     BindCommand(cmd::FileSaveAs, [this] { SaveAs(); }, [] { return true; });
-    BindCommand(cmd::FileClose, [this] { GetDocumentManager()->CloseDocument(this); }, [] { return true; });
+    // Close deletes the document: no after-command step may follow it.
+    const auto close = [this](wxCommandEvent&) { GetDocumentManager()->CloseDocument(this); };
+    Bind(wxEVT_MENU, close, cmd::ToWxId(cmd::FileClose));
 }
 
 void CProgramWxDoc::BindCommand(int id, std::function<void()> action, std::function<bool()> enabled)

@@ -490,6 +490,36 @@ TEST_F(RealInputGui, WindowMenuCommandsWorkInEveryKindOfTab)
     ASSERT_TRUE(desktop_->waitUntil([&] { return tabTitles().empty(); }, "Window > Close All"));
 }
 
+// A click on a tab shows its window in the status panes and the title at
+// once, before the program's next idle time (held back here, as a busy
+// machine holds it while the user goes on).
+TEST_F(RealInputGui, AClickOnATabShowsItsWindowInTheStatusBarAtOnce)
+{
+    const auto sty = styleFile("pop.sty", false);
+    const auto pcg = session_.files() / "a.pcg";
+    ASSERT_EQ(writeFileAtomically(pcg, test::WqPcgBuilder('9').image()), FileIoError::None);
+    ASSERT_TRUE(desktop_->start({sty.string(), pcg.string()}));
+    ASSERT_TRUE(waitForActiveTab("a.pcg", true));
+    ASSERT_TRUE(desktop_->clickOn("list-row 3"));
+    const std::string program = "status=Focused: Prog4|Items num: 64|Size: 10496 ";
+    ASSERT_TRUE(desktop_->waitUntil(
+        [&] { return desktop_->answer("log-frame", "frame:").find(program) != std::string::npos; },
+        "the clicked program in the status bar"));
+    desktop_->ask("hold-idle");
+    const auto expectShown = [&](const std::string& status, const std::string& title) {
+        const std::string frame = desktop_->answer("log-frame", "frame:");
+        EXPECT_NE(frame.find(status), std::string::npos) << frame;
+        EXPECT_TRUE(frame.ends_with(" title=Zib - " + title)) << frame;
+    };
+    ASSERT_TRUE(desktop_->clickOn("tab pop.sty"));
+    ASSERT_TRUE(waitForActiveTab("pop.sty", true));
+    expectShown("status=Focused: NONE|Items num: 1|Size: 230 ", "pop.sty");
+    ASSERT_TRUE(desktop_->clickOn("tab a.pcg"));
+    ASSERT_TRUE(waitForActiveTab("a.pcg", true));
+    expectShown(program, "a.pcg");
+    desktop_->ask("release-idle");
+}
+
 // A file that cannot be opened gives one message box and no window; the
 // program goes on, and the next file opens.
 TEST_F(RealInputGui, ABadFileOnFileOpenGivesOneBoxAndTheNextOpenWorks)
