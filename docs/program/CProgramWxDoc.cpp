@@ -48,6 +48,9 @@ void CProgramWxDoc::Modify(bool modified)
 
 void CProgramWxDoc::AfterCommand()
 {
+    // The model marks its own changes (a rename, a paste, a page's OK); the
+    // document's mark, the "*" of its tab, follows it.
+    if (Base().modified != wxDocument::IsModified()) wxDocument::Modify(Base().modified);
     if (Base().closeRequested) CloseAfterFatalError();
 }
 

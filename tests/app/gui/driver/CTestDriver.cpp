@@ -904,6 +904,13 @@ void CTestDriver::Run(const Words& c)
             Log("text: length=" + std::to_string(value.length()) + " first=" + escaped(value.BeforeFirst('\n')) +
                 " selected=" + escaped(text->GetStringSelection()));
         }
+    } else if (verb == "label-editor" && frame) {
+        // Whether the active child's list shows its label editor, and its text.
+        CZibMdiChild* child = frame->ActiveZibChild();
+        wxListCtrl* list = child ? firstList(child) : nullptr;
+        wxTextCtrl* editor = list ? list->GetEditControl() : nullptr;
+        Log("label-editor: shown=" + std::string(editor && editor->IsShownOnScreen() ? "1 text=" : "0") +
+            (editor ? escaped(editor->GetValue()) : std::string()));
     } else if (verb == "edit-label" && frame) {
         // edit-label TEXT: the open label editor of the active child's list takes TEXT and closes.
         CZibMdiChild* child = frame->ActiveZibChild();
