@@ -323,6 +323,7 @@ int CMainFrame::IsToolbarButtonChecked(int id)
 
 void CMainFrame::ActiveChildChanged()
 {
+    if (IsBeingDeleted()) return; // the windows go with the frame
     wxWindow* active = GetActiveChild();
     lastActive_ = active;
     ShowToolbarsForActiveFrame();
