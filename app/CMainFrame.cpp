@@ -151,6 +151,17 @@ bool CMainFrame::CreateMainFrame()
     Bind(wxEVT_SIZE, &CMainFrame::OnSize, this);
     Bind(wxEVT_MOVE, &CMainFrame::OnMove, this);
     Bind(wxEVT_IDLE, &CMainFrame::OnIdle, this);
+    // A switch of tabs (a click, Window > Next or Previous, the close of the
+    // active tab) shows the new active window's bars, menu, status panes and
+    // title at once: a command that comes before the next idle time finds
+    // them as the user sees the tabs. A new window's tab is selected while
+    // the window is still being made, before it can tell its kind: the next
+    // idle time looks at the active window once more.
+    GetClientWindow()->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, [this](wxAuiNotebookEvent& e) {
+        e.Skip();
+        ActiveChildChanged();
+        lastActive_ = nullptr;
+    });
     created_ = true;
     return true;
 }
@@ -312,6 +323,7 @@ int CMainFrame::IsToolbarButtonChecked(int id)
 
 void CMainFrame::ActiveChildChanged()
 {
+    if (IsBeingDeleted()) return; // the windows go with the frame
     wxWindow* active = GetActiveChild();
     lastActive_ = active;
     ShowToolbarsForActiveFrame();

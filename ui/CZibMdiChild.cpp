@@ -1,5 +1,7 @@
 #include "ui/CZibMdiChild.h"
 
+#include "ui/ShellServices.h"
+
 #include <algorithm>
 #include <vector>
 #include <wx/docview.h>
@@ -62,6 +64,13 @@ bool CZibMdiChild::Create(ZibMdiParentFrame* parent, wxWindowID id, const wxStri
 CZibMdiChild::~CZibMdiChild()
 {
     std::erase(windowsTitledAfterDocuments(), this);
+}
+
+bool CZibMdiChild::Destroy()
+{
+    const bool destroyed = ZibMdiChildFrame::Destroy();
+    if (ShellServices* shell = ShellServices::Get()) shell->ActiveChildChanged();
+    return destroyed;
 }
 
 void CZibMdiChild::TitleAfter(const wxDocument& doc, TitleRule rule)

@@ -21,6 +21,9 @@ public:
                  const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
                  long style = wxDEFAULT_FRAME_STYLE, const wxString& name = wxASCII_STR(wxFrameNameStr));
     ~CZibMdiChild() override;
+    // The window leaves its tab at once (it is deleted later): the main
+    // window shows the window that is active now, or none, at once too.
+    bool Destroy() override;
     // Makes the window a page of the main frame's notebook, in the notebook's page area.
     bool Create(ZibMdiParentFrame* parent, wxWindowID id, const wxString& title,
                 const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,

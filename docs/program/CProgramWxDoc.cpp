@@ -26,7 +26,9 @@ CProgramWxDoc::CProgramWxDoc()
             OnSaveDocument(GetFilename());
     }, [] { return true; });
     BindCommand(cmd::FileSaveAs, [this] { SaveAs(); }, [] { return true; });
-    BindCommand(cmd::FileClose, [this] { GetDocumentManager()->CloseDocument(this); }, [] { return true; });
+    // Close deletes the document: no after-command step may follow it.
+    const auto close = [this](wxCommandEvent&) { GetDocumentManager()->CloseDocument(this); };
+    Bind(wxEVT_MENU, close, cmd::ToWxId(cmd::FileClose));
 }
 
 void CProgramWxDoc::BindCommand(int id, std::function<void()> action, std::function<bool()> enabled)
@@ -46,6 +48,9 @@ void CProgramWxDoc::Modify(bool modified)
 
 void CProgramWxDoc::AfterCommand()
 {
+    // The model marks its own changes (a rename, a paste, a page's OK); the
+    // document's mark, the "*" of its tab, follows it.
+    if (Base().modified != wxDocument::IsModified()) wxDocument::Modify(Base().modified);
     if (Base().closeRequested) CloseAfterFatalError();
 }
 

@@ -30,7 +30,8 @@ public:
 
     // Closes the document once the running command is done (fatal errors).
     void CloseAfterFatalError();
-    // After every command of the document or its view.
+    // After every command of the document or its view: the tab shows the
+    // model's unsaved-changes mark, and a fatal error closes the document.
     void AfterCommand();
     // Binds a command of the document's menu to an operation and its rule.
     void BindCommand(int id, std::function<void()> action, std::function<bool()> enabled);

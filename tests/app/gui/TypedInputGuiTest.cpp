@@ -3,9 +3,14 @@
 // Close All and Exit ask about every changed document before any window
 // goes; a value that does not parse stops the command with the cell's
 // message and stays in the cell.
+#include "docs/program/core/PrfDocModel.h"
 #include "midi/CMidiParserEx.h"
 #include "tests/app/gui/AppGuiFixture.h"
+#include "tests/support/ArrFileBuilder.h"
+#include "tests/support/GlobalFileBuilder.h"
 #include "tests/support/NoteVelocities.h"
+#include "tests/support/PcgFileBuilder.h"
+#include "tests/support/PrfFileBuilder.h"
 #include "tests/support/QeStyleContents.h"
 #include "tests/support/SmfBuilder.h"
 #include "tests/support/StyFileBuilder.h"
@@ -222,10 +227,68 @@ TEST_F(TypedInputGui, CloseAllAndExitAskBeforeClosingAnyDocument)
 // Two changed documents, the first answered No and the second Cancel: the
 // round stops, and the first keeps its change as the second does (its mark,
 // its value, the question at the next Exit), which Yes then saves.
+enum class DocKind {
+    Song,              // in its event list
+    Style,             // in its track editor
+    WqPrograms,        // .pcg of the Wq8
+    Wq41Programs,      // .prg
+    QePrograms,        // .pcg of the Qe series
+    Performances,      // .prf
+    Arrangements,      // .arr
+    ArrangementGlobal, // .arg
+    Global,            // .gbl
+};
+
+// A kind of document: its file, the edit made in its window, and what the
+// edit saves (the item kinds rename their first item, the global kinds
+// change one value in their dialog)
+struct KindOfDocument {
+    const char* extension;
+    std::string edit;
+    Bytes image;  // the file written for the test (the song and the style come from the fixture)
+    Bytes edited; // the file as the edit saves it
+};
+
+KindOfDocument kindOf(DocKind kind)
+{
+    const std::string rename = "select-rows 0 0\nmenu 32779\nedit-label Renamed\n";
+    switch (kind) {
+    case DocKind::Song: return {"mid", std::string(kOpenEventList) + kTypeInEventList, {}, {}};
+    case DocKind::Style: return {"sty", std::string(kOpenTrackEditor) + kTypeInTrackEditor, {}, {}};
+    case DocKind::WqPrograms:
+        return {"pcg", rename, test::WqPcgBuilder('9').image(),
+                test::WqPcgBuilder('9').program(0, test::wqProgramRecord('9', "Renamed")).image()};
+    case DocKind::Wq41Programs:
+        return {"prg", rename, test::WqPcgBuilder('I').image(),
+                test::WqPcgBuilder('I').program(0, test::wqProgramRecord('I', "Renamed")).image()};
+    case DocKind::QePrograms:
+        return {"pcg", rename, test::qePcgImage({{"Piano", 9, 0}, {"Organ", 9, 2}}),
+                test::qePcgImage({{"Renamed", 9, 0}, {"Organ", 9, 2}})};
+    case DocKind::Performances: // the file is written anew: read back by the document's model
+        return {"prf", rename, test::qePrfImage({{"Pop Live", 2, 0, test::performanceData(1, 1)}}), {}};
+    case DocKind::Arrangements:
+        return {"arr", rename, test::ArrFileBuilder('M').image(),
+                test::ArrFileBuilder('M').record(0, test::arrRecord('M', "Renamed")).image()};
+    case DocKind::ArrangementGlobal: {
+        // Dynamic Backing on in the WQ41 Arrangement Global Data dialog
+        Bytes edited = test::argImage('I');
+        edited[57] = 1;
+        return {"arg", "dialog check 1312 1 ; ok\nmenu 32785\n", test::argImage('I'), edited};
+    }
+    case DocKind::Global: {
+        // Master tune +10 in the Global Data dialog
+        Bytes edited = test::gblImage('I');
+        edited[32] = 10;
+        return {"gbl", "dialog select 1402 60 ; ok\nmenu 32785\n", test::gblImage('I'), edited};
+    }
+    }
+    return {};
+}
+
 struct TwoDocuments {
     const char* name;
     const char* command; // Close All or Exit
-    bool styles;         // two styles in their track editors, else two songs in their event lists
+    DocKind first, second;
 };
 
 void PrintTo(const TwoDocuments& c, std::ostream* out)
@@ -233,53 +296,99 @@ void PrintTo(const TwoDocuments& c, std::ostream* out)
     *out << c.name;
 }
 
-class NoThenCancel : public TypedInputGui, public ::testing::WithParamInterface<TwoDocuments> {};
+class NoThenCancel : public TypedInputGui, public ::testing::WithParamInterface<TwoDocuments> {
+protected:
+    // A document of the kind in the session's folder, named `stem`
+    std::string make(DocKind kind, const std::string& stem)
+    {
+        const KindOfDocument k = kindOf(kind);
+        if (kind == DocKind::Song) return song(stem + "." + k.extension);
+        if (kind == DocKind::Style) return style(stem + "." + k.extension);
+        return file(stem + "." + k.extension, k.image);
+    }
+    // The file holds the kind's edit and nothing else changed
+    static void expectEdited(DocKind kind, const std::string& path, const test::QeStyleContents& original)
+    {
+        if (kind == DocKind::Song) {
+            const std::vector<int> saved = test::noteOnVelocities(read(path));
+            EXPECT_EQ(std::count(saved.begin(), saved.end(), 42), 1) << path;
+        } else if (kind == DocKind::Style) {
+            EXPECT_EQ(
+                test::contentDifferences(original, test::qeStyleFileContents(path, false)),
+                std::vector<std::string>{"item 1 " + test::qeNoteName(0, 0, 2, 1) + " velocity: 100 -> 55"})
+                << path;
+        } else if (kind == DocKind::Performances) {
+            PrfDocModel saved;
+            ASSERT_TRUE(saved.OnOpenDocument(path)) << path;
+            ASSERT_GE(saved.Count(), 1) << path;
+            EXPECT_EQ(saved.items[0].NameText(), "Renamed") << path;
+            EXPECT_EQ(saved.items[0].data, test::performanceData(1, 1)) << path;
+        } else {
+            EXPECT_EQ(read(path), kindOf(kind).edited) << path;
+        }
+    }
+};
 
 TEST_P(NoThenCancel, LeavesBothDocumentsChanged)
 {
     const TwoDocuments& c = GetParam();
-    const std::string first = c.styles ? style("first.sty") : song("First.mid");
-    const std::string second = c.styles ? style("second.sty") : song("Second.mid");
-    const Bytes before = read(first);
-    const test::QeStyleContents original =
-        c.styles ? test::qeStyleFileContents(first, false) : test::QeStyleContents{};
-    const std::string edit = c.styles ? std::string(kOpenTrackEditor) + kTypeInTrackEditor
-                                      : std::string(kOpenEventList) + kTypeInEventList;
-    const std::string secondName = std::filesystem::path(second).filename().string();
-    const ZibRun r = run(edit + "dialog path \"" + second + "\"\nmenu 57601\nawait-child " + secondName +
-                             "\nawait-idle\n" + edit + "dialog no\ndialog cancel\n" + c.command +
-                             "log-tabs\n" + "dialog yes\ndialog yes\nmenu 57665\n",
-                         {first});
+    const DocKind kinds[] = {c.first, c.second};
+    const std::string paths[] = {make(c.first, c.first == DocKind::Song ? "First" : "first"),
+                                 make(c.second, c.second == DocKind::Song ? "Second" : "second")};
+    std::string names[2];
+    Bytes before[2];
+    test::QeStyleContents original[2];
+    for (int d = 0; d < 2; ++d) {
+        names[d] = std::filesystem::path(paths[d]).filename().string();
+        before[d] = read(paths[d]);
+        if (kinds[d] == DocKind::Style) original[d] = test::qeStyleFileContents(paths[d], false);
+    }
+    const ZibRun r = run(kindOf(c.first).edit + "dialog path \"" + paths[1] + "\"\nmenu 57601\nawait-child " +
+                             names[1] + "\nawait-idle\n" + kindOf(c.second).edit + "dialog no\ndialog cancel\n" +
+                             c.command + "log-tabs\n" + "dialog yes\ndialog yes\nmenu 57665\n",
+                         {paths[0]});
     const std::string log = logOf(r);
     const std::string tabs = r.line("tabs: ");
-    const std::string firstName = std::filesystem::path(first).filename().string();
-    EXPECT_NE(tabs.find(firstName + "*"), std::string::npos) << tabs;
-    EXPECT_NE(tabs.find(secondName + "*"), std::string::npos) << tabs;
     const auto questions = r.lines("message: ");
     ASSERT_EQ(questions.size(), 4u) << log;
-    for (size_t i = 0; i < questions.size(); ++i)
-        EXPECT_NE(questions[i].find("Save changes to " + (i % 2 ? secondName : firstName)), std::string::npos)
-            << questions[i];
-    for (const std::string& path : {first, second}) {
-        if (c.styles) {
-            EXPECT_EQ(
-                test::contentDifferences(original, test::qeStyleFileContents(path, false)),
-                std::vector<std::string>{"item 1 " + test::qeNoteName(0, 0, 2, 1) + " velocity: 100 -> 55"})
-                << path << "\n"
-                << log;
-        } else {
-            const std::vector<int> saved = test::noteOnVelocities(read(path));
-            EXPECT_EQ(std::count(saved.begin(), saved.end(), 42), 1) << path << "\n" << log;
+    for (int d = 0; d < 2; ++d) {
+        SCOPED_TRACE(names[d]);
+        EXPECT_NE(tabs.find(names[d] + "*"), std::string::npos) << tabs;
+        for (size_t q = size_t(d); q < questions.size(); q += 2) {
+            EXPECT_NE(questions[q].find("text=Save changes to "), std::string::npos) << questions[q];
+            EXPECT_TRUE(questions[q].ends_with(names[d])) << questions[q];
         }
+        EXPECT_NE(read(paths[d]), before[d]) << log;
+        expectEdited(kinds[d], paths[d], original[d]);
     }
-    EXPECT_NE(read(first), before);
 }
 
 const TwoDocuments kTwoDocuments[] = {
-    {"CloseAllSongs", "menu 4002\n", false},
-    {"ExitSongs", "menu 57665\n", false},
-    {"CloseAllStyles", "menu 4002\n", true},
-    {"ExitStyles", "menu 57665\n", true},
+    {"CloseAllSongs", "menu 4002\n", DocKind::Song, DocKind::Song},
+    {"ExitSongs", "menu 57665\n", DocKind::Song, DocKind::Song},
+    {"CloseAllStyles", "menu 4002\n", DocKind::Style, DocKind::Style},
+    {"ExitStyles", "menu 57665\n", DocKind::Style, DocKind::Style},
+    {"CloseAllWqPrograms", "menu 4002\n", DocKind::WqPrograms, DocKind::WqPrograms},
+    {"ExitWqPrograms", "menu 57665\n", DocKind::WqPrograms, DocKind::WqPrograms},
+    {"CloseAllWq41Programs", "menu 4002\n", DocKind::Wq41Programs, DocKind::Wq41Programs},
+    {"ExitWq41Programs", "menu 57665\n", DocKind::Wq41Programs, DocKind::Wq41Programs},
+    {"CloseAllQePrograms", "menu 4002\n", DocKind::QePrograms, DocKind::QePrograms},
+    {"ExitQePrograms", "menu 57665\n", DocKind::QePrograms, DocKind::QePrograms},
+    {"CloseAllPerformances", "menu 4002\n", DocKind::Performances, DocKind::Performances},
+    {"ExitPerformances", "menu 57665\n", DocKind::Performances, DocKind::Performances},
+    {"CloseAllArrangements", "menu 4002\n", DocKind::Arrangements, DocKind::Arrangements},
+    {"ExitArrangements", "menu 57665\n", DocKind::Arrangements, DocKind::Arrangements},
+    {"CloseAllArrangementGlobals", "menu 4002\n", DocKind::ArrangementGlobal, DocKind::ArrangementGlobal},
+    {"ExitArrangementGlobals", "menu 57665\n", DocKind::ArrangementGlobal, DocKind::ArrangementGlobal},
+    {"CloseAllGlobals", "menu 4002\n", DocKind::Global, DocKind::Global},
+    {"ExitGlobals", "menu 57665\n", DocKind::Global, DocKind::Global},
+    // The No held back across the kinds of document: a program's for a song's
+    // Cancel and a song's for a program's, a style's for an arrangement's and
+    // a performance's for a style's.
+    {"CloseAllProgramsThenSong", "menu 4002\n", DocKind::QePrograms, DocKind::Song},
+    {"ExitSongThenPrograms", "menu 57665\n", DocKind::Song, DocKind::WqPrograms},
+    {"CloseAllStyleThenArrangements", "menu 4002\n", DocKind::Style, DocKind::Arrangements},
+    {"ExitPerformancesThenStyle", "menu 57665\n", DocKind::Performances, DocKind::Style},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rounds, NoThenCancel, ::testing::ValuesIn(kTwoDocuments),

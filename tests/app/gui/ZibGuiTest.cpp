@@ -6,7 +6,9 @@
 #include "platform/FileIo.h"
 #include "platform/FileProfile.h"
 #include "tests/support/gui/ZibSession.h"
+#include "tests/support/PcgFileBuilder.h"
 #include "tests/support/SmfBuilder.h"
+#include "tests/support/StyFileBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -437,4 +439,59 @@ TEST_F(ZibGui, EachScreenshotShowsTheScreenAsItIsThen)
     ASSERT_EQ(readWholeFile(shots / "shot-before.png", before), FileIoError::None);
     ASSERT_EQ(readWholeFile(shots / "shot-after.png", after), FileIoError::None);
     EXPECT_NE(before, after);
+}
+
+// Every road from one tab to another shows the new active window at once in
+// the status panes, the title and the bars, before the program's next idle
+// time (which a busy machine holds back while the user goes on): a program
+// list's or a style list's focused item, count and size, no item panes for a
+// song, none at all once no window is left. Closing a program document by
+// File > Close leaves the program running.
+TEST_F(ZibGui, EveryTabSwitchShowsTheActiveWindowAtOnce)
+{
+    seedAuthor();
+    const auto write = [&](const char* name, const std::vector<uint8_t>& bytes) {
+        const std::string path = (session_.files() / name).string();
+        EXPECT_EQ(writeFileAtomically(path, bytes), FileIoError::None);
+        return path;
+    };
+    test::SmfBuilder smf(1, 96);
+    smf.AddTrack().TimeSig(0, 4, 2).Tempo(0, 500000).TrackName(0, "Song");
+    const std::vector<std::string> files = {
+        write("song.mid", smf.Build()),
+        write("pop.sty", test::dasfImage({test::qeEntry("Pop", 2, 2, 0,
+                                                        test::qeStyleInstance({"Pop", 0, {0}, 0, false}))})),
+        write("a.pcg", test::WqPcgBuilder('9').image()), write("b.prg", test::WqPcgBuilder('I').image())};
+    constexpr const char* kStyle = "Focused: NONE|Items num: 1|Size: 230";
+    constexpr const char* kSong = "||";
+    struct Switch {
+        const char* road;
+        const char* steps;
+        const char* window; // the active window's title afterwards ("": none)
+        const char* status;
+    };
+    const Switch switches[] = {
+        {"Window > Next round to the first tab", "menu 4003\n", "song.mid", kSong},
+        {"Window > Next", "menu 4003\n", "pop.sty", kStyle},
+        {"Window > Previous", "menu 4004\n", "song.mid", kSong},
+        {"a tab activated", "activate-child a.pcg\n", "a.pcg", "Focused: NONE|Items num: 64|Size: 10496"},
+        {"File > Close of a program list", "menu 57602\n", "b.prg",
+         "Focused: Prog4|Items num: 128|Size: 22016"},
+        {"Window > Close", "activate-child b.prg\nmenu 4001\n", "pop.sty", kStyle},
+        {"the active tab closed", "close-active\n", "song.mid", kSong},
+        {"the last tab closed", "close-active\n", "", "Focused: NONE|Items num: 0|Size: 0"},
+    };
+    std::string script = "await-child b.prg\nawait-idle\nselect-rows 3 3\nawait-idle\nhold-idle\n";
+    for (const Switch& s : switches)
+        script += std::string(s.steps) + "log-frame\n";
+    const ZibRun r = session_.runChecked(script + "release-idle\nquit\n", 60, files);
+    const auto frames = r.lines("frame: ");
+    ASSERT_EQ(frames.size(), std::size(switches)) << r.output;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const Switch& s = switches[i];
+        const std::string title = *s.window ? std::string("Zib - ") + s.window : std::string("Zib");
+        EXPECT_NE(frames[i].find(std::string(" status=") + s.status + " "), std::string::npos)
+            << s.road << ": " << frames[i];
+        EXPECT_TRUE(frames[i].ends_with(" title=" + title)) << s.road << ": " << frames[i];
+    }
 }

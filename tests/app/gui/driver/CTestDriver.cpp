@@ -397,7 +397,13 @@ CTestDriver::~CTestDriver()
     LogLeftovers();
     *finished_ = true;
     Unregister();
+    if (idleHeld_) wxEvtHandler::RemoveFilter(this);
     if (log_) std::fclose(log_);
+}
+
+int CTestDriver::FilterEvent(wxEvent& event)
+{
+    return event.GetEventType() == wxEVT_IDLE ? Event_Processed : Event_Skip;
 }
 
 void CTestDriver::Log(const std::string& line)
@@ -623,6 +629,12 @@ void CTestDriver::Run(const Words& c)
         wxCommandEvent command(wxEVT_MENU, id);
         command.SetEventObject(frame);
         frame->ProcessWindowEvent(command);
+    } else if (verb == "hold-idle" || verb == "release-idle") {
+        const bool hold = verb == "hold-idle";
+        if (hold && !idleHeld_) wxEvtHandler::AddFilter(this);
+        if (!hold && idleHeld_) wxEvtHandler::RemoveFilter(this);
+        idleHeld_ = hold;
+        Log(verb);
     } else if (verb == "log-frame" && frame) {
         // What the frame shows once it has caught up with its idle-time updates.
         wxTheApp->ProcessIdle();
@@ -893,6 +905,13 @@ void CTestDriver::Run(const Words& c)
             Log("text: length=" + std::to_string(value.length()) + " first=" + escaped(value.BeforeFirst('\n')) +
                 " selected=" + escaped(text->GetStringSelection()));
         }
+    } else if (verb == "label-editor" && frame) {
+        // Whether the active child's list shows its label editor, and its text.
+        CZibMdiChild* child = frame->ActiveZibChild();
+        wxListCtrl* list = child ? firstList(child) : nullptr;
+        wxTextCtrl* editor = list ? list->GetEditControl() : nullptr;
+        Log("label-editor: shown=" + std::string(editor && editor->IsShownOnScreen() ? "1 text=" : "0") +
+            (editor ? escaped(editor->GetValue()) : std::string()));
     } else if (verb == "edit-label" && frame) {
         // edit-label TEXT: the open label editor of the active child's list takes TEXT and closes.
         CZibMdiChild* child = frame->ActiveZibChild();
@@ -1850,6 +1869,20 @@ void CTestDriver::LogWhere(const Words& c)
             tree->Update();
             if (tree->GetBoundingRect(item, rect, true)) in = tree;
         }
+    } else if (what == "tab") {
+        // The tab of the first child window whose title holds the text, in its tab row.
+        const auto found = childrenTitled(arg(2));
+        wxAuiMDIClientWindow* client = frame->GetClientWindow();
+        if (!found.empty() && client)
+            for (wxWindow* w : client->GetChildren()) {
+                auto* tabs = dynamic_cast<wxAuiTabCtrl*>(w);
+                const int idx = tabs ? tabs->GetIdxFromWindow(found.front()) : wxNOT_FOUND;
+                if (idx == wxNOT_FOUND) continue;
+                tabs->MakeTabVisible(idx, tabs);
+                rect = tabs->GetPage(size_t(idx)).rect;
+                in = tabs;
+                break;
+            }
     } else if (what == "tool") {
         const int id = cmd::ToWxId(std::atoi(arg(2).c_str()));
         for (int i = 0; i < kMainBarCount && !in; ++i) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 #include <wx/gdicmn.h>
+#include <wx/eventfilter.h>
 #include <wx/modalhook.h>
 #include <wx/timer.h>
 
@@ -97,6 +98,9 @@ namespace zib {
 //   wait MS                       lets the program run for a while: only where time passing
 //                                 is what the test means (a song plays); checks await a state
 //   await-idle                    waits until the program has settled (SettleWatch)
+//   hold-idle | release-idle      no window gets an idle event from then on | again: the next
+//                                 commands find the program as on a busy machine, where they
+//                                 come before its idle-time work (no await-idle in between)
 //   await-child TEXT | await-child-gone TEXT
 //                                 waits until a child window titled ...TEXT... is shown and
 //                                 active | until no child window's title holds TEXT
@@ -120,6 +124,7 @@ namespace zib {
 //   tree-command ID [N] | tree-key delete [N] | tree-activate [N]
 //                                 a popup command, the Delete key, a double click on the tree
 //   log-text [N]                  the N-th text control of the active child: length, first line, selection
+//   label-editor                  whether the active child's list shows its label editor, and its text
 //   edit-label TEXT               the open label editor of the active list takes TEXT
 //   drop-block TITLE ROW FILE     drops the file's bytes (private format) on a row of that list
 //   clipboard-write FILE | clipboard-read FILE
@@ -152,18 +157,19 @@ namespace zib {
 //                                 and every menu that opens writes "menu-open: LABEL"
 //                                 (a context menu then "popup-items: TEXT=1|TEXT=0|...",
 //                                 its items and whether each is enabled)
-//   where grid-cell ROW COL | list-row ROW [COL] | tree-node PATH [N] | tool ID
+//   where grid-cell ROW COL | list-row ROW [COL] | tree-node PATH [N] | tool ID | tab TITLE
 //                                 writes "where: X Y W H", the screen rectangle of a cell of
 //                                 the active child's grid, a row of its list (or the row's
 //                                 cell in column COL), a node of its N-th tree (each scrolled
-//                                 into view) or a bar's enabled button; "where: none" when
-//                                 there is no such place
+//                                 into view), a bar's enabled button or the tab of the child
+//                                 window whose title holds TITLE; "where: none" when there is
+//                                 no such place
 //   cell-editor                   whether the active child's grid shows its cell editor
 //   log-tabs                      the titles of the child windows in tab order, and the active one
 //   menubar-shown                 whether the frame's menu bar is on the screen (its keys work)
 //   anything else                 the probes of the MIDI windows, the player and the
 //                                 views (MidiWindowProbe, PlaybackProbe, ViewProbe)
-class CTestDriver : public wxModalDialogHook {
+class CTestDriver : public wxModalDialogHook, public wxEventFilter {
 public:
     explicit CTestDriver(const std::string& scriptPath);
     ~CTestDriver() override;
@@ -179,6 +185,8 @@ protected:
     // wxModalDialogHook
     int Enter(wxDialog* dialog) override;
     void Exit(wxDialog* dialog) override;
+    // wxEventFilter, while idle events are held: they go no further
+    int FilterEvent(wxEvent& event) override;
 
 private:
     using Words = std::vector<std::string>;
@@ -240,6 +248,7 @@ private:
     bool awaitStarted_ = false;
     std::chrono::steady_clock::time_point awaitSince_;
     SettleWatch settle_;
+    bool idleHeld_ = false; // "hold-idle": registered as the filter that swallows idle events
     wxListCtrl* list_ = nullptr; // the sample custom-drawn list, once made
     wxWindow* player_ = nullptr; // the stand-in player window while it is open
 };

@@ -490,6 +490,72 @@ TEST_F(RealInputGui, WindowMenuCommandsWorkInEveryKindOfTab)
     ASSERT_TRUE(desktop_->waitUntil([&] { return tabTitles().empty(); }, "Window > Close All"));
 }
 
+// A click on a tab shows its window in the status panes and the title at
+// once, before the program's next idle time (held back here, as a busy
+// machine holds it while the user goes on).
+TEST_F(RealInputGui, AClickOnATabShowsItsWindowInTheStatusBarAtOnce)
+{
+    const auto sty = styleFile("pop.sty", false);
+    const auto pcg = session_.files() / "a.pcg";
+    ASSERT_EQ(writeFileAtomically(pcg, test::WqPcgBuilder('9').image()), FileIoError::None);
+    ASSERT_TRUE(desktop_->start({sty.string(), pcg.string()}));
+    ASSERT_TRUE(waitForActiveTab("a.pcg", true));
+    ASSERT_TRUE(desktop_->clickOn("list-row 3"));
+    const std::string program = "status=Focused: Prog4|Items num: 64|Size: 10496 ";
+    ASSERT_TRUE(desktop_->waitUntil(
+        [&] { return desktop_->answer("log-frame", "frame:").find(program) != std::string::npos; },
+        "the clicked program in the status bar"));
+    desktop_->ask("hold-idle");
+    const auto expectShown = [&](const std::string& status, const std::string& title) {
+        const std::string frame = desktop_->answer("log-frame", "frame:");
+        EXPECT_NE(frame.find(status), std::string::npos) << frame;
+        EXPECT_TRUE(frame.ends_with(" title=Zib - " + title)) << frame;
+    };
+    ASSERT_TRUE(desktop_->clickOn("tab pop.sty"));
+    ASSERT_TRUE(waitForActiveTab("pop.sty", true));
+    expectShown("status=Focused: NONE|Items num: 1|Size: 230 ", "pop.sty");
+    ASSERT_TRUE(desktop_->clickOn("tab a.pcg"));
+    ASSERT_TRUE(waitForActiveTab("a.pcg", true));
+    expectShown(program, "a.pcg");
+    desktop_->ask("release-idle");
+}
+
+// A program renamed in its list as a user does it, Rename Item from the
+// row's context menu, the name typed and Enter: the tab carries the "*" at
+// once, in a Wq and in a Qe program file, until Ctrl+S saves the new name.
+TEST_F(RealInputGui, AProgramRenamedInItsListMarksTheTab)
+{
+    const std::pair<std::string, std::vector<uint8_t>> files[] = {
+        {"wq8.pcg", test::WqPcgBuilder('9').image()},
+        {"qe.pcg", test::qePcgImage({{"Piano", 9, 0}})},
+    };
+    for (const auto& [name, image] : files) {
+        SCOPED_TRACE(name);
+        const auto path = session_.files() / name;
+        ASSERT_EQ(writeFileAtomically(path, image), FileIoError::None);
+        ASSERT_TRUE(desktop_->start({path.string()}));
+        ASSERT_TRUE(waitForActiveTab(name, true));
+        // Rename Item, the last item but one of the row's context menu, opens the editor.
+        ASSERT_TRUE(desktop_->openPopup("list-row 0"));
+        desktop_->keys("Up Up Return");
+        const auto editorShown = [&] {
+            return desktop_->answer("label-editor", "label-editor:").rfind("label-editor: shown=1", 0) == 0;
+        };
+        ASSERT_TRUE(desktop_->waitUntil(editorShown, "the label editor of Rename Item"));
+        desktop_->keys("ctrl+a");
+        desktop_->type("Renamed");
+        desktop_->keys("Return");
+        ASSERT_TRUE(waitForActiveTab(name + "*", true));
+        desktop_->keys("ctrl+s");
+        ASSERT_TRUE(waitForActiveTab(name, true));
+        std::vector<uint8_t> saved;
+        ASSERT_EQ(readWholeFile(path, saved), FileIoError::None);
+        const std::string renamed = "Renamed";
+        EXPECT_NE(std::search(saved.begin(), saved.end(), renamed.begin(), renamed.end()), saved.end());
+        desktop_->quit();
+    }
+}
+
 // A file that cannot be opened gives one message box and no window; the
 // program goes on, and the next file opens.
 TEST_F(RealInputGui, ABadFileOnFileOpenGivesOneBoxAndTheNextOpenWorks)

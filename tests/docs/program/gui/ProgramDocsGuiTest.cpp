@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 
 using namespace zib;
@@ -369,3 +370,50 @@ TEST_P(UnchangedProgramWindow, LeavesTheDocumentUnmarked)
 
 INSTANTIATE_TEST_SUITE_P(Roads, UnchangedProgramWindow, ::testing::ValuesIn(unchangedProgramRoads()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A rename marks the document at once: its tab carries the "*" that the
+// main window's title and the question at Exit go by, and a save takes the
+// mark away with the new name in the file.
+struct RenamedItem {
+    const char* file;
+    std::vector<uint8_t> image;
+};
+
+void PrintTo(const RenamedItem& c, std::ostream* out)
+{
+    *out << c.file;
+}
+
+class RenamedItemMarksTheTab : public ProgramDocsGui, public ::testing::WithParamInterface<RenamedItem> {};
+
+TEST_P(RenamedItemMarksTheTab, UntilTheDocumentIsSaved)
+{
+    const RenamedItem& c = GetParam();
+    const std::string path = file(c.file, c.image);
+    const ZibRun r = run("select-rows 0 0\nmenu 32779\nedit-label Renamed\nlog-tabs\nlog-frame\n"
+                         "menu 57603\nawait-idle\nlog-tabs\n",
+                         {path});
+    const auto tabs = r.lines("tabs: ");
+    ASSERT_EQ(tabs.size(), 2u) << logOf(r);
+    EXPECT_EQ(tabs[0], std::string("tabs: active=") + c.file + "* titles=" + c.file + "*") << logOf(r);
+    const std::string frame = r.line("frame: ");
+    EXPECT_TRUE(frame.ends_with(std::string(" title=Zib - ") + c.file + "*")) << frame;
+    EXPECT_EQ(tabs[1], std::string("tabs: active=") + c.file + " titles=" + c.file) << logOf(r);
+    const auto saved = test::readFileBytes(path);
+    const std::string name = "Renamed";
+    EXPECT_NE(std::search(saved.begin(), saved.end(), name.begin(), name.end()), saved.end());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ProgramKinds, RenamedItemMarksTheTab,
+    ::testing::Values(RenamedItem{"wq8.pcg", test::WqPcgBuilder('9').image()},
+                      RenamedItem{"wq41.prg", test::WqPcgBuilder('I').image()},
+                      RenamedItem{"qe.pcg", test::qePcgImage({{"Piano", 9, 0}, {"Organ", 9, 2}})},
+                      RenamedItem{"live.prf",
+                                  test::qePrfImage({{"Pop Live", 2, 0, test::performanceData(1, 1)}})},
+                      RenamedItem{"r65.arr", test::ArrFileBuilder('M').image()}),
+    [](const auto& info) {
+        std::string name = info.param.file;
+        std::replace(name.begin(), name.end(), '.', '_');
+        return name;
+    });
