@@ -2,6 +2,7 @@
 
 #include "ui/ShellServices.h"
 #include "ui/core/ZibSettings.h"
+#include "ui/CZibDocument.h"
 #include "ui/CZibFileDialog.h"
 #include "ui/FileToWrite.h"
 #include "ui/ZibMessageBox.h"
@@ -82,6 +83,11 @@ std::optional<std::string> WxProgramDocPort::SavePath(const FileChoice& choice)
                                          wxFromUtf8(choice.fileName), StyFileFilter(choice.filter), choice.defaultExt});
     if (!file) return std::nullopt;
     return file->string();
+}
+
+bool WxProgramDocPort::MayWriteFile(const std::string& file)
+{
+    return CZibDocument::MayWriteFile(std::filesystem::u8path(file), ShellServices::kAppName);
 }
 
 std::optional<std::string> WxProgramDocPort::ChooseFolder(const std::string& title, const std::string& start)

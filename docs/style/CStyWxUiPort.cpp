@@ -67,10 +67,13 @@ StyAnswer CStyWxUiPort::Ask(StyQuestion question, const StyNotice& notice)
     }
 }
 
+bool CStyWxUiPort::MayWriteFile(const std::filesystem::path& file)
+{
+    return CZibDocument::MayWriteFile(file, ShellServices::kAppName);
+}
+
 StyAnswer CStyWxUiPort::ConfirmOverwrite(const std::filesystem::path& file)
 {
-    // A file an open document holds is left alone, as No would.
-    if (!CZibDocument::MayWriteFile(file, ShellServices::kAppName)) return StyAnswer::No;
     CConfirmOverwriteDlg confirm(Parent(), wxPath(file));
     switch (CConfirmOverwriteDlg::ResultOf(confirm.ShowModal())) {
     case ConfirmOverwriteResult::Yes:
