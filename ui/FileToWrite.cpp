@@ -17,7 +17,7 @@ std::optional<std::filesystem::path> ChooseFileToWrite(const FileToWrite& reques
 
 std::optional<std::filesystem::path> ChooseFileToWrite(CZibFileDialog& dialog, const FileToWrite& request)
 {
-    wxASSERT_MSG(!dialog.HasFlag(wxFD_OVERWRITE_PROMPT), "the road asks about the final name itself");
+    wxASSERT_MSG(!dialog.HasFdFlag(wxFD_OVERWRITE_PROMPT), "the road asks about the final name itself");
     for (;;) {
         if (dialog.ShowModal() != wxID_OK) return std::nullopt;
         const std::filesystem::path file =
