@@ -13,6 +13,9 @@ namespace {
 
 // As the system's own limit on the links of one path name
 constexpr int kMaxLinkHops = 40;
+// The temporary file lies beside the target, so that the rename stays within
+// one file system.
+constexpr const char* kTempTag = ".zibtmp";
 
 // The file `path` names once its symbolic links are followed, a chain of
 // them too; false for a link that cannot be read or a loop. A link to
@@ -30,15 +33,21 @@ bool followLinks(const std::filesystem::path& path, std::filesystem::path& targe
     return false;
 }
 
-// A new file for writing only, made afresh (a stale one of the same name goes)
-int createFile(const std::filesystem::path& path, mode_t mode)
+// A new file for writing only, beside `target`, named after it with `tag`
+// and the process id (a number after it when that name is taken: a file
+// that is there already is never touched). Its name goes to `made`.
+int createFileBeside(const std::filesystem::path& target, const char* tag, mode_t mode, std::filesystem::path& made)
 {
-    ::unlink(path.c_str());
-    int fd;
-    do
-        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    while (fd < 0 && errno == EINTR);
-    return fd;
+    const std::string base = target.string() + tag + std::to_string(::getpid());
+    for (int n = 0; n < 1000; ++n) {
+        made = n == 0 ? base : base + "-" + std::to_string(n);
+        int fd;
+        do
+            fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        while (fd < 0 && errno == EINTR);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
 }
 
 bool writeAllAt(int fd, const char* bytes, size_t n, off_t at)
@@ -108,10 +117,6 @@ FileIoError AtomicFile::Open()
     Discard();
     m_error = FileIoError::None;
     if (!followLinks(m_path, m_target)) return m_error = FileIoError::OpenFailed;
-    // Beside the target, so that the rename stays within one file system
-    m_temp = m_target;
-    m_temp += ".zibtmp" + std::to_string(::getpid());
-
     struct stat old {};
     const bool regular = ::stat(m_target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     int fd = -1;
@@ -120,18 +125,18 @@ FileIoError AtomicFile::Open()
         // written fails before any work is done.
         m_original = ::open(m_target.c_str(), O_WRONLY | O_CLOEXEC);
         if (m_original < 0) return m_error = FileIoError::OpenFailed;
-        fd = createFile(m_temp, 0600);
+        fd = createFileBeside(m_target, kTempTag, 0600, m_temp);
     } else if (regular) {
         // Made no looser than the file it replaces, then given its owner,
         // group and mode (an owner other than ours only for root).
-        fd = createFile(m_temp, old.st_mode & 0777);
+        fd = createFileBeside(m_target, kTempTag, old.st_mode & 0777, m_temp);
         if (fd >= 0) {
             takeOwnerOf(fd, old);
             ::fchmod(fd, old.st_mode & 07777);
         }
     } else {
         // A new file: the mode the umask leaves of 0666, as any program's new file
-        fd = createFile(m_temp, 0666);
+        fd = createFileBeside(m_target, kTempTag, 0666, m_temp);
     }
     if (fd >= 0) m_file = ::fdopen(fd, "wb");
     if (!m_file) {
@@ -187,11 +192,10 @@ FileIoError AtomicFile::Commit()
 // and the failure is reported.
 FileIoError AtomicFile::CopyIntoOriginal()
 {
-    std::filesystem::path kept = m_target;
-    kept += ".zibold" + std::to_string(::getpid());
+    std::filesystem::path kept;
     const int temp = openForReading(m_temp);
     const int current = openForReading(m_target);
-    const int backup = temp >= 0 && current >= 0 ? createFile(kept, 0600) : -1;
+    const int backup = temp >= 0 && current >= 0 ? createFileBeside(m_target, ".zibold", 0600, kept) : -1;
     FileIoError result = FileIoError::None;
     bool keepBackup = false;
     if (backup < 0 || !copyContents(current, backup)) {

@@ -228,3 +228,16 @@ TEST(AtomicFile, AHardLinkedFileThatCannotBeWrittenStaysWhole)
     EXPECT_EQ(std::filesystem::hard_link_count(dir / "a.sty"), 2u);
     EXPECT_EQ(entries(dir.path()), 2u);
 }
+
+// A file that happens to have the temporary file's name is someone's file:
+// the write goes round it and leaves it as it is.
+TEST(AtomicFile, LeavesAFileOfTheTemporaryNameAlone)
+{
+    test::TempDir dir;
+    const auto taken = dir / ("t.txt.zibtmp" + std::to_string(::getpid()));
+    ASSERT_EQ(writeFileAtomically(taken, std::string_view("mine")), FileIoError::None);
+    ASSERT_EQ(writeFileAtomically(dir / "t.txt", std::string_view("new")), FileIoError::None);
+    EXPECT_EQ(contents(dir / "t.txt"), "new");
+    EXPECT_EQ(contents(taken), "mine");
+    EXPECT_EQ(entries(dir.path()), 2u);
+}
