@@ -528,6 +528,10 @@ TEST_F(RealInputGui, SaveAsTypedWithoutExtensionAsksAboutTheFileItWrites)
     ASSERT_TRUE(desktop_->waitUntil([&] { return desktop_->logLines("file-dialog:").size() > dialogs; },
                                     "the file dialog again after No"));
     ASSERT_TRUE(desktop_->waitForActiveWindow("Save As"));
+    // As a user looks at the dialog before leaving it: GTK's file chooser,
+    // destroyed while it still reads its folder, warns from callbacks that
+    // find its views gone.
+    desktop_->ask("await-idle");
     desktop_->keys("Escape");
     ASSERT_TRUE(desktop_->waitUntil([&] { return desktop_->activeWindowId() == mainWindow; }, "the dialog to close"));
     EXPECT_EQ(velocitiesOf(other), (std::vector<int>{100, 100}));
