@@ -533,6 +533,8 @@ bool CZibApp::RunCollection(bool qeSeries)
     if (!collect) return false;
     const wxString title =
         qeSeries ? wxString("Select any Chord Variation MIDI file") : wxFromUtf8(ZibMessage(105, Language()));
+    // A file of the set to read, in a save-style dialog so that its name may
+    // also be typed: the file written is the collector's, checked below.
     CZibFileDialog dlg(MainFrame(), title, wxFromUtf8(m_settings->LastOpenedDirectory), wxString(),
                        filterFor(kCollectFilter), wxFD_SAVE);
     if (dlg.ShowModal() != wxID_OK) return false;
@@ -543,11 +545,18 @@ bool CZibApp::RunCollection(bool qeSeries)
     m_settings->SetLastOpenedDirectory(folder);
     const std::string log = PathInFolder(folder, qeSeries ? kCollectQeLogName : kCollectWqLogName);
 
+    // The collected file's name is the collector's; a file an open document
+    // holds is refused before any work (the collection has no overwrite question).
+    const wxString caption = qeSeries ? "CollectQeCvMidi" : "CollectCvMidi";
+    const auto mayWrite = [&caption](const std::string& file) {
+        return CZibDocument::MayWriteFile(std::filesystem::u8path(file), caption);
+    };
     CollectResult result;
     {
         wxBusyCursor wait;
-        result = collect(path, log);
+        result = collect(path, log, mayWrite);
     }
+    if (result.refused) return false;
     if (result.code != 0) {
         showConverterError(result.errorText, qeSeries ? "CollectQeCvMidi" : "CollectCvMidi");
         return false;

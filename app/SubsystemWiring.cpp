@@ -39,25 +39,33 @@ private:
 
 CollectResult collectResultOf(const CvCollectResult& r)
 {
-    return {r.code, r.errorText, r.outputPath.string()};
+    return {r.code, r.errorText, r.outputPath.string(), r.refused};
+}
+
+CollectOutputCheck outputCheckOf(const std::function<bool(const std::string&)>& mayWrite)
+{
+    if (!mayWrite) return {};
+    return [&mayWrite](const std::filesystem::path& file) { return mayWrite(file.string()); };
 }
 
 // The converters take the settings of the moment they start.
 void connectConverters(ZibSubsystems& s)
 {
-    s.CollectWqCvMidi = [](const std::string& chosenPath, const std::string& logPath) {
+    s.CollectWqCvMidi = [](const std::string& chosenPath, const std::string& logPath,
+                           const std::function<bool(const std::string&)>& mayWrite) {
         const ZibSettings& settings = wxGetApp().Settings();
         RunLog log(logPath);
         return collectResultOf(CollectWqCvMidi(
             chosenPath, WqCvCollectSettings{settings.KeyChordDetermination, settings.KeyChord},
-            log.stream()));
+            log.stream(), outputCheckOf(mayWrite)));
     };
-    s.CollectQeCvMidi = [](const std::string& chosenPath, const std::string& logPath) {
+    s.CollectQeCvMidi = [](const std::string& chosenPath, const std::string& logPath,
+                           const std::function<bool(const std::string&)>& mayWrite) {
         const ZibSettings& settings = wxGetApp().Settings();
         RunLog log(logPath);
         return collectResultOf(CollectQeCvMidi(
             chosenPath, QeCvCollectSettings{settings.QeKeyChordDetermination, settings.QeKeyChord},
-            log.stream(), nullptr, nullptr));
+            log.stream(), nullptr, nullptr, outputCheckOf(mayWrite)));
     };
     s.ConvertPsrStyle = [](const std::vector<uint8_t>& image, const std::string& fileName,
                            const std::string& dumpLogPath) {

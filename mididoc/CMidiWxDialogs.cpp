@@ -19,8 +19,7 @@
 #include "mididoc/dialogs/CTrackPropertiesDlg.h"
 #include "platform/Cp1252.h"
 #include "platform/WxText.h"
-#include "ui/CZibDocument.h"
-#include "ui/CZibFileDialog.h"
+#include "ui/FileToWrite.h"
 #include "ui/ShellServices.h"
 #include "ui/ZibMessageBox.h"
 #include "ui/dialogs/CFileDialogs.h"
@@ -32,13 +31,6 @@
 namespace zib {
 
 namespace {
-
-// A path with the default extension when its file name has none.
-std::filesystem::path withExtension(std::filesystem::path path, std::string_view extension)
-{
-    if (!path.has_extension()) path += std::string(extension);
-    return path;
-}
 
 long iconStyle(DocMessage::Icon icon)
 {
@@ -245,10 +237,8 @@ std::optional<uint16_t> CMidiWxDialogs::RecordSettings(uint16_t echoChannels)
 std::optional<std::filesystem::path> CMidiWxDialogs::DumpTarget(const std::string& defaultName,
                                                                 const std::filesystem::path& folder)
 {
-    CZibFileDialog dlg(ShellFrame(), UiTextWx("MIDI File Text Dump"), wxFromUtf8(folder.string()),
-                       wxFromUtf8(defaultName), UiTextWx("Zib Text Dump (*.TXT)") + "|*.TXT;*.txt",
-                       wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    return whenOk(dlg, [&] { return withExtension(wxToUtf8(dlg.GetPath()), ".TXT"); });
+    return ChooseFileToWrite({ShellFrame(), UiTextWx("MIDI File Text Dump"), wxFromUtf8(folder.string()),
+                              wxFromUtf8(defaultName), UiTextWx("Zib Text Dump (*.TXT)") + "|*.TXT;*.txt", "TXT"});
 }
 
 std::optional<MidiToStyleTarget> CMidiWxDialogs::MidiToStyleFile(StyleSeries series,
@@ -256,26 +246,28 @@ std::optional<MidiToStyleTarget> CMidiWxDialogs::MidiToStyleFile(StyleSeries ser
                                                                  const std::filesystem::path& folder,
                                                                  uint32_t model)
 {
-    const wxString filter = UiTextWx("Style Files (*.STY)") + "|*.STY;*.sty";
-    const long style = wxFD_SAVE | wxFD_OVERWRITE_PROMPT;
-    const wxString name = wxFromCp1252(defaultName);
-    const wxString dir = wxFromUtf8(folder.string());
+    const FileToWrite request{ShellFrame(),
+                              wxFromUtf8(ZibMessage(series == StyleSeries::Wq ? kMsgConvertToWqStyle
+                                                                              : kMsgConvertToQeStyle,
+                                                    Shell().Language())),
+                              wxFromUtf8(folder.string()),
+                              wxFromCp1252(defaultName),
+                              UiTextWx("Style Files (*.STY)") + "|*.STY;*.sty",
+                              "STY"};
     MidiToStyleTarget target;
-    const wxString title = wxFromUtf8(ZibMessage(
-        series == StyleSeries::Wq ? kMsgConvertToWqStyle : kMsgConvertToQeStyle, Shell().Language()));
+    std::optional<std::filesystem::path> file;
     if (series == StyleSeries::Wq) {
-        CFileDlgMidiToSty dlg(ShellFrame(), title, dir, name, filter, style);
+        // The Wq dialog also chooses the keyboard format of the file.
+        CFileDlgMidiToSty dlg(request.parent, request.title, request.folder, request.fileName, request.wildcard,
+                              wxFD_SAVE);
         dlg.SetModelLetter(model);
-        if (dlg.ShowModal() != wxID_OK) return std::nullopt;
+        file = ChooseFileToWrite(dlg, request);
         target.model = dlg.ModelLetter();
-        target.path = wxToUtf8(dlg.GetPath());
     } else {
-        CZibFileDialog dlg(ShellFrame(), title, dir, name, filter, style);
-        if (dlg.ShowModal() != wxID_OK) return std::nullopt;
-        target.path = wxToUtf8(dlg.GetPath());
+        file = ChooseFileToWrite(request);
     }
-    target.path = withExtension(target.path, ".STY");
-    if (!CZibDocument::MayWriteFile(target.path, title)) return std::nullopt;
+    if (!file) return std::nullopt;
+    target.path = *file;
     return target;
 }
 

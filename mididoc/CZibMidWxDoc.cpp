@@ -5,7 +5,7 @@
 #include "ui/ZibSubsystems.h"
 #include "ui/core/ZibSettings.h"
 #include "ui/CTextViewer.h"
-#include "ui/CZibFileDialog.h"
+#include "ui/FileToWrite.h"
 #include "ui/ZibMessageBox.h"
 #include "ui/texts/ZibMessageTable.h"
 #include "ui/CZibMdiChild.h"
@@ -34,13 +34,6 @@ constexpr int kMsgCannotOpenFile = 9;
 constexpr int kMsgCannotRecreateImage = 65;
 
 constexpr const char* kMidiFilter = "MIDI Files (*.MID)";
-
-// A path with the default extension when its file name has none.
-std::string withExtension(std::string path, std::string_view extension)
-{
-    if (!std::filesystem::path(path).has_extension()) path += extension;
-    return path;
-}
 
 } // namespace
 
@@ -242,11 +235,11 @@ bool CZibMidWxDoc::SaveAs()
 {
     if (!m_model->HasTrackRecords()) return false;
     const wxString name = GetDocumentSaved() ? wxFileName(GetFilename()).GetFullName() : wxString("NewFile.mid");
-    CZibFileDialog dlg(ShellFrame(), UiTextWx("Save As"), wxFromUtf8(m_model->Folder().string()), name,
-                       UiTextWx(kMidiFilter) + "|*.MID;*.mid", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (dlg.ShowModal() != wxID_OK) return false;
-    const std::string path = withExtension(wxToUtf8(dlg.GetPath()), ".mid");
-    if (!MaySaveAs(wxFromUtf8(path)) || !DoSaveDocument(wxFromUtf8(path))) return false;
+    const auto file = ChooseFileToWrite({ShellFrame(), UiTextWx("Save As"), wxFromUtf8(m_model->Folder().string()),
+                                         name, UiTextWx(kMidiFilter) + "|*.MID;*.mid", "mid", this});
+    if (!file) return false;
+    const std::string path = file->string();
+    if (!DoSaveDocument(wxFromUtf8(path))) return false;
     SetFilename(wxFromUtf8(path), true);
     SetDocumentSaved(true);
     Shell().AddToRecentFileList(path);

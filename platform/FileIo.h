@@ -41,7 +41,8 @@ bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 
 // Writes `bytes` to a temporary file beside `path`, flushes and closes it, then
 // renames it over `path`. On any failure the temporary file is removed and
-// `path` is left as it was: a reader never sees a half-written file.
+// `path` is left as it was: a reader never sees a half-written file. Links and
+// the file's mode, owner and group are kept as AtomicFile keeps them.
 FileIoError writeFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 FileIoError writeFileAtomically(const std::filesystem::path& path, std::string_view text);
 

@@ -95,7 +95,8 @@ CvCollectResult CCvMidiCollector::FinishCollection(int code)
     CvCollectResult result;
     result.code = code;
     result.outputPath = outputPath_;
-    if (code != 0) result.errorText = ReportedErrorText(*this, code);
+    result.refused = code == kOutputRefused;
+    if (code != 0 && !result.refused) result.errorText = ReportedErrorText(*this, code);
     return result;
 }
 
@@ -139,6 +140,7 @@ int CCvMidiCollector::OnTrackChunk()
 int CCvMidiCollector::Collect(const std::filesystem::path& pickedFile)
 {
     int rc = CheckTerminator(pickedFile);
+    if (rc == kSuccess && outputCheck_ && !outputCheck_(outputPath_)) rc = kOutputRefused;
     if (rc == kSuccess) {
         ResetCollection();
         try {

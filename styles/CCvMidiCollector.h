@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <span>
@@ -23,7 +24,12 @@ struct CvCollectResult {
     int code = 0;
     std::string errorText;
     std::filesystem::path outputPath;
+    bool refused = false; // the output check refused the collected file: nothing was written
 };
+
+// Whether the collected file may be written, asked once its name is known and
+// before any work (a file an open document holds is refused).
+using CollectOutputCheck = std::function<bool(const std::filesystem::path& collectedFile)>;
 
 // What the collectors of the two series differ in, as data.
 struct CvCollectSeries {
@@ -60,6 +66,7 @@ public:
         kBadCvFileName = 109,
         kUnexpectedChannel = 110,  // has a text, raised by no path
         kDifferentDivisions = 111, // has a text, raised by no path
+        kOutputRefused = -1,       // the program's own: the output check said no (no text, nothing logged)
     };
 
     // Meta events longer than this are not copied.
@@ -70,6 +77,8 @@ public:
 
     // The log: null logs nothing; the caller owns the stream.
     void SetLog(std::ostream* log);
+    // The check of the collected file (none: always written).
+    void SetOutputCheck(CollectOutputCheck check) { outputCheck_ = std::move(check); }
     // Clears the time-signature map and frees the track buffers.
     void FreeChannelBuffers();
 
@@ -234,6 +243,7 @@ private:
     std::array<ByteWriter, 16> queuedBytes_;
 
     std::unique_ptr<IConversionLogSink> sink_;
+    CollectOutputCheck outputCheck_;
     int writeCursor_ = -1; // channel of the last track handed to the writer
 };
 

@@ -189,10 +189,11 @@ int CMidiCollect::CopyChannelEvent()
 }
 
 CvCollectResult CollectWqCvMidi(const std::filesystem::path& pickedFile, const WqCvCollectSettings& settings,
-                                std::ostream* log)
+                                std::ostream* log, const CollectOutputCheck& mayWrite)
 {
     CMidiCollect collector;
     collector.SetLog(log);
+    collector.SetOutputCheck(mayWrite);
     collector.SetSettings(settings);
     const int code = collector.CollectCvFiles(pickedFile);
     return collector.FinishCollection(code);

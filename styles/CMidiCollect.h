@@ -73,9 +73,10 @@ private:
     std::array<std::array<Setup, kSetupCount>, 16> setup_{};
 };
 
-// The collection as one call: the collector over `pickedFile`, the settings
-// and the log (may be null). Returns the code, its text and the collected file.
+// The collection as one call: the collector over `pickedFile`, the settings,
+// the log (may be null) and the check of the collected file. Returns the
+// code, its text and the collected file.
 CvCollectResult CollectWqCvMidi(const std::filesystem::path& pickedFile, const WqCvCollectSettings& settings,
-                                std::ostream* log);
+                                std::ostream* log, const CollectOutputCheck& mayWrite = {});
 
 } // namespace zib

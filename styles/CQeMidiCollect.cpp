@@ -454,10 +454,11 @@ int CQeMidiCollect::OnSysEx()
 
 CvCollectResult CollectQeCvMidi(const std::filesystem::path& pickedFile, const QeCvCollectSettings& settings,
                                 std::ostream* log, const QeCollectStyleInfo* styleInfo,
-                                const QeStyleItem* styleItem)
+                                const QeStyleItem* styleItem, const CollectOutputCheck& mayWrite)
 {
     CQeMidiCollect collector;
     collector.SetLog(log);
+    collector.SetOutputCheck(mayWrite);
     collector.SetSettings(settings);
     if (styleInfo) collector.StyleInfo() = *styleInfo;
     const int code = collector.CollectCvMidiFiles(pickedFile, styleInfo != nullptr, styleItem);

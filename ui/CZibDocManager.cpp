@@ -2,6 +2,8 @@
 
 #include "ui/ShellServices.h"
 #include "ui/CZibDocTemplate.h"
+#include "ui/ZibMessageBox.h"
+#include "ui/core/FileFilters.h"
 #include "platform/WxText.h"
 
 #include <algorithm>
@@ -57,12 +59,33 @@ wxDocument* CZibDocManager::OpenZibDocument(const std::string& path)
     MatchConfidence confidence = MatchConfidence::No;
     wxDocument* open = nullptr;
     if (!MatchPath(path, &confidence, &open)) return nullptr;
+    // Every document reads only files of its own extensions: a file of
+    // another name would fail in it without a word, so it is refused here.
+    if (confidence < MatchConfidence::YesAttemptNative) {
+        TellCannotOpen(path);
+        return nullptr;
+    }
     if (confidence == MatchConfidence::YesAlreadyOpen && open) {
         if (wxView* view = open->GetFirstView())
             if (wxWindow* frame = view->GetFrame()) frame->Raise();
         return open;
     }
     return CreateDocument(wxFromUtf8(path), wxDOC_SILENT);
+}
+
+void CZibDocManager::TellCannotOpen(const std::string& path)
+{
+    // The kinds by the names the Open command's dialog gives them
+    wxString kinds;
+    std::string_view filter = kOpenFilter;
+    for (size_t field = 0; !filter.empty(); ++field) {
+        const size_t bar = filter.find('|');
+        if (field % 2 == 0 && bar > 0) kinds += "\n" + UiTextWx(filter.substr(0, bar));
+        filter.remove_prefix(bar == std::string_view::npos ? filter.size() : bar + 1);
+    }
+    ZibTextBox(wxString::Format(UiTextWx("%s cannot be opened: Zib opens only these files:%s"), wxFromUtf8(path),
+                                kinds),
+               ShellServices::kAppName, wxOK | wxICON_EXCLAMATION);
 }
 
 void CZibDocManager::AddFileToHistory(const wxString& file)

@@ -16,7 +16,9 @@ class CZibDocManager : public wxDocManager {
 public:
     CZibDocManager();
 
-    // Opens `path` as a document; the document, or null when none was opened.
+    // Opens `path` as a document; the document, or null when none was opened
+    // (a file of no document's extension is refused with a message that names
+    // the files the program opens; a document reports its own failures).
     wxDocument* OpenZibDocument(const std::string& path);
 
     // The templates of the program, in the order of their ids.
@@ -28,6 +30,8 @@ public:
     wxFileHistory* OnCreateFileHistory() override;
 
 private:
+    // The message for a file no document opens, with the kinds of files that open.
+    static void TellCannotOpen(const std::string& path);
     // The template that opens `path` (ChooseDocTemplate); with an already open
     // document, that document in *openDocument.
     CZibDocTemplate* MatchPath(const std::string& path, MatchConfidence* confidence,

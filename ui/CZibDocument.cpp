@@ -40,11 +40,6 @@ bool CZibDocument::AskToSaveAll(const wxDocVector& documents)
     return true;
 }
 
-bool CZibDocument::MaySaveAs(const wxString& path) const
-{
-    return MayWriteFile(std::filesystem::path(wxToUtf8(path)), UiTextWx("Save As"), this);
-}
-
 bool CZibDocument::MayWriteFile(const std::filesystem::path& path, const wxString& caption,
                                 const wxDocument* writer)
 {

@@ -28,10 +28,6 @@ public:
                              const wxDocument* writer = nullptr);
 
 protected:
-    // Save As onto `path`: false, once the user was told, when another open
-    // document holds that file (each would save over the other's changes).
-    bool MaySaveAs(const wxString& path) const;
-
     // The answer No to the document's save question: its changes are
     // dropped, at once, or inside AskToSaveAll once every document was answered.
     void DropChanges();

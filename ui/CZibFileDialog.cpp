@@ -11,6 +11,12 @@ void CZibFileDialog::SetAnswer(const wxString& path, int filterIndex)
     answerFilter_ = filterIndex;
 }
 
+int CZibFileDialog::ShowModal()
+{
+    answered_ = false;
+    return wxFileDialog::ShowModal();
+}
+
 wxString CZibFileDialog::GetPath() const
 {
     return answered_ ? answerPath_ : wxFileDialog::GetPath();

@@ -13,7 +13,8 @@ public:
     // Answer given instead of the user's choice
     void SetAnswer(const wxString& path, int filterIndex);
 
-    // wxFileDialog
+    // wxFileDialog (each showing takes a new answer)
+    int ShowModal() override;
     wxString GetPath() const override;
     void GetPaths(wxArrayString& paths) const override;
     wxString GetFilename() const override;

@@ -61,6 +61,7 @@ struct CollectResult {
     int code = 0;              // 0 = collected
     std::string errorText;     // the collector's text for a nonzero code
     std::string collectedPath; // the collected MIDI file it wrote
+    bool refused = false;      // `mayWrite` refused the collected file (the user was told): nothing written
 };
 
 // Result of converting a Yamaha PSR style.
@@ -96,9 +97,12 @@ struct ZibSubsystems {
     SettingsSheet<QeConversionValues> QeConversionSheet;
 
     // Converters of the heavy commands. The collectors write their log lines
-    // to `logPath`; the PSR converter writes its dump log to `dumpLogPath`.
-    std::function<CollectResult(const std::string& chosenPath, const std::string& logPath)> CollectWqCvMidi;
-    std::function<CollectResult(const std::string& chosenPath, const std::string& logPath)> CollectQeCvMidi;
+    // to `logPath` and ask `mayWrite` about the collected file before they
+    // start; the PSR converter writes its dump log to `dumpLogPath`.
+    using CollectCommand = std::function<CollectResult(const std::string& chosenPath, const std::string& logPath,
+                                                       const std::function<bool(const std::string&)>& mayWrite)>;
+    CollectCommand CollectWqCvMidi;
+    CollectCommand CollectQeCvMidi;
     std::function<PsrConvertResult(const std::vector<uint8_t>& image, const std::string& fileName,
                                    const std::string& dumpLogPath)>
         ConvertPsrStyle;

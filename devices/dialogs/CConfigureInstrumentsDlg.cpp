@@ -3,6 +3,7 @@
 #include "ui/ShellServices.h"
 #include "ui/core/ZibSettings.h"
 #include "ui/CZibFileDialog.h"
+#include "ui/FileToWrite.h"
 #include "ui/ZibMessageBox.h"
 #include "ui/texts/ZibMessageTable.h"
 #include "devices/core/CInstrumentStore.h"
@@ -159,13 +160,11 @@ void CConfigureInstrumentsDlg::OnExtract(wxCommandEvent&)
 {
     const std::string name = SelectedInstrument();
     if (name.empty()) return;
-    CZibFileDialog dlg(this, T(kExtractInstrumentTitle), fileDialogFolder(),
-                       wxFromCp1252(ExtractFileName(name)), wxFromUtf8(kExtractInstrumentFilter),
-                       wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (dlg.ShowModal() != wxID_OK) return;
-    wxString path = dlg.GetPath();
-    if (!path.Lower().EndsWith(".ins")) path += "." + wxString(kInstrumentFileExtension.data());
-    switch (store_.ExportInstrument(name, wxToUtf8(path))) {
+    const auto file = ChooseFileToWrite({this, T(kExtractInstrumentTitle), fileDialogFolder(),
+                                         wxFromCp1252(ExtractFileName(name)), wxFromUtf8(kExtractInstrumentFilter),
+                                         std::string(kInstrumentFileExtension)});
+    if (!file) return;
+    switch (store_.ExportInstrument(name, file->string())) {
     case CInstrumentStore::ExportResult::Written:
         break;
     case CInstrumentStore::ExportResult::NoSuchInstrument:

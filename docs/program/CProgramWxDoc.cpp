@@ -1,6 +1,10 @@
 #include "docs/program/CProgramWxDoc.h"
 
+#include "ui/FileToWrite.h"
+#include "ui/ShellServices.h"
+#include "ui/ZibMessageBox.h"
 #include "ui/core/CommandIds.h"
+#include "docs/style/StyleGuiSupport.h"
 #include "docs/program/core/ProgramMenus.h"
 #include "platform/WxText.h"
 
@@ -102,11 +106,13 @@ bool CProgramWxDoc::OnSaveModified()
 
 bool CProgramWxDoc::SaveAs()
 {
-    FileChoice choice{"Save As", SaveFilter(), SaveExtension(), Base().folder,
-                      wxToUtf8(wxFileName(GetFilename()).GetFullName())};
-    const auto path = Base().Port().SavePath(choice);
-    if (!path || !MaySaveAs(wxFromUtf8(*path)) || !OnSaveDocument(wxFromUtf8(*path))) return false;
-    GetDocumentManager()->AddFileToHistory(wxFromUtf8(*path));
+    const auto file = ChooseFileToWrite({ShellFrame(), UiTextWx("Save As"), wxFromUtf8(Base().folder),
+                                         wxFileName(GetFilename()).GetFullName(), StyFileFilter(SaveFilter()),
+                                         SaveExtension(), this});
+    if (!file) return false;
+    const wxString path = wxFromUtf8(file->string());
+    if (!OnSaveDocument(path)) return false;
+    GetDocumentManager()->AddFileToHistory(path);
     return true;
 }
 

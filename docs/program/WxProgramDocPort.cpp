@@ -2,7 +2,9 @@
 
 #include "ui/ShellServices.h"
 #include "ui/core/ZibSettings.h"
+#include "ui/CZibDocument.h"
 #include "ui/CZibFileDialog.h"
+#include "ui/FileToWrite.h"
 #include "ui/ZibMessageBox.h"
 #include "ui/dialogs/CFileDialogs.h"
 #include "docs/program/CProgramListCtrl.h"
@@ -77,13 +79,15 @@ std::vector<std::string> WxProgramDocPort::OpenPaths(const FileChoice& choice)
 
 std::optional<std::string> WxProgramDocPort::SavePath(const FileChoice& choice)
 {
-    CZibFileDialog dlg(Parent(), UiTextWx(choice.title), wxFromUtf8(choice.folder), wxFromUtf8(choice.fileName),
-                       StyFileFilter(choice.filter), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (dlg.ShowModal() != wxID_OK) return std::nullopt;
-    std::string path = wxToUtf8(dlg.GetPath());
-    if (!choice.defaultExt.empty() && std::filesystem::path(path).extension().empty())
-        path += "." + choice.defaultExt;
-    return path;
+    const auto file = ChooseFileToWrite({Parent(), UiTextWx(choice.title), wxFromUtf8(choice.folder),
+                                         wxFromUtf8(choice.fileName), StyFileFilter(choice.filter), choice.defaultExt});
+    if (!file) return std::nullopt;
+    return file->string();
+}
+
+bool WxProgramDocPort::MayWriteFile(const std::string& file)
+{
+    return CZibDocument::MayWriteFile(std::filesystem::u8path(file), ShellServices::kAppName);
 }
 
 std::optional<std::string> WxProgramDocPort::ChooseFolder(const std::string& title, const std::string& start)

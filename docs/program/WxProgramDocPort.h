@@ -24,6 +24,7 @@ public:
     std::vector<std::string> OpenPaths(const FileChoice& choice) override;
     std::optional<std::string> SavePath(const FileChoice& choice) override;
     std::optional<std::string> ChooseFolder(const std::string& title, const std::string& start) override;
+    bool MayWriteFile(const std::string& file) override;
     ClipboardRead ReadClipboard() override;
     bool WriteClipboard(const std::vector<uint8_t>& block) override;
     bool ClipboardHasBlock() const override;

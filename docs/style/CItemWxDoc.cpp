@@ -4,7 +4,7 @@
 #include "ui/InPlaceEditor.h"
 #include "ui/ShellServices.h"
 #include "ui/core/ZibSettings.h"
-#include "ui/CZibFileDialog.h"
+#include "ui/FileToWrite.h"
 #include "ui/ZibMessageBox.h"
 #include "ui/ZibSubsystems.h"
 #include "docs/style/CItemListView.h"
@@ -178,12 +178,13 @@ bool CItemWxDoc::OnSaveModified()
 bool CItemWxDoc::SaveAs()
 {
     const std::filesystem::path current(wxToUtf8(GetFilename()));
-    CZibFileDialog dlg(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, UiTextWx("Save As"),
-                       wxFromUtf8(current.parent_path().string()), wxFromUtf8(current.filename().string()),
-                       StyFileFilter(SaveFilter()), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (dlg.ShowModal() != wxID_OK) return false;
-    const wxString path = dlg.GetPath();
-    if (!MaySaveAs(path) || !OnSaveDocument(path)) return false;
+    const auto file = ChooseFileToWrite({wxTheApp ? wxTheApp->GetTopWindow() : nullptr, UiTextWx("Save As"),
+                                         wxFromUtf8(current.parent_path().string()),
+                                         wxFromUtf8(current.filename().string()), StyFileFilter(SaveFilter()),
+                                         std::string(), this});
+    if (!file) return false;
+    const wxString path = wxFromUtf8(file->string());
+    if (!OnSaveDocument(path)) return false;
     SetFilename(path, true);
     return true;
 }

@@ -10,6 +10,7 @@
 #include "ui/CTextViewer.h"
 #include "ui/CZibDocument.h"
 #include "ui/CZibFileDialog.h"
+#include "ui/FileToWrite.h"
 #include "ui/ShellServices.h"
 #include "ui/ZibMessageBox.h"
 #include "ui/dialogs/CFileDialogs.h"
@@ -66,10 +67,13 @@ StyAnswer CStyWxUiPort::Ask(StyQuestion question, const StyNotice& notice)
     }
 }
 
+bool CStyWxUiPort::MayWriteFile(const std::filesystem::path& file)
+{
+    return CZibDocument::MayWriteFile(file, ShellServices::kAppName);
+}
+
 StyAnswer CStyWxUiPort::ConfirmOverwrite(const std::filesystem::path& file)
 {
-    // A file an open document holds is left alone, as No would.
-    if (!CZibDocument::MayWriteFile(file, ShellServices::kAppName)) return StyAnswer::No;
     CConfirmOverwriteDlg confirm(Parent(), wxPath(file));
     switch (CConfirmOverwriteDlg::ResultOf(confirm.ShowModal())) {
     case ConfirmOverwriteResult::Yes:
@@ -85,13 +89,8 @@ StyAnswer CStyWxUiPort::ConfirmOverwrite(const std::filesystem::path& file)
 
 std::optional<std::filesystem::path> CStyWxUiPort::ChooseSaveFile(const StyFileChoice& choice)
 {
-    CZibFileDialog dlg(Parent(), UiTextWx(choice.title), wxPath(choice.folder), wxFromUtf8(choice.fileName),
-                       StyFileFilter(choice.filter), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (dlg.ShowModal() != wxID_OK) return std::nullopt;
-    std::filesystem::path path = pathOf(dlg.GetPath());
-    if (!path.has_extension() && !choice.defaultExtension.empty()) path += "." + choice.defaultExtension;
-    if (!CZibDocument::MayWriteFile(path, UiTextWx(choice.title))) return std::nullopt;
-    return path;
+    return ChooseFileToWrite({Parent(), UiTextWx(choice.title), wxPath(choice.folder), wxFromUtf8(choice.fileName),
+                              StyFileFilter(choice.filter), choice.defaultExtension});
 }
 
 std::vector<std::filesystem::path> CStyWxUiPort::ChooseOpenFiles(const StyFileChoice& choice)

@@ -20,6 +20,7 @@ public:
     void Message(const StyNotice& notice) override;
     StyAnswer Ask(StyQuestion question, const StyNotice& notice) override;
     StyAnswer ConfirmOverwrite(const std::filesystem::path& file) override;
+    bool MayWriteFile(const std::filesystem::path& file) override;
     std::optional<std::filesystem::path> ChooseSaveFile(const StyFileChoice& choice) override;
     std::vector<std::filesystem::path> ChooseOpenFiles(const StyFileChoice& choice) override;
     std::optional<std::filesystem::path> ChooseFolder(const std::string& title,

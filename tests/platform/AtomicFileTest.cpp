@@ -3,6 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace zib;
 
 namespace {
@@ -58,4 +65,179 @@ TEST(AtomicFile, WritesWithoutAnOpenFileFailAndLeaveNothing)
     EXPECT_EQ(never.Write("x"), FileIoError::OpenFailed);
     EXPECT_EQ(never.Commit(), FileIoError::OpenFailed);
     EXPECT_EQ(entries(dir.path()), 0u);
+}
+
+namespace {
+
+mode_t modeOf(const std::filesystem::path& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : mode_t(-1);
+}
+
+// A file of "old" at `path`, mode 600
+void oldFile(const std::filesystem::path& path)
+{
+    ASSERT_EQ(writeFileAtomically(path, std::string_view("old")), FileIoError::None);
+    ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+}
+
+} // namespace
+
+// Each kind of name a user may save through: the name stays what it was (a
+// link stays a link, a hard link keeps its other names), every name of the
+// file shows the new bytes, and the file keeps its mode.
+TEST(AtomicFile, KeepsLinksAndModeOfTheFileItWrites)
+{
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        // Makes the name to write and gives every name that must show the new bytes
+        std::function<std::vector<fs::path>(const fs::path& dir)> make;
+        bool symlink;
+        uintmax_t hardLinks;
+    };
+    const Case cases[] = {
+        {"plain file", [](const fs::path& d) { oldFile(d / "a.mid"); return std::vector<fs::path>{d / "a.mid"}; },
+         false, 1},
+        {"symbolic link",
+         [](const fs::path& d) {
+             oldFile(d / "target.mid");
+             fs::create_symlink("target.mid", d / "a.mid");
+             return std::vector<fs::path>{d / "a.mid", d / "target.mid"};
+         },
+         true, 1},
+        {"chain of links, the last one absolute",
+         [](const fs::path& d) {
+             oldFile(d / "target.mid");
+             fs::create_symlink(d / "target.mid", d / "middle.mid");
+             fs::create_symlink("middle.mid", d / "a.mid");
+             return std::vector<fs::path>{d / "a.mid", d / "middle.mid", d / "target.mid"};
+         },
+         true, 1},
+        {"link to another folder",
+         [](const fs::path& d) {
+             fs::create_directory(d / "other");
+             oldFile(d / "other" / "target.mid");
+             fs::create_symlink("other/target.mid", d / "a.mid");
+             return std::vector<fs::path>{d / "a.mid", d / "other" / "target.mid"};
+         },
+         true, 1},
+        {"hard link",
+         [](const fs::path& d) {
+             oldFile(d / "a.mid");
+             fs::create_hard_link(d / "a.mid", d / "b.mid");
+             return std::vector<fs::path>{d / "a.mid", d / "b.mid"};
+         },
+         false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const std::vector<fs::path> names = c.make(dir.path());
+        const size_t files = entries(dir.path());
+        ASSERT_EQ(writeFileAtomically(names[0], std::string_view("new bytes")), FileIoError::None);
+        EXPECT_EQ(fs::is_symlink(names[0]), c.symlink);
+        EXPECT_EQ(fs::hard_link_count(names[0]), c.hardLinks);
+        for (const fs::path& name : names)
+            EXPECT_EQ(contents(name), "new bytes") << name;
+        EXPECT_EQ(modeOf(names[0]), 0600u);
+        EXPECT_EQ(entries(dir.path()), files) << "no file left beside";
+    }
+}
+
+// A link to nothing writes the file it names, and the link stays.
+TEST(AtomicFile, ADanglingLinkWritesItsTarget)
+{
+    test::TempDir dir;
+    std::filesystem::create_symlink("new.mid", dir / "a.mid");
+    ASSERT_EQ(writeFileAtomically(dir / "a.mid", std::string_view("made")), FileIoError::None);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "a.mid"));
+    EXPECT_EQ(contents(dir / "new.mid"), "made");
+    // A loop of links names no file: refused, nothing made.
+    std::filesystem::create_symlink("loop2", dir / "loop1");
+    std::filesystem::create_symlink("loop1", dir / "loop2");
+    EXPECT_EQ(writeFileAtomically(dir / "loop1", std::string_view("x")), FileIoError::OpenFailed);
+    EXPECT_EQ(entries(dir.path()), 4u);
+}
+
+// A new file gets what the umask leaves of 0666, as any program's new file;
+// an existing one keeps its mode whatever the umask.
+TEST(AtomicFile, ANewFileTakesTheUmaskAnOldOneItsMode)
+{
+    test::TempDir dir;
+    const mode_t before = ::umask(027);
+    const FileIoError made = writeFileAtomically(dir / "new.txt", std::string_view("x"));
+    ASSERT_EQ(writeFileAtomically(dir / "open.txt", std::string_view("x")), FileIoError::None);
+    ::chmod((dir / "open.txt").c_str(), 0664);
+    const FileIoError rewritten = writeFileAtomically(dir / "open.txt", std::string_view("y"));
+    ::umask(before);
+    ASSERT_EQ(made, FileIoError::None);
+    ASSERT_EQ(rewritten, FileIoError::None);
+    EXPECT_EQ(modeOf(dir / "new.txt"), 0640u);
+    EXPECT_EQ(modeOf(dir / "open.txt"), 0664u);
+}
+
+// The group of the file replaced stays where the system lets the user give
+// it (root: the owner too).
+TEST(AtomicFile, KeepsTheOwnerAndGroupTheSystemAllows)
+{
+    test::TempDir dir;
+    const auto path = dir / "a.sty";
+    ASSERT_EQ(writeFileAtomically(path, std::string_view("old")), FileIoError::None);
+    uid_t owner = ::geteuid();
+    gid_t group = ::getegid();
+    if (owner == 0) {
+        owner = 65534;
+        group = 65534;
+    } else {
+        // One of the user's other groups, where there is one
+        std::vector<gid_t> groups(size_t(std::max(::getgroups(0, nullptr), 0)));
+        groups.resize(size_t(std::max(::getgroups(int(groups.size()), groups.data()), 0)));
+        for (gid_t g : groups)
+            if (g != group) group = g;
+    }
+    ASSERT_EQ(::chown(path.c_str(), owner, group), 0);
+    ASSERT_EQ(writeFileAtomically(path, std::string_view("new")), FileIoError::None);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, owner);
+    EXPECT_EQ(st.st_gid, group);
+}
+
+// A file of several names written in place: when the old bytes cannot even
+// be put aside (here a file-size limit stops it), the write fails before the
+// file is touched, and nothing is left beside it.
+TEST(AtomicFile, AHardLinkedFileThatCannotBeWrittenStaysWhole)
+{
+    test::TempDir dir;
+    const std::string old(100000, 'o');
+    ASSERT_EQ(writeFileAtomically(dir / "a.sty", std::string_view(old)), FileIoError::None);
+    std::filesystem::create_hard_link(dir / "a.sty", dir / "b.sty");
+    struct rlimit limit {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const struct rlimit before = limit;
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    limit.rlim_cur = 50000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const FileIoError error = writeFileAtomically(dir / "a.sty", std::string_view("new"));
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldSignal);
+    EXPECT_NE(error, FileIoError::None);
+    EXPECT_EQ(contents(dir / "a.sty"), old);
+    EXPECT_EQ(std::filesystem::hard_link_count(dir / "a.sty"), 2u);
+    EXPECT_EQ(entries(dir.path()), 2u);
+}
+
+// A file that happens to have the temporary file's name is someone's file:
+// the write goes round it and leaves it as it is.
+TEST(AtomicFile, LeavesAFileOfTheTemporaryNameAlone)
+{
+    test::TempDir dir;
+    const auto taken = dir / ("t.txt.zibtmp" + std::to_string(::getpid()));
+    ASSERT_EQ(writeFileAtomically(taken, std::string_view("mine")), FileIoError::None);
+    ASSERT_EQ(writeFileAtomically(dir / "t.txt", std::string_view("new")), FileIoError::None);
+    EXPECT_EQ(contents(dir / "t.txt"), "new");
+    EXPECT_EQ(contents(taken), "mine");
+    EXPECT_EQ(entries(dir.path()), 2u);
 }

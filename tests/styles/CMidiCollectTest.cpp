@@ -229,6 +229,22 @@ TEST(CMidiCollect, AFileWithoutChannelEventsLastsOneBar)
     const CvCollectResult quiet = CollectWqCvMidi(dir / "QuietV11.mid", {}, nullptr);
     ASSERT_EQ(quiet.code, 0);
     EXPECT_EQ(test::readFileBytes(quiet.outputPath), c->file);
+
+    // A collected file the output check refuses (an open document holds it)
+    // is left as it is, and the result says so without an error text or log line.
+    test::writeBytes(quiet.outputPath, std::vector<uint8_t>{1, 2, 3});
+    std::vector<std::filesystem::path> asked;
+    std::ostringstream log;
+    const CvCollectResult refused = CollectWqCvMidi(dir / "QuietV11.mid", {}, &log, [&](const std::filesystem::path& f) {
+        asked.push_back(f);
+        return false;
+    });
+    EXPECT_TRUE(refused.refused);
+    EXPECT_NE(refused.code, 0);
+    EXPECT_TRUE(refused.errorText.empty()) << refused.errorText;
+    EXPECT_EQ(asked, std::vector<std::filesystem::path>{quiet.outputPath});
+    EXPECT_EQ(test::readFileBytes(quiet.outputPath), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(log.str().find("error"), std::string::npos) << log.str();
 }
 
 TEST(CMidiCollect, TheFirstSignatureGivesTheDivisionAndLaterFilesAreRescaled)

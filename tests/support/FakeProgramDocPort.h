@@ -2,6 +2,7 @@
 
 #include "docs/program/core/ProgramDocPort.h"
 
+#include <algorithm>
 #include <deque>
 #include <optional>
 #include <string>
@@ -38,6 +39,8 @@ public:
     std::deque<std::vector<std::string>> openAnswers;
     std::deque<std::optional<std::string>> saveAnswers;
     std::deque<std::optional<std::string>> folderAnswers;
+    std::vector<std::string> held; // files an open document holds: MayWriteFile refuses them
+    std::vector<std::string> refused;
 
     // State
     std::optional<std::vector<uint8_t>> clipboard;
@@ -92,6 +95,12 @@ public:
     {
         choices.push_back(c);
         return next(saveAnswers, std::optional<std::string>{});
+    }
+    bool MayWriteFile(const std::string& file) override
+    {
+        if (std::find(held.begin(), held.end(), file) == held.end()) return true;
+        refused.push_back(file);
+        return false;
     }
     std::optional<std::string> ChooseFolder(const std::string& title, const std::string& start) override
     {

@@ -48,6 +48,13 @@ StyAnswer FakeStyUiPort::ConfirmOverwrite(const std::filesystem::path& file)
     return takeFront(overwriteAnswers, StyAnswer::Cancel);
 }
 
+bool FakeStyUiPort::MayWriteFile(const std::filesystem::path& file)
+{
+    if (std::find(held.begin(), held.end(), file) == held.end()) return true;
+    refused.push_back(file);
+    return false;
+}
+
 std::optional<std::filesystem::path> FakeStyUiPort::ChooseSaveFile(const StyFileChoice& choice)
 {
     fileDialogs.push_back(choice);

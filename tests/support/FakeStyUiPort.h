@@ -35,6 +35,8 @@ public:
     std::deque<std::vector<std::filesystem::path>> openFiles;
     std::deque<std::optional<std::filesystem::path>> folders;
     std::deque<std::optional<CleanEventsChoice>> cleanChoices;
+    std::vector<std::filesystem::path> held; // files an open document holds: MayWriteFile refuses them
+    std::vector<std::filesystem::path> refused;
     bool viewerOpens = true;
     bool clipboardAttaches = true;
     bool clipboardAccepts = true;
@@ -56,6 +58,7 @@ public:
     void Message(const StyNotice& notice) override { messages.push_back(notice); }
     StyAnswer Ask(StyQuestion question, const StyNotice& notice) override;
     StyAnswer ConfirmOverwrite(const std::filesystem::path& file) override;
+    bool MayWriteFile(const std::filesystem::path& file) override;
     std::optional<std::filesystem::path> ChooseSaveFile(const StyFileChoice& choice) override;
     std::vector<std::filesystem::path> ChooseOpenFiles(const StyFileChoice& choice) override;
     std::optional<std::filesystem::path> ChooseFolder(const std::string& title,

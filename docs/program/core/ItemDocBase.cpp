@@ -91,6 +91,8 @@ void ItemDocBase::OnEditExtractAll()
         for (int n = 2; !used.insert(UpperTail(fileName, fileName.size())).second; ++n)
             fileName = base + "_" + std::to_string(n) + extension;
         const std::string file = JoinPath(*chosen, fileName);
+        // A file an open document holds is left alone, even after Yes To All.
+        if (!Port().MayWriteFile(file)) continue;
         std::error_code ec;
         if (!overwriteAll && std::filesystem::exists(file, ec)) {
             const DocAnswer answer = Port().OverwriteAnswer(fileName);

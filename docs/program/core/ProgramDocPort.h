@@ -56,10 +56,15 @@ public:
     // "Confirm File Overwrite" for `fileName`: Yes, YesToAll, No or Cancel.
     virtual DocAnswer OverwriteAnswer(const std::string& fileName) = 0;
 
-    // Files and folders (UTF-8 paths); empty or nullopt: cancelled
+    // Files and folders (UTF-8 paths); empty or nullopt: cancelled. A file
+    // to write comes with the extension of its type, asked about when it
+    // exists and refused while an open document holds it.
     virtual std::vector<std::string> OpenPaths(const FileChoice& choice) = 0; // several files
     virtual std::optional<std::string> SavePath(const FileChoice& choice) = 0;
     virtual std::optional<std::string> ChooseFolder(const std::string& title, const std::string& start) = 0;
+    // Whether a file whose name the program made may be written: false, once
+    // the user was told, while an open document holds it.
+    virtual bool MayWriteFile(const std::string&) { return true; }
 
     // The private clipboard format
     virtual ClipboardRead ReadClipboard() = 0;

@@ -383,24 +383,19 @@ int CZibPadDoc::PadToMidi(const CQePadItem& pad, const std::filesystem::path& fo
         // Converted only when every file was written.
         bool all = !present.empty();
         for (const auto& [e, cv] : present)
-            all = info.CreateMidiFromQeCvOrTrack(e, cv, 255, cvFile("_", e, cv), 0) == 1 && all;
+            all = port_->MayWriteFile(cvFile("_", e, cv)) &&
+                  info.CreateMidiFromQeCvOrTrack(e, cv, 255, cvFile("_", e, cv), 0) == 1 && all;
         return all ? 1 : 0;
     }
 
     const std::filesystem::path collected = folder / std::filesystem::u8path(name + "_QECOLLECT.MID");
-    std::error_code ec;
-    if (!yesToAll && std::filesystem::exists(collected, ec)) {
-        switch (port_->ConfirmOverwrite(collected)) {
-        case StyAnswer::Cancel:
-            return -1;
-        case StyAnswer::No:
-            return 0;
-        case StyAnswer::YesToAll:
-            yesToAll = true;
-            break;
-        case StyAnswer::Yes:
-            break;
-        }
+    switch (CheckMadeFile(*port_, collected, yesToAll)) {
+    case StyAnswer::Cancel:
+        return -1;
+    case StyAnswer::No:
+        return 0;
+    default:
+        break;
     }
     bool all = !present.empty();
     std::vector<std::filesystem::path> written;
@@ -416,6 +411,7 @@ int CZibPadDoc::PadToMidi(const CQePadItem& pad, const std::filesystem::path& fo
     const CvCollectResult result = CollectQeCvMidi(folder / std::filesystem::u8path(name + "_tmp_V11.MID"),
                                                    settings_.qeCollect, log ? &log : nullptr, &styleInfo);
     log.close();
+    std::error_code ec;
     for (const auto& file : written)
         std::filesystem::remove(file, ec);
     return all && result.code == 0 ? 1 : 0;

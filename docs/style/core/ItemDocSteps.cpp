@@ -93,6 +93,17 @@ bool AskSaveModified(StyUiPort& port, bool modified, const std::string& title, c
     return false;
 }
 
+StyAnswer CheckMadeFile(StyUiPort& port, const std::filesystem::path& file, bool& yesToAll)
+{
+    if (!port.MayWriteFile(file)) return StyAnswer::No;
+    std::error_code ec;
+    if (yesToAll || !std::filesystem::exists(file, ec)) return StyAnswer::Yes;
+    const StyAnswer answer = port.ConfirmOverwrite(file);
+    if (answer != StyAnswer::YesToAll) return answer;
+    yesToAll = true;
+    return StyAnswer::Yes;
+}
+
 void ExtractAllItems(StyUiPort& port, const std::filesystem::path& startFolder, const ExtractAllSteps& steps)
 {
     if (steps.count == 0) return;
@@ -102,13 +113,9 @@ void ExtractAllItems(StyUiPort& port, const std::filesystem::path& startFolder, 
     for (int row = 0; row < steps.count; ++row) {
         if (!steps.hasData(row)) continue;
         const std::filesystem::path file = *folder / std::filesystem::u8path(steps.fileName(row) + steps.extension);
-        std::error_code ec;
-        if (!yesToAll && std::filesystem::exists(file, ec)) {
-            const StyAnswer answer = port.ConfirmOverwrite(file);
-            if (answer == StyAnswer::Cancel) return;
-            if (answer == StyAnswer::No) continue;
-            if (answer == StyAnswer::YesToAll) yesToAll = true;
-        }
+        const StyAnswer answer = CheckMadeFile(port, file, yesToAll);
+        if (answer == StyAnswer::Cancel) return;
+        if (answer == StyAnswer::No) continue;
         steps.write(row, file);
     }
 }

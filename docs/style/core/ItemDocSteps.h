@@ -46,9 +46,15 @@ std::string FileErrorCode(FileIoError error);
 std::optional<std::vector<uint8_t>> ReadItemFileBytes(StyUiPort& port, const std::filesystem::path& path,
                                                       const char* caption);
 
+// The checks of a file whose name the program made, before it is written:
+// No (the user was told) while an open document holds it, Yes To All or not;
+// for a file that exists, the overwrite question unless Yes To All was
+// answered (an answer Yes To All sets `yesToAll` and gives Yes). Yes: write it.
+StyAnswer CheckMadeFile(StyUiPort& port, const std::filesystem::path& file, bool& yesToAll);
+
 // Extract All: one item file per row with data, named after the item, in a
-// folder the user chooses; an existing file is asked about (Yes, Yes To All,
-// No skips it, Cancel stops).
+// folder the user chooses; each file passes CheckMadeFile (No skips it,
+// Cancel stops).
 struct ExtractAllSteps {
     int count = 0;
     std::string extension; // ".WSF", ".ZPF"

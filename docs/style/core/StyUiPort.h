@@ -67,8 +67,13 @@ public:
     virtual StyAnswer Ask(StyQuestion question, const StyNotice& notice) = 0;
     // "Confirm File Overwrite" about `file`: Yes, YesToAll, No or Cancel.
     virtual StyAnswer ConfirmOverwrite(const std::filesystem::path& file) = 0;
+    // Whether a file whose name the program made may be written: false, once
+    // the user was told, while an open document holds it.
+    virtual bool MayWriteFile(const std::filesystem::path&) { return true; }
 
-    // File and folder choice; nullopt / empty when cancelled
+    // File and folder choice; nullopt / empty when cancelled. A file to
+    // write comes with the extension of its type, asked about when it exists
+    // and refused while an open document holds it.
     virtual std::optional<std::filesystem::path> ChooseSaveFile(const StyFileChoice& choice) = 0;
     virtual std::vector<std::filesystem::path> ChooseOpenFiles(const StyFileChoice& choice) = 0;
     virtual std::optional<std::filesystem::path> ChooseFolder(const std::string& title,

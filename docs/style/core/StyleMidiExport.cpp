@@ -1,6 +1,7 @@
 #include "docs/style/core/StyleMidiExport.h"
 
 #include "docs/style/core/CStyItem.h"
+#include "docs/style/core/ItemDocSteps.h"
 #include "docs/style/core/Qe9zToQe4k.h"
 #include "docs/style/core/UlvaRfHandles.h"
 #include "midi/CMidiFileParser.h"
@@ -37,23 +38,17 @@ std::string utf8(const std::filesystem::path& path)
     return std::string(text.begin(), text.end());
 }
 
-// Asks about an existing file unless Yes To All was answered.
+// The collected file's checks (CheckMadeFile) as the outcome of its style
 StyleMidiOutcome askOverwrite(StyUiPort& port, const std::filesystem::path& file, bool& yesToAll)
 {
-    std::error_code ec;
-    if (yesToAll || !std::filesystem::exists(file, ec)) return StyleMidiOutcome::Converted;
-    switch (port.ConfirmOverwrite(file)) {
+    switch (CheckMadeFile(port, file, yesToAll)) {
     case StyAnswer::Cancel:
         return StyleMidiOutcome::Cancelled;
     case StyAnswer::No:
         return StyleMidiOutcome::Skipped;
-    case StyAnswer::YesToAll:
-        yesToAll = true;
+    default:
         return StyleMidiOutcome::Converted;
-    case StyAnswer::Yes:
-        break;
     }
-    return StyleMidiOutcome::Converted;
 }
 
 StyleMidiOutcome exportWq(const StyleMidiExport& job, const std::filesystem::path& folder, StyUiPort& port,
@@ -75,6 +70,8 @@ StyleMidiOutcome exportWq(const StyleMidiExport& job, const std::filesystem::pat
             if (style.IsChordVarEmpty(uint8_t(e), uint8_t(cv))) continue;
             const std::filesystem::path file =
                 fileIn(folder, name + "_" + kWqElementNames[e] + char('1' + cv) + ".mid");
+            // A file an open document holds is left alone: the style is not converted whole.
+            if (!port.MayWriteFile(file)) return StyleMidiOutcome::Failed;
             if (style.DumpChordVarToMidi(uint8_t(e), uint8_t(cv), CWqStyleFile::kAllTracks, file) !=
                 CWqStyleFile::kOk)
                 return StyleMidiOutcome::Failed;
@@ -101,7 +98,8 @@ StyleMidiOutcome exportQe(const StyleMidiExport& job, const std::filesystem::pat
     if (job.styToMidiType != 0) {
         bool all = !present.empty();
         for (const auto& [e, cv] : present)
-            all = info.CreateMidiFromQeCvOrTrack(e, cv, 255, cvFile("_", e, cv), extended ? 1 : 0) == 1 && all;
+            all = port.MayWriteFile(cvFile("_", e, cv)) &&
+                  info.CreateMidiFromQeCvOrTrack(e, cv, 255, cvFile("_", e, cv), extended ? 1 : 0) == 1 && all;
         return all ? StyleMidiOutcome::Converted : StyleMidiOutcome::Failed;
     }
 

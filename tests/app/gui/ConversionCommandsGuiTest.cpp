@@ -124,6 +124,21 @@ TEST_F(ZibConversionGui, CollectionsWriteTheCollectedFileAndTheLogBesideTheChose
         // The log lies beside the chosen file, whatever the program's current folder.
         EXPECT_TRUE(contains(readText(file(c.log)), "File name: " + file("SongV11.mid")));
         EXPECT_EQ(settings().getString("Settings", "LastOpenedDirectory"), session_.files().string());
+
+        // Collected again while a song is open from the collected file's name:
+        // refused before any work, under the command's caption, and that file
+        // stays as it was.
+        const std::vector<uint8_t> song = cvFile(60);
+        ASSERT_EQ(writeFileAtomically(file(c.collected), song), FileIoError::None);
+        const std::string caption = c.command == 32808 ? "CollectCvMidi" : "CollectQeCvMidi";
+        ZibRun held = session_.runChecked("dialog path " + file("SongV11.mid") + "\ndialog ok\nmenu " +
+                                              std::to_string(c.command) + "\nquit\n",
+                                          60, {file(c.collected)});
+        EXPECT_EQ(held.lines("message: "),
+                  std::vector<std::string>{"message: title=" + caption + " text=" + file(c.collected) +
+                                           " is open in another window. Save under another name, or close that "
+                                           "window first."});
+        EXPECT_EQ(readText(file(c.collected)), std::string(song.begin(), song.end()));
     }
 }
 

@@ -186,6 +186,19 @@ TEST(PcgDocItems, ExtractAllWritesEveryItemWithDataAndAsksBeforeOverwriting)
     t.doc.OnEditExtractAll();
     EXPECT_EQ(t.port.questions.size(), 1u);
     EXPECT_EQ(test::readFileBytes(out / "C.WPF"), t.doc.ItemFileImage(3));
+
+    // A file an open document holds is left alone, after Yes To All too; the others go.
+    writeFileAtomically(out / "C.WPF", std::string_view("old"));
+    writeFileAtomically(out / "D.WPF", std::string_view("old"));
+    t.port.clear();
+    t.port.held = {(out / "C.WPF").string()};
+    t.port.folderAnswers.push_back(out.string());
+    t.port.answers = {DocAnswer::YesToAll};
+    t.doc.OnEditExtractAll();
+    EXPECT_EQ(t.port.refused, t.port.held);
+    EXPECT_EQ(t.port.questions, (std::vector<std::string>{"overwrite A_B.WPF"}));
+    EXPECT_EQ(test::readFileBytes(out / "C.WPF").size(), 3u);
+    EXPECT_EQ(test::readFileBytes(out / "D.WPF"), t.doc.ItemFileImage(4));
 }
 
 TEST(PcgDocItems, SavingWritesTheFileAgainInItsOwnFormat)

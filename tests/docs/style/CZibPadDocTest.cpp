@@ -368,6 +368,24 @@ TEST(CZibPadDoc, PadToMidiWritesTheChordVariations)
     EXPECT_EQ(p.doc.PadsToMidi(std::vector<int>{0, 1}, dir.path()), 2);
     EXPECT_EQ(p.ui.overwriteQuestions.size(), 3u); // Yes To All asks no more
 
+    // A file an open document holds is left alone, collected after Yes To All
+    // or one per chord variation, and its pad is not converted.
+    for (int type : {0, 1}) {
+        StyDocSettings settings;
+        settings.styToMidiType = type;
+        p.doc.SetSettings(settings);
+        const std::filesystem::path held = dir / (type ? "Four_V11.mid" : "Four_QECOLLECT.MID");
+        test::writeFile(held, std::vector<uint8_t>{1});
+        p.ui.held = {held};
+        p.ui.refused.clear();
+        p.ui.overwriteAnswers = {StyAnswer::YesToAll};
+        EXPECT_EQ(p.doc.PadsToMidi(std::vector<int>{1, 0}, dir.path()), 1) << type;
+        EXPECT_EQ(p.ui.refused, p.ui.held) << type;
+        EXPECT_EQ(std::filesystem::file_size(held), 1u) << type;
+    }
+    p.ui.held.clear();
+    p.doc.SetSettings({});
+
     // Nothing selected: zero of zero after the folder choice.
     p.ui.selected.clear();
     p.ui.folders.push_back(dir.path());

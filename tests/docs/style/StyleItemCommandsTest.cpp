@@ -442,6 +442,19 @@ TEST(StyleItemCommands, ExtractAllWritesOneFilePerItemWithData)
         EXPECT_EQ(d.ui.overwriteQuestions.size(), c.questions);
         EXPECT_EQ(std::filesystem::file_size(dir / "Jazz.WSF") > 1, c.jazzRewritten);
     }
+
+    // A file an open document holds is left alone, after Yes To All too; the others go.
+    test::writeFile(dir / "Pop.WSF", std::vector<uint8_t>{1});
+    test::writeFile(dir / "Jazz.WSF", std::vector<uint8_t>{1});
+    d.ui.held = {dir / "Jazz.WSF"};
+    d.ui.overwriteQuestions.clear();
+    d.ui.overwriteAnswers = {StyAnswer::YesToAll};
+    d.ui.folders.push_back(dir.path());
+    d.doc.OnEditExtractAll();
+    EXPECT_EQ(d.ui.overwriteQuestions, std::vector<std::filesystem::path>{dir / "Pop.WSF"});
+    EXPECT_EQ(d.ui.refused, std::vector<std::filesystem::path>{dir / "Jazz.WSF"});
+    EXPECT_GT(std::filesystem::file_size(dir / "Pop.WSF"), 1u);
+    EXPECT_EQ(std::filesystem::file_size(dir / "Jazz.WSF"), 1u);
 }
 
 TEST(StyleItemCommands, SaveModifiedAsksYesNoCancel)

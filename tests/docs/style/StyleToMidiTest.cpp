@@ -100,6 +100,19 @@ TEST(StyleToMidi, WqStylesAsCollectedFiles)
                                                        " styles of 2 selected"}));
     }
 
+    // A collected file an open document holds is left alone, after Yes To All too.
+    test::writeFile(dir / "Ballad_COLLECT.mid", std::vector<uint8_t>{1});
+    d.ui.held = {dir / "Ballad_COLLECT.mid"};
+    d.ui.overwriteQuestions.clear();
+    d.ui.overwriteAnswers = {StyAnswer::YesToAll};
+    EXPECT_EQ(d.doc.StylesToMidi(std::vector<int>{0, 1}, dir.path()), 1);
+    EXPECT_EQ(d.ui.overwriteQuestions, std::vector<std::filesystem::path>{dir / "Pop_Rock_COLLECT.mid"});
+    EXPECT_EQ(d.ui.refused, std::vector<std::filesystem::path>{dir / "Ballad_COLLECT.mid"});
+    EXPECT_EQ(std::filesystem::file_size(dir / "Ballad_COLLECT.mid"), 1u);
+    EXPECT_EQ(d.texts(), (std::vector<std::string>{"Successfully converted 1 styles of 2 selected"}));
+    d.ui.held.clear();
+    d.ui.clear();
+
     // Nothing selected: zero of zero.
     d.ui.selected.clear();
     d.ui.folders.push_back(dir.path());
@@ -158,6 +171,33 @@ TEST(StyleToMidi, AStyleCountsOnlyWhenEveryFileWasWritten)
     std::filesystem::create_directory(dir / "Pop_E22.mid"); // the last file cannot be written
     EXPECT_EQ(d.doc.StylesToMidi(std::vector<int>{0}, dir.path()), 0);
     EXPECT_EQ(d.texts(), (std::vector<std::string>{"Successfully converted 0 styles of 1 selected"}));
+}
+
+// A file per chord variation that an open document holds is left alone, and
+// its style does not count as converted; in both series.
+TEST(StyleToMidi, AFilePerCvThatIsOpenIsLeftAlone)
+{
+    const struct {
+        const char* series;
+        std::vector<uint8_t> file;
+    } cases[] = {
+        {"Wq", test::wqStyleFile('9', {wqStyle("Pop")})},
+        {"Qe", test::dasfImage({test::qeEntry("Pop", 2, 2, 0, test::qeStyleInstance({"Pop", 0, {0}}))})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.series);
+        test::TempDir dir;
+        Doc d;
+        ASSERT_TRUE(d.doc.OpenImage(c.file, "/x/s.sty"));
+        StyDocSettings perCv;
+        perCv.styToMidiType = 1;
+        d.doc.SetSettings(perCv);
+        test::writeFile(dir / "Pop_V11.mid", std::vector<uint8_t>{1});
+        d.ui.held = {dir / "Pop_V11.mid"};
+        EXPECT_EQ(d.doc.StylesToMidi(std::vector<int>{0}, dir.path()), 0);
+        EXPECT_EQ(d.ui.refused, d.ui.held);
+        EXPECT_EQ(std::filesystem::file_size(dir / "Pop_V11.mid"), 1u);
+    }
 }
 
 // TMPDIR for one test.

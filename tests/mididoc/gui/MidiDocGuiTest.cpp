@@ -126,10 +126,12 @@ TEST_F(MidiDocGui, FilesThatCannotBeShownGiveTheirMessages)
     EXPECT_FALSE(message.empty()) << r.output;
     EXPECT_TRUE(r.has("list: none"));
 
-    // A file that is not .mid opens nothing and says nothing.
+    // A file that is not .mid opens nothing, and says so with the kinds of files that open.
     const auto other = write("Song.midi", test::smallSong(1));
-    r = open(other, "log-list 0\n");
-    EXPECT_TRUE(r.line("message:").empty());
+    r = open(other, "dialog ok\nlog-list 0\n");
+    EXPECT_EQ(r.line("message:").rfind("message: title=Zib text=" + other.string() + " cannot be opened: ", 0), 0u)
+        << r.line("message:");
+    EXPECT_NE(r.line("message:").find("\\nMIDI Files (*.MID)\\n"), std::string::npos) << r.line("message:");
     EXPECT_TRUE(r.has("list: none"));
 }
 

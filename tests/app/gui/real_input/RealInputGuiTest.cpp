@@ -556,6 +556,64 @@ TEST_F(RealInputGui, AProgramRenamedInItsListMarksTheTab)
     }
 }
 
+// File > Save As with a name typed into the file dialog without its
+// extension, onto a song of that name: the program asks about the file it
+// would write; No (the question's default, Return) gives the dialog back and
+// Escape leaves the file whole; Yes writes the song there.
+TEST_F(RealInputGui, SaveAsTypedWithoutExtensionAsksAboutTheFileItWrites)
+{
+    const auto path = song("Song.mid", 4);
+    const auto other = song("c.mid", 2);
+    const std::vector<uint8_t> before = [&] {
+        std::vector<uint8_t> bytes;
+        readWholeFile(other, bytes);
+        return bytes;
+    }();
+    const std::string question =
+        "message: title=Save As text=" + other.string() + " already exists.\\nDo you want to replace it?";
+    ASSERT_TRUE(desktop_->start({path.string()}));
+    ASSERT_TRUE(waitForActiveTab("Song.mid", true));
+    const std::string mainWindow = desktop_->activeWindowId();
+    // Alt+F, A; the whole name replaced by "c" (the dialog is in the song's folder), Enter; the question.
+    auto saveAsTyped = [&](size_t questions) {
+        if (!desktop_->menuCommand('f', "a") || !desktop_->waitForActiveWindow("Save As")) return false;
+        desktop_->keys("ctrl+a");
+        desktop_->type("c");
+        desktop_->keys("Return");
+        return desktop_->waitUntil([&] { return desktop_->logLines("message:").size() == questions; },
+                                   "the question") &&
+               desktop_->waitUntil([&] { return desktop_->activeWindowId() != mainWindow &&
+                                                desktop_->activeWindow().find("Save As") != std::string::npos; },
+                                   "the question to have the focus");
+    };
+    ASSERT_TRUE(saveAsTyped(1));
+    desktop_->screenshot("save-as-question");
+    EXPECT_EQ(desktop_->logLines("message:"), std::vector<std::string>{question});
+    const size_t dialogs = desktop_->logLines("file-dialog:").size();
+    desktop_->keys("Return");
+    ASSERT_TRUE(desktop_->waitUntil([&] { return desktop_->logLines("file-dialog:").size() > dialogs; },
+                                    "the file dialog again after No"));
+    ASSERT_TRUE(desktop_->waitForActiveWindow("Save As"));
+    // As a user looks at the dialog before leaving it: GTK's file chooser,
+    // destroyed while it still reads its folder, warns from callbacks that
+    // find its views gone.
+    desktop_->ask("await-idle");
+    desktop_->keys("Escape");
+    ASSERT_TRUE(desktop_->waitUntil([&] { return desktop_->activeWindowId() == mainWindow; }, "the dialog to close"));
+    EXPECT_EQ(velocitiesOf(other), (std::vector<int>{100, 100}));
+    std::vector<uint8_t> after;
+    readWholeFile(other, after);
+    EXPECT_EQ(after, before) << "No and Escape leave the file whole";
+    EXPECT_EQ(activeTab(), "Song.mid");
+
+    ASSERT_TRUE(saveAsTyped(2));
+    desktop_->keys("alt+y");
+    ASSERT_TRUE(desktop_->waitUntil([&] { return velocitiesOf(other) == std::vector<int>{100, 100, 100, 100}; },
+                                    "the song saved as c.mid"));
+    ASSERT_TRUE(waitForActiveTab("c.mid", true));
+    EXPECT_FALSE(std::filesystem::exists(session_.files() / "c")) << "nothing under the name as typed";
+}
+
 // A file that cannot be opened gives one message box and no window; the
 // program goes on, and the next file opens.
 TEST_F(RealInputGui, ABadFileOnFileOpenGivesOneBoxAndTheNextOpenWorks)

@@ -1,0 +1,278 @@
+// What a save writes: the file the user chose, with the extension of its
+// type, asked about when it exists and refused while another document holds
+// it; through a link or a hard link the file itself, keeping its mode. And
+// a file the program cannot open says so, from every road that opens one.
+#include "tests/app/gui/AppGuiFixture.h"
+#include "tests/support/DasfImageBuilder.h"
+#include "tests/support/PcgFileBuilder.h"
+#include "tests/support/SmfBuilder.h"
+#include "tests/support/StyFileBuilder.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <sys/stat.h>
+
+namespace zib::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+// The three kinds of document a user saves: a song, a style and a program
+// file, each made with one item (a track, a style, a program) named as asked,
+// and the script that renames that item to "Edited" in its open window.
+struct DocumentKind {
+    const char* name;
+    const char* extension; // as the type's filter adds it
+    std::function<Bytes(const std::string& itemName)> build;
+    const char* rename;
+};
+
+const DocumentKind kKinds[] = {
+    {"song", ".mid",
+     [](const std::string& itemName) {
+         SmfBuilder smf(1, 96);
+         smf.AddTrack().TimeSig(0, 4, 2).Tempo(0, 500000).TrackName(0, "Song");
+         smf.AddTrack().TrackName(0, itemName).NoteOn(0, 0, 40, 100).NoteOff(80, 0, 40);
+         return smf.Build();
+     },
+     "list-select 0\nmenu 32779\nedit-label Edited\n"},
+    {"style", ".STY",
+     [](const std::string& itemName) {
+         return dasfImage({qeEntry(itemName, 2, 2, 0, qeStyleInstance({itemName}))});
+     },
+     "select-rows 0 0\nmenu 32779\nedit-label Edited\n"},
+    {"program", ".PCG",
+     [](const std::string& itemName) { return WqPcgBuilder('9').program(0, wqProgramRecord('9', itemName)).image(); },
+     "select-rows 0 0\nmenu 32779\nedit-label Edited\n"},
+};
+
+bool holds(const Bytes& bytes, const std::string& text)
+{
+    return std::search(bytes.begin(), bytes.end(), text.begin(), text.end()) != bytes.end();
+}
+
+mode_t modeOf(const fs::path& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : mode_t(-1);
+}
+
+class SaveFileGui : public AppGui {
+protected:
+    ZibRun run(const std::string& script, const std::vector<std::string>& args = {})
+    {
+        return session_.runChecked(script, 60, args);
+    }
+    fs::path file(const fs::path& name, const Bytes& bytes)
+    {
+        const fs::path path = session_.files() / name;
+        EXPECT_EQ(writeFileAtomically(path, bytes), FileIoError::None);
+        return path;
+    }
+    static Bytes read(const fs::path& path)
+    {
+        Bytes bytes;
+        readWholeFile(path, bytes);
+        return bytes;
+    }
+};
+
+// Save As with a name typed without its extension onto a file of that name
+// and extension: the question names the file written; No shows the dialog
+// again (cancelled here) and leaves the file whole; Yes writes the document
+// there, which then opens with it.
+TEST_F(SaveFileGui, SaveAsAsksAboutTheFileItWritesWithItsExtension)
+{
+    for (const DocumentKind& kind : kKinds) {
+        SCOPED_TRACE(kind.name);
+        const std::string ext = kind.extension;
+        const fs::path open = file(std::string("open") + ext, kind.build("Mine"));
+        const fs::path target = file(std::string("c") + ext, kind.build("Theirs"));
+        const Bytes before = read(target);
+        const std::string typed = "dialog path \"" + (session_.files() / "c").string() + "\"\n";
+        const std::string question =
+            "message: title=Save As text=" + target.string() + " already exists.\\nDo you want to replace it?";
+
+        const ZibRun no = run(typed + "dialog no\ndialog cancel\nmenu 57604\nlog-tabs\n", {open.string()});
+        EXPECT_EQ(no.lines("message: "), std::vector<std::string>{question}) << logText(no);
+        EXPECT_EQ(no.lines("file-dialog: ").size(), 2u) << "No shows the dialog again: " << logText(no);
+        EXPECT_EQ(read(target), before);
+        EXPECT_EQ(no.line("tabs: "), "tabs: active=open" + ext + " titles=open" + ext);
+
+        const ZibRun yes = run(typed + "dialog yes\nmenu 57604\nlog-tabs\n", {open.string()});
+        EXPECT_EQ(yes.lines("message: "), std::vector<std::string>{question}) << logText(yes);
+        EXPECT_EQ(yes.line("tabs: "), "tabs: active=c" + ext + " titles=c" + ext) << logText(yes);
+        EXPECT_TRUE(holds(read(target), "Mine"));
+        EXPECT_FALSE(fs::exists(session_.files() / "c")) << "nothing under the name as typed";
+        const ZibRun again = run("log-list 1\n", {target.string()});
+        EXPECT_TRUE(again.lines("message: ").empty()) << logText(again);
+        EXPECT_NE(again.line("row 0: ").find("Mine"), std::string::npos) << logText(again);
+    }
+}
+
+// A name with dots but not the type's extension ("Song 1.2") gets it too, and
+// a name that already ends in it (any case) is kept: no question without a file.
+TEST_F(SaveFileGui, SaveAsAddsTheExtensionToANameWithDots)
+{
+    const DocumentKind& style = kKinds[1];
+    const fs::path open = file("open.sty", style.build("Mine"));
+    const fs::path dotted = session_.files() / "Song 1.2";
+    const fs::path lower = session_.files() / "kept.sty";
+    const ZibRun r = run("dialog path \"" + dotted.string() + "\"\nmenu 57604\ndialog path \"" + lower.string() +
+                             "\"\nmenu 57604\nlog-tabs\n",
+                         {open.string()});
+    EXPECT_TRUE(r.lines("message: ").empty()) << logText(r);
+    EXPECT_TRUE(holds(read(session_.files() / "Song 1.2.STY"), "Mine")) << logText(r);
+    EXPECT_TRUE(holds(read(lower), "Mine"));
+    EXPECT_FALSE(fs::exists(session_.files() / "kept.sty.STY"));
+    EXPECT_EQ(r.line("tabs: "), "tabs: active=kept.sty titles=kept.sty") << logText(r);
+}
+
+// Each kind of name a document is opened and saved through: the name stays
+// what it was (a link, a hard link with its other name), every name shows the
+// edit, the mode stays 600, and the file opens again with the edit.
+TEST_F(SaveFileGui, SaveKeepsLinksAndModeOfEveryFile)
+{
+    struct Name {
+        const char* name;
+        std::function<std::vector<fs::path>(const fs::path& dir, const std::string& ext, const Bytes& bytes)> make;
+        bool symlink;
+        uintmax_t hardLinks;
+    };
+    const auto made = [](const fs::path& path, const Bytes& bytes) {
+        EXPECT_EQ(writeFileAtomically(path, bytes), FileIoError::None);
+        ::chmod(path.c_str(), 0600);
+    };
+    const Name names[] = {
+        {"plain",
+         [&](const fs::path& d, const std::string& ext, const Bytes& b) {
+             made(d / ("plain" + ext), b);
+             return std::vector<fs::path>{d / ("plain" + ext)};
+         },
+         false, 1},
+        {"link",
+         [&](const fs::path& d, const std::string& ext, const Bytes& b) {
+             made(d / ("target" + ext), b);
+             fs::create_symlink("target" + ext, d / ("link" + ext));
+             return std::vector<fs::path>{d / ("link" + ext), d / ("target" + ext)};
+         },
+         true, 1},
+        {"hard",
+         [&](const fs::path& d, const std::string& ext, const Bytes& b) {
+             made(d / ("hard" + ext), b);
+             fs::create_hard_link(d / ("hard" + ext), d / ("other" + ext));
+             return std::vector<fs::path>{d / ("hard" + ext), d / ("other" + ext)};
+         },
+         false, 2},
+        {"away",
+         [&](const fs::path& d, const std::string& ext, const Bytes& b) {
+             fs::create_directories(d / "elsewhere");
+             made(d / "elsewhere" / ("far" + ext), b);
+             fs::create_symlink(d / "elsewhere" / ("far" + ext), d / ("away" + ext));
+             return std::vector<fs::path>{d / ("away" + ext), d / "elsewhere" / ("far" + ext)};
+         },
+         true, 1},
+    };
+    for (const DocumentKind& kind : kKinds) {
+        SCOPED_TRACE(kind.name);
+        const fs::path dir = session_.files() / kind.name;
+        fs::create_directories(dir);
+        const std::string extension = kind.extension;
+        std::vector<std::vector<fs::path>> all;
+        std::vector<std::string> args;
+        std::string edits, opens;
+        for (const Name& n : names) {
+            all.push_back(n.make(dir, extension, kind.build("Mine")));
+            args.push_back(all.back()[0].string());
+            const std::string title = all.back()[0].filename().string();
+            edits += "activate-child " + title + "\n" + kind.rename + "menu 57603\nawait-idle\n";
+            opens += "activate-child " + title + "\nlog-list 1\n";
+        }
+        const ZibRun saved = run(edits + "log-tabs\n", args);
+        EXPECT_EQ(saved.line("tabs: ").find('*'), std::string::npos) << logText(saved);
+        EXPECT_TRUE(saved.lines("message: ").empty()) << logText(saved);
+        for (size_t i = 0; i < std::size(names); ++i) {
+            SCOPED_TRACE(names[i].name);
+            const fs::path& name = all[i][0];
+            EXPECT_EQ(fs::is_symlink(name), names[i].symlink);
+            EXPECT_EQ(fs::hard_link_count(name), names[i].hardLinks);
+            EXPECT_EQ(modeOf(name), 0600u);
+            for (const fs::path& each : all[i])
+                EXPECT_TRUE(holds(read(each), "Edited")) << each;
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 7) << "nothing left beside";
+        const ZibRun again = run(opens, args);
+        EXPECT_TRUE(again.lines("message: ").empty()) << logText(again);
+        const auto rows = again.lines("row 0: ");
+        ASSERT_EQ(rows.size(), std::size(names)) << logText(again);
+        for (const std::string& row : rows)
+            EXPECT_NE(row.find("Edited"), std::string::npos) << row;
+    }
+}
+
+// A file of no extension the program opens is refused with its name and
+// the kinds of files that open, from the command line, File > Open and the
+// recent-file list (which then drops it); no window comes, and the program
+// goes on. The same bytes under their own extension open.
+TEST_F(SaveFileGui, AFileOfAnotherExtensionSaysWhatOpens)
+{
+    const fs::path style = file("s1", kKinds[1].build("Pop"));
+    const fs::path song = file("bb.txt", kKinds[0].build("Tune"));
+    session_.settings().setString("Recent File List", "File1", song.string());
+    const ZibRun r = run("dialog ok\nawait-idle\nlog-frame\ndialog path \"" + song.string() +
+                             "\"\ndialog ok\nmenu 57601\nawait-idle\nlog-frame\n"
+                             "dialog ok\nmenu 57616\nawait-idle\nlog-frame\nlog-menubar\n",
+                         {style.string()});
+    const auto messages = r.lines("message: ");
+    ASSERT_EQ(messages.size(), 3u) << logText(r);
+    const std::string kinds = "Zib opens only these files:\\nMIDI Files (*.MID)\\nStyle Files (*.STY)\\nProgram Files "
+                              "(*.PCG;*.PRG)\\nPerformance Files (*.PRF)\\nPad Files (*.PAD)\\nArrangement Files "
+                              "(*.ARR)\\nGlobal Data Files (*.GBL)\\nArrangement Global Data Files (*.ARG)";
+    for (const auto& [message, path] : {std::pair{messages[0], style}, {messages[1], song}, {messages[2], song}})
+        EXPECT_EQ(message, "message: title=Zib text=" + path.string() + " cannot be opened: " + kinds);
+    for (const auto& frame : r.lines("frame: "))
+        EXPECT_NE(frame.find("kind=0"), std::string::npos) << frame;
+    EXPECT_EQ(r.line("menu 0: ").find("bb.txt"), std::string::npos) << r.line("menu 0: ");
+    EXPECT_EQ(session_.settings().getString("Recent File List", "File1"), "");
+
+    fs::rename(style, session_.files() / "s1.sty");
+    const ZibRun named = run("log-list 1\n", {(session_.files() / "s1.sty").string()});
+    EXPECT_TRUE(named.lines("message: ").empty()) << logText(named);
+    EXPECT_NE(named.line("row 0: ").find("Pop"), std::string::npos) << logText(named);
+}
+
+// Extract Item and Extract All of a program file leave a file that an open
+// document holds alone, whatever name reaches it (here a link named as the
+// item file would be), with the message Save As gives; the other items go.
+TEST_F(SaveFileGui, ProgramExtractLeavesAFileThatIsOpenAlone)
+{
+    const fs::path pcg = file("wq8.pcg", WqPcgBuilder('9')
+                                             .program(0, wqProgramRecord('9', "Held"))
+                                             .program(1, wqProgramRecord('9', "Free"))
+                                             .image());
+    const Bytes before = read(pcg);
+    const fs::path out = session_.files() / "out";
+    fs::create_directories(out);
+    fs::create_symlink(pcg, out / "Held.WPF");
+    const std::string held = "message: title=Zib text=" + (out / "Held.WPF").string() + " is open in another window.";
+    const ZibRun r = run("select-rows 0 0\ndialog path \"" + (out / "Held").string() +
+                             "\"\ndialog ok\nmenu 32773\n"
+                             "dialog set 106 " + out.string() + " ; click 107\ndialog ok\nmenu 32820\nawait-idle\n",
+                         {pcg.string()});
+    const auto messages = r.lines("message: ");
+    ASSERT_EQ(messages.size(), 2u) << logText(r);
+    EXPECT_EQ(messages[0].rfind("message: title=Extract Item text=" + (out / "Held.WPF").string() +
+                                    " is open in another window.",
+                                0),
+              0u)
+        << messages[0];
+    EXPECT_EQ(messages[1].rfind(held, 0), 0u) << messages[1];
+    EXPECT_EQ(read(pcg), before);
+    EXPECT_TRUE(fs::is_symlink(out / "Held.WPF"));
+    EXPECT_TRUE(holds(read(out / "Free.WPF"), "Free")) << logText(r);
+}
+
+} // namespace
+} // namespace zib::test

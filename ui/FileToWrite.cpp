@@ -1,0 +1,43 @@
+#include "ui/FileToWrite.h"
+
+#include "platform/WxText.h"
+#include "ui/CZibDocument.h"
+#include "ui/CZibFileDialog.h"
+#include "ui/ZibMessageBox.h"
+#include "ui/core/SaveFileName.h"
+
+namespace zib {
+
+std::optional<std::filesystem::path> ChooseFileToWrite(const FileToWrite& request)
+{
+    CZibFileDialog dialog(request.parent, request.title, request.folder, request.fileName, request.wildcard,
+                          wxFD_SAVE);
+    return ChooseFileToWrite(dialog, request);
+}
+
+std::optional<std::filesystem::path> ChooseFileToWrite(CZibFileDialog& dialog, const FileToWrite& request)
+{
+    wxASSERT_MSG(!dialog.HasFdFlag(wxFD_OVERWRITE_PROMPT), "the road asks about the final name itself");
+    for (;;) {
+        if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+        const std::filesystem::path file =
+            WithTypeExtension(std::filesystem::u8path(wxToUtf8(dialog.GetPath())),
+                              WildcardTypeExtensions(wxToUtf8(dialog.GetWildcard()), dialog.GetFilterIndex()),
+                              request.extension);
+        if (!CZibDocument::MayWriteFile(file, request.title, request.writer)) return std::nullopt;
+        std::error_code ec;
+        const bool taken = std::filesystem::exists(std::filesystem::symlink_status(file, ec));
+        if (!taken || AskToReplace(file, request.title, request.parent)) return file;
+        // No: the dialog again, at the name it was asked about
+        dialog.SetPath(wxFromUtf8(file.string()));
+    }
+}
+
+bool AskToReplace(const std::filesystem::path& file, const wxString& caption, wxWindow* parent)
+{
+    const wxString text =
+        wxString::Format(UiTextWx("%s already exists.\nDo you want to replace it?"), wxFromUtf8(file.string()));
+    return ZibTextBox(text, caption, wxYES_NO | wxNO_DEFAULT | wxICON_WARNING, parent) == wxID_YES;
+}
+
+} // namespace zib

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <wx/string.h>
+
+class wxDocument;
+class wxWindow;
+
+namespace zib {
+
+class CZibFileDialog;
+
+// A file dialog that chooses a file to write: its parent, title, start
+// folder, offered name and wildcard ("Name|*.MID;*.mid|..."), the extension
+// preferred where one is added ("mid"; may be empty: the type's first), and
+// for a Save As the document that saves (its own file is not another's).
+struct FileToWrite {
+    wxWindow* parent = nullptr;
+    wxString title;
+    wxString folder;
+    wxString fileName;
+    wxString wildcard;
+    std::string extension;
+    const wxDocument* writer = nullptr;
+};
+
+// The one way the program chooses a file to write. The dialog itself asks
+// nothing: the name it would ask about is not the one written. The name the
+// user gave gets the extension of the type chosen in the filter
+// (WithTypeExtension); then a file that another open document holds is
+// refused (CZibDocument::MayWriteFile, the title as caption) and a file that
+// exists is asked about (AskToReplace), No showing the dialog again. Returns
+// the name to write; nothing when cancelled or refused.
+std::optional<std::filesystem::path> ChooseFileToWrite(const FileToWrite& request);
+// The same through a dialog of the caller's with controls of its own, made
+// with wxFD_SAVE and without wxFD_OVERWRITE_PROMPT; `request` gives the
+// extension, the writer and the caption.
+std::optional<std::filesystem::path> ChooseFileToWrite(CZibFileDialog& dialog, const FileToWrite& request);
+
+// The question whether to write over `file`, in the program's message box
+// (so a test's driver answers it as any other): true for Yes.
+bool AskToReplace(const std::filesystem::path& file, const wxString& caption, wxWindow* parent = nullptr);
+
+} // namespace zib
