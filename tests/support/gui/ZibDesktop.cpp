@@ -207,10 +207,15 @@ void ZibDesktop::type(const std::string& text)
 
 void ZibDesktop::click(int x, int y, int count, int button)
 {
-    EXPECT_EQ(xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "--repeat",
-                       std::to_string(count), "--delay", "90", std::to_string(button)}),
-              0)
-        << "xdotool click at " << x << "," << y;
+    // "mousemove --sync" waits for the pointer to move, which it never does
+    // when it is already there: xdotool then waits out its own timeout.
+    std::vector<std::string> args;
+    int atX = -1, atY = -1;
+    const std::string at = xdotoolLine({"getmouselocation"});
+    if (std::sscanf(at.c_str(), "x:%d y:%d", &atX, &atY) != 2 || atX != x || atY != y)
+        args = {"mousemove", "--sync", std::to_string(x), std::to_string(y)};
+    args.insert(args.end(), {"click", "--repeat", std::to_string(count), "--delay", "90", std::to_string(button)});
+    EXPECT_EQ(xdotool(args), 0) << "xdotool click at " << x << "," << y;
 }
 
 bool ZibDesktop::clickOn(const std::string& where, int count, int button)
