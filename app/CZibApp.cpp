@@ -18,6 +18,7 @@
 #include "ui/CZibDocTemplate.h"
 #include "ui/CZibDocument.h"
 #include "ui/CZibFileDialog.h"
+#include "ui/FileToWrite.h"
 #include "ui/ZibMessageBox.h"
 #include "ui/core/CommandFileReader.h"
 #include "ui/core/CommandIds.h"
@@ -545,11 +546,11 @@ bool CZibApp::RunCollection(bool qeSeries)
     m_settings->SetLastOpenedDirectory(folder);
     const std::string log = PathInFolder(folder, qeSeries ? kCollectQeLogName : kCollectWqLogName);
 
-    // The collected file's name is the collector's; a file an open document
-    // holds is refused before any work (the collection has no overwrite question).
+    // The collected file's name is the collector's; before any work a file
+    // an open document holds is refused and one that exists is asked about.
     const wxString caption = qeSeries ? "CollectQeCvMidi" : "CollectCvMidi";
-    const auto mayWrite = [&caption](const std::string& file) {
-        return CZibDocument::MayWriteFile(std::filesystem::u8path(file), caption);
+    const auto mayWrite = [this, &caption](const std::string& file) {
+        return MayReplaceMadeFile(std::filesystem::u8path(file), caption, MainFrame());
     };
     CollectResult result;
     {
@@ -597,7 +598,7 @@ void CZibApp::OnConvertYamahaStyToQeSty(wxCommandEvent&)
     }
     const std::string outName = PsrOutputName(fileName);
     const std::string outPath = PathInFolder(folder, outName);
-    if (!CZibDocument::MayWriteFile(std::filesystem::u8path(outPath), caption)) return;
+    if (!MayReplaceMadeFile(std::filesystem::u8path(outPath), caption, MainFrame())) return;
     if (writeFileAtomically(outPath, SingleResourceContainer(result.styleName, result.styleResource)) !=
         FileIoError::None) {
         ZibTextBox(wxFromUtf8(FormatText(UiText("Cannot open output file %s", Language()), {outName})),

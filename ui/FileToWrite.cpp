@@ -8,6 +8,17 @@
 
 namespace zib {
 
+namespace {
+
+// A name taken by anything, a dangling link among them.
+bool nameTaken(const std::filesystem::path& file)
+{
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(file, ec));
+}
+
+} // namespace
+
 std::optional<std::filesystem::path> ChooseFileToWrite(const FileToWrite& request)
 {
     CZibFileDialog dialog(request.parent, request.title, request.folder, request.fileName, request.wildcard,
@@ -25,9 +36,7 @@ std::optional<std::filesystem::path> ChooseFileToWrite(CZibFileDialog& dialog, c
                               WildcardTypeExtensions(wxToUtf8(dialog.GetWildcard()), dialog.GetFilterIndex()),
                               request.extension);
         if (!CZibDocument::MayWriteFile(file, request.title, request.writer)) return std::nullopt;
-        std::error_code ec;
-        const bool taken = std::filesystem::exists(std::filesystem::symlink_status(file, ec));
-        if (!taken || AskToReplace(file, request.title, request.parent)) return file;
+        if (!nameTaken(file) || AskToReplace(file, request.title, request.parent)) return file;
         // No: the dialog again, at the name it was asked about
         dialog.SetPath(wxFromUtf8(file.string()));
     }
@@ -38,6 +47,11 @@ bool AskToReplace(const std::filesystem::path& file, const wxString& caption, wx
     const wxString text =
         wxString::Format(UiTextWx("%s already exists.\nDo you want to replace it?"), wxFromUtf8(file.string()));
     return ZibTextBox(text, caption, wxYES_NO | wxNO_DEFAULT | wxICON_WARNING, parent) == wxID_YES;
+}
+
+bool MayReplaceMadeFile(const std::filesystem::path& file, const wxString& caption, wxWindow* parent)
+{
+    return CZibDocument::MayWriteFile(file, caption) && (!nameTaken(file) || AskToReplace(file, caption, parent));
 }
 
 } // namespace zib

@@ -43,4 +43,9 @@ std::optional<std::filesystem::path> ChooseFileToWrite(CZibFileDialog& dialog, c
 // (so a test's driver answers it as any other): true for Yes.
 bool AskToReplace(const std::filesystem::path& file, const wxString& caption, wxWindow* parent = nullptr);
 
+// The last two checks of ChooseFileToWrite for a file whose name the program
+// makes itself (a collected file, a converted style): refused while another
+// open document holds it, asked about when it exists. True to write it.
+bool MayReplaceMadeFile(const std::filesystem::path& file, const wxString& caption, wxWindow* parent = nullptr);
+
 } // namespace zib

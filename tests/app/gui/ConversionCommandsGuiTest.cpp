@@ -125,12 +125,24 @@ TEST_F(ZibConversionGui, CollectionsWriteTheCollectedFileAndTheLogBesideTheChose
         EXPECT_TRUE(contains(readText(file(c.log)), "File name: " + file("SongV11.mid")));
         EXPECT_EQ(settings().getString("Settings", "LastOpenedDirectory"), session_.files().string());
 
-        // Collected again while a song is open from the collected file's name:
-        // refused before any work, under the command's caption, and that file
-        // stays as it was.
+        // Collected again onto a file of the collected file's name: asked
+        // about under the command's caption; No leaves that file as it was,
+        // Yes writes the collection.
         const std::vector<uint8_t> song = cvFile(60);
         ASSERT_EQ(writeFileAtomically(file(c.collected), song), FileIoError::None);
         const std::string caption = c.command == 32808 ? "CollectCvMidi" : "CollectQeCvMidi";
+        const std::string question = "message: title=" + caption + " text=" + file(c.collected) +
+                                     " already exists.\\nDo you want to replace it?";
+        ZibRun no = runCommand(c.command, file("SongV11.mid"), "dialog no\n");
+        EXPECT_EQ(no.lines("message: "), std::vector<std::string>{question});
+        EXPECT_EQ(readText(file(c.collected)), std::string(song.begin(), song.end()));
+        ZibRun yes = runCommand(c.command, file("SongV11.mid"), "dialog yes\n");
+        EXPECT_EQ(yes.lines("message: "), std::vector<std::string>{question});
+        EXPECT_EQ(readText(file(c.collected)), collected);
+
+        // Collected again while a song is open from the collected file's name:
+        // refused before any work, and that file stays as it was.
+        ASSERT_EQ(writeFileAtomically(file(c.collected), song), FileIoError::None);
         ZibRun held = session_.runChecked("dialog path " + file("SongV11.mid") + "\ndialog ok\nmenu " +
                                               std::to_string(c.command) + "\nquit\n",
                                           60, {file(c.collected)});
@@ -213,11 +225,23 @@ TEST_F(ZibConversionGui, PsrConversionWritesAContainerThatTheLibraryOpens)
                              "Converting Yamaha style: " + source.filename().string()));
     }
 
-    // Converted again while its style is open: refused with a message, and
-    // the open style's file stays as it was.
+    // Converted again: asked about the style written before; No leaves it
+    // as it was, Yes writes it anew.
     const std::string input = file(picks.front().first.filename().string());
     const std::string output = file(picks.front().second);
     const std::string converted = readText(output);
+    const std::string question =
+        "message: title=ConvertYamahaStyToQeSty text=" + output + " already exists.\\nDo you want to replace it?";
+    ASSERT_EQ(writeFileAtomically(output, std::vector<uint8_t>{'o', 'l', 'd'}), FileIoError::None);
+    ZibRun no = runCommand(32874, input, "dialog no\n");
+    EXPECT_EQ(no.lines("message: "), std::vector<std::string>{question});
+    EXPECT_EQ(readText(output), "old");
+    ZibRun yes = runCommand(32874, input, "dialog yes\n");
+    EXPECT_EQ(yes.lines("message: "), std::vector<std::string>{question});
+    EXPECT_EQ(readText(output), converted);
+
+    // Converted again while its style is open: refused with a message, and
+    // the open style's file stays as it was.
     ZibRun held =
         session_.runChecked("dialog path " + input + "\ndialog ok\nmenu 32874\nquit\n", 60, {output});
     EXPECT_TRUE(held.has("message: title=ConvertYamahaStyToQeSty text=" + output +
