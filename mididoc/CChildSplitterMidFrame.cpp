@@ -244,6 +244,10 @@ void CChildSplitterMidFrame::RunDocumentCommand(CZibMidWxDoc& docRef, int comman
         }
     }
     if (ShellPlaying()) return;
+    // Every command below reads or changes the song: a value typed into an
+    // open cell of its event editors goes in first, and one that does not
+    // parse stops the command at its message.
+    if (!doc->CommitEditorCells()) return;
     switch (command) {
     case Delete:
         model.OnEditDeleteTrack(rows);

@@ -94,6 +94,7 @@ const Road kRoads[] = {
     {"Shift", "", "menu 32964\n", "dialog cancel\n", "", 1, true, false},
     {"Transpose", "", "menu 32963\n", "dialog cancel\n", "", 1, true, false},
     {"SetTempo", "", "menu 32930\n", "", "", 1, true, false},
+    {"MidiClock", "", "menu 32940\n", "dialog cancel\n", "", 1, true, false},
     {"UndoThenRedo", kEdited, "menu 57643\n", "", "menu 57644\n", 1, false, false},
     {"Redo", kEditedAndUndone, "menu 57644\n", "", "", 1, false, false},
     // A new event list of the tracks the track list selected, in place of this one
