@@ -559,7 +559,7 @@ bool CZibApp::RunCollection(bool qeSeries)
     }
     if (result.refused) return false;
     if (result.code != 0) {
-        showConverterError(result.errorText, qeSeries ? "CollectQeCvMidi" : "CollectCvMidi");
+        showConverterError(result.errorText, caption);
         return false;
     }
     OpenDocumentFile(result.collectedPath);

@@ -264,10 +264,7 @@ void CChildSplitterMidFrame::RunDocumentCommand(CZibMidWxDoc& docRef, int comman
         // Noting them sets Thru to the song's end when none was set, so
         // From and Thru are read again.
         if (view) view->NoteSelection();
-        if (transport)
-            model.CopyToClipboardFromThru(transport->FromTick(), transport->ThruTick());
-        else
-            model.CopyToClipboardFromThru(from, thru);
+        model.CopyToClipboardFromThru(transport ? transport->FromTick() : from, transport ? transport->ThruTick() : thru);
         break;
     case EditPaste:
         // Onto the first track the list shows selected

@@ -376,11 +376,6 @@ bool CEventListCtrl::CommitInPlaceEdit()
     return RunPendingCommit();
 }
 
-bool CEventListCtrl::OpenCellParses()
-{
-    return !IsCellEditControlEnabled() || EditorTextParses();
-}
-
 bool CEventListCtrl::EditorTextParses(bool sayWhy)
 {
     wxGridCellEditor* held = GetCellEditor(GetGridCursorRow(), GetGridCursorCol()); // a reference of ours

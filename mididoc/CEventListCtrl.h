@@ -86,9 +86,6 @@ public:
     // that does not parse, or a commit the model refuses, keeps the editor
     // open with its text and returns false
     bool CommitInPlaceEdit() override;
-    // Whether the text of an open cell parses; a text that does not says so
-    // with the cell's message and stays in the open cell
-    bool OpenCellParses();
 
     // The item chosen in the context menu: the user's, unless a test script
     // installed its answer here (returns the command, or wxID_NONE)

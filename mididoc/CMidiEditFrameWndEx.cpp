@@ -51,7 +51,7 @@ CMidiEditFrameWndEx* CMidiEditFrameWndEx::Open(ZibMdiParentFrame& frame, CZibMid
 {
     // The open editor goes (its typed value with the song); one whose open
     // cell does not parse stays, with the cell's message.
-    if (rows.empty() || !doc.EditorFramesMayClose()) return nullptr;
+    if (rows.empty() || !doc.CommitEditorCells()) return nullptr;
     doc.CloseEditorFrames();
     const TitleRule title = TitleFor(doc, rows);
     auto* editor = new CMidiEditFrameWndEx(frame, doc, title(doc.GetUserReadableName()));

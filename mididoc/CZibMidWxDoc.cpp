@@ -10,8 +10,6 @@
 #include "ui/texts/ZibMessageTable.h"
 #include "ui/CZibMdiChild.h"
 #include "mididoc/CChildSplitterMidFrame.h"
-#include "mididoc/CEventListCtrl.h"
-#include "mididoc/CMidiEditFrameWndEx.h"
 #include "mididoc/CMidiEditorFrame.h"
 #include "mididoc/CZibEventClipboard.h"
 #include "mididoc/CZibMidView.h"
@@ -171,21 +169,11 @@ void CZibMidWxDoc::CloseEditorFrames()
     }
 }
 
-bool CZibMidWxDoc::EditorFramesMayClose()
-{
-    auto* editor = m_EventEditorOpen ? dynamic_cast<CMidiEditFrameWndEx*>(m_EventEditor) : nullptr;
-    return !editor || editor->List().OpenCellParses();
-}
-
 bool CZibMidWxDoc::CommitEditorCells()
 {
     for (wxWindow* editor :
-         {m_EventEditorOpen ? m_EventEditor : nullptr, m_TempoEditorOpen ? m_TempoEditor : nullptr}) {
-        if (!editor || CommitInPlaceEdits(*editor)) continue;
-        // The refused text shows.
-        if (auto* child = dynamic_cast<CZibMdiChild*>(editor)) child->Activate();
-        return false;
-    }
+         {m_EventEditorOpen ? m_EventEditor : nullptr, m_TempoEditorOpen ? m_TempoEditor : nullptr})
+        if (editor && !CommitEditorWindow(*editor)) return false;
     return true;
 }
 

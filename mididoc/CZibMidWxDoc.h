@@ -56,9 +56,6 @@ public:
     // Closes the event editor and the tempo-track editor when they are open
     // (a value typed into an open cell goes into the song as its list goes)
     void CloseEditorFrames();
-    // Whether they may close now: an open cell of the event editor whose
-    // text does not parse says so with its message and keeps them open
-    bool EditorFramesMayClose();
     // The values typed into the editors' open cells go into the song, as
     // Enter would, before it is saved; false when one does not parse (its
     // cell says so, and its editor becomes the visible tab)

@@ -77,12 +77,9 @@ void CZibDocManager::TellCannotOpen(const std::string& path)
 {
     // The kinds by the names the Open command's dialog gives them
     wxString kinds;
-    std::string_view filter = kOpenFilter;
-    for (size_t field = 0; !filter.empty(); ++field) {
-        const size_t bar = filter.find('|');
-        if (field % 2 == 0 && bar > 0) kinds += "\n" + UiTextWx(filter.substr(0, bar));
-        filter.remove_prefix(bar == std::string_view::npos ? filter.size() : bar + 1);
-    }
+    const std::vector<std::string_view> fields = FilterFields(kOpenFilter);
+    for (size_t field = 0; field < fields.size(); field += 2)
+        if (!fields[field].empty()) kinds += "\n" + UiTextWx(fields[field]);
     ZibTextBox(wxString::Format(UiTextWx("%s cannot be opened: Zib opens only these files:%s"), wxFromUtf8(path),
                                 kinds),
                ShellServices::kAppName, wxOK | wxICON_EXCLAMATION);

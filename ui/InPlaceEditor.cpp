@@ -1,5 +1,7 @@
 #include "ui/InPlaceEditor.h"
 
+#include "ui/CZibMdiChild.h"
+
 #include <wx/listctrl.h>
 #include <wx/window.h>
 
@@ -18,6 +20,13 @@ bool CommitInPlaceEdits(wxWindow& window)
     for (wxWindow* child : children)
         if (!CommitInPlaceEdits(*child)) return false;
     return true;
+}
+
+bool CommitEditorWindow(wxWindow& editor)
+{
+    if (CommitInPlaceEdits(editor)) return true;
+    if (auto* child = dynamic_cast<CZibMdiChild*>(&editor)) child->Activate();
+    return false;
 }
 
 } // namespace zib

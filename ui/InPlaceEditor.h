@@ -22,4 +22,8 @@ public:
 // the first value refused.
 bool CommitInPlaceEdits(wxWindow& window);
 
+// The same over a document's editor window (an event or track editor): a
+// value refused brings that window to the front, where its cell shows it.
+bool CommitEditorWindow(wxWindow& editor);
+
 } // namespace zib

@@ -1,6 +1,5 @@
 #include "docs/style/CItemWxDoc.h"
 
-#include "ui/CZibMdiChild.h"
 #include "ui/InPlaceEditor.h"
 #include "ui/ShellServices.h"
 #include "ui/core/ZibSettings.h"
@@ -71,10 +70,7 @@ bool CItemWxDoc::WriteBackEditFrame()
     // from whichever window the save comes; a text that does not parse stops
     // it with the cell's message.
     wxWindow* trackEditor = m_TrackEventOpen && m_TrackEventWindow ? m_TrackEventWindow->Window() : nullptr;
-    if (trackEditor && !CommitInPlaceEdits(*trackEditor)) {
-        if (auto* child = dynamic_cast<CZibMdiChild*>(trackEditor)) child->Activate(); // the refused text shows
-        return false;
-    }
+    if (trackEditor && !CommitEditorWindow(*trackEditor)) return false;
     auto* frame = dynamic_cast<CStyPropSplitterFrameWnd*>(m_EditFrame);
     if (!frame) return true;
     const int result = frame->WriteBack();

@@ -51,8 +51,6 @@ public:
                      const PasteDlgValues& choice);
 
     size_t PastedEvents() const { return m_pasted; }
-    // The source tracks left out because they would land past track 64
-    size_t TracksLeftOut() const { return m_leftOut; }
     // Tells what the paste that ended with `result` has to say: why it failed
     // (a time past the last the file writer can write, or "Cannot paste
     // data"), or how many tracks it left out

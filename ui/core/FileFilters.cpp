@@ -50,4 +50,15 @@ std::string CaseInsensitiveFilter(std::string_view filter)
     return out;
 }
 
+std::vector<std::string_view> FilterFields(std::string_view filter)
+{
+    std::vector<std::string_view> fields;
+    for (;;) {
+        const size_t bar = filter.find('|');
+        fields.push_back(filter.substr(0, bar));
+        if (bar == std::string_view::npos) return fields;
+        filter.remove_prefix(bar + 1);
+    }
+}
+
 } // namespace zib

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zib {
 
@@ -10,6 +11,10 @@ namespace zib {
 // case-sensitive, so each pattern is offered in upper and lower case
 // ("*.MID" becomes "*.MID;*.mid"). The trailing "||" is dropped.
 std::string CaseInsensitiveFilter(std::string_view filter);
+
+// The '|'-separated fields of a filter in order, names and patterns taking
+// turns ("Name", "*.A;*.B", ...); a trailing "||" gives empty fields.
+std::vector<std::string_view> FilterFields(std::string_view filter);
 
 // The Open command's filter, names in English: MIDI, style, program,
 // performance, pad, arrangement, global and arrangement global files.

@@ -1,22 +1,11 @@
 #include "ui/core/SaveFileName.h"
 
 #include "ui/core/AsciiCase.h"
+#include "ui/core/FileFilters.h"
 
 namespace zib {
 
 namespace {
-
-// Field `index` of a '|'-separated text, if it has one
-bool fieldOf(std::string_view text, size_t index, std::string_view& field)
-{
-    for (size_t i = 0; i < index; ++i) {
-        const size_t bar = text.find('|');
-        if (bar == std::string_view::npos) return false;
-        text.remove_prefix(bar + 1);
-    }
-    field = text.substr(0, text.find('|'));
-    return true;
-}
 
 bool endsWithIgnoringCase(std::string_view text, std::string_view tail)
 {
@@ -27,8 +16,10 @@ bool endsWithIgnoringCase(std::string_view text, std::string_view tail)
 
 std::vector<std::string> WildcardTypeExtensions(std::string_view wildcard, int index)
 {
-    std::string_view patterns;
-    if (index < 0 || !fieldOf(wildcard, size_t(index) * 2 + 1, patterns)) return {};
+    const std::vector<std::string_view> fields = FilterFields(wildcard);
+    const size_t field = size_t(index) * 2 + 1;
+    if (index < 0 || field >= fields.size()) return {};
+    std::string_view patterns = fields[field];
     std::vector<std::string> extensions;
     while (!patterns.empty()) {
         const size_t semi = patterns.find(';');

@@ -382,9 +382,10 @@ int CZibPadDoc::PadToMidi(const CQePadItem& pad, const std::filesystem::path& fo
     if (settings_.styToMidiType != 0) {
         // Converted only when every file was written.
         bool all = !present.empty();
-        for (const auto& [e, cv] : present)
-            all = port_->MayWriteFile(cvFile("_", e, cv)) &&
-                  info.CreateMidiFromQeCvOrTrack(e, cv, 255, cvFile("_", e, cv), 0) == 1 && all;
+        for (const auto& [e, cv] : present) {
+            const std::filesystem::path file = cvFile("_", e, cv);
+            all = port_->MayWriteFile(file) && info.CreateMidiFromQeCvOrTrack(e, cv, 255, file, 0) == 1 && all;
+        }
         return all ? 1 : 0;
     }
 

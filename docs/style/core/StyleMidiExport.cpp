@@ -97,9 +97,11 @@ StyleMidiOutcome exportQe(const StyleMidiExport& job, const std::filesystem::pat
 
     if (job.styToMidiType != 0) {
         bool all = !present.empty();
-        for (const auto& [e, cv] : present)
-            all = port.MayWriteFile(cvFile("_", e, cv)) &&
-                  info.CreateMidiFromQeCvOrTrack(e, cv, 255, cvFile("_", e, cv), extended ? 1 : 0) == 1 && all;
+        for (const auto& [e, cv] : present) {
+            const std::filesystem::path file = cvFile("_", e, cv);
+            all = port.MayWriteFile(file) &&
+                  info.CreateMidiFromQeCvOrTrack(e, cv, 255, file, extended ? 1 : 0) == 1 && all;
+        }
         return all ? StyleMidiOutcome::Converted : StyleMidiOutcome::Failed;
     }
 
