@@ -5,6 +5,7 @@
 #include "tests/app/gui/AppGuiFixture.h"
 #include "tests/support/DasfImageBuilder.h"
 #include "tests/support/PcgFileBuilder.h"
+#include "tests/support/PrfFileBuilder.h"
 #include "tests/support/SmfBuilder.h"
 #include "tests/support/StyFileBuilder.h"
 
@@ -19,8 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
-// The three kinds of document a user saves: a song, a style and a program
-// file, each made with one item (a track, a style, a program) named as asked,
+// The kinds of document a user saves: a song, a style, a program file, a pad
+// and a performance file, each made with one item named as asked,
 // and the script that renames that item to "Edited" in its open window.
 struct DocumentKind {
     const char* name;
@@ -45,6 +46,14 @@ const DocumentKind kKinds[] = {
      "select-rows 0 0\nmenu 32779\nedit-label Edited\n"},
     {"program", ".PCG",
      [](const std::string& itemName) { return WqPcgBuilder('9').program(0, wqProgramRecord('9', itemName)).image(); },
+     "select-rows 0 0\nmenu 32779\nedit-label Edited\n"},
+    {"pad", ".PAD",
+     [](const std::string& itemName) {
+         return dasfImage({qeEntry(itemName, 9, 0, 0, qeStyleInstance({itemName, 0, {0}, 0, true}))});
+     },
+     "select-rows 0 0\nmenu 32779\nedit-label Edited\n"},
+    {"performance", ".PRF",
+     [](const std::string& itemName) { return qePrfImage({{itemName, 2, 0, performanceData(1, 1)}}); },
      "select-rows 0 0\nmenu 32779\nedit-label Edited\n"},
 };
 
