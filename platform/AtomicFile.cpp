@@ -116,7 +116,8 @@ FileIoError AtomicFile::Open()
 {
     Discard();
     m_error = FileIoError::None;
-    if (!followLinks(m_path, m_target)) return m_error = FileIoError::OpenFailed;
+    m_failure = FileIoFailure{};
+    if (!followLinks(m_path, m_target)) return Fail(FileIoError::OpenFailed, errno);
     struct stat old {};
     const bool regular = ::stat(m_target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     int fd = -1;
@@ -124,7 +125,7 @@ FileIoError AtomicFile::Open()
         // Opened now, unchanged until Commit, so that a file that cannot be
         // written fails before any work is done.
         m_original = ::open(m_target.c_str(), O_WRONLY | O_CLOEXEC);
-        if (m_original < 0) return m_error = FileIoError::OpenFailed;
+        if (m_original < 0) return Fail(FileIoError::OpenFailed, errno);
         fd = createFileBeside(m_target, kTempTag, 0600, m_temp);
     } else if (regular) {
         // Made no looser than the file it replaces, then given its owner,
@@ -140,11 +141,12 @@ FileIoError AtomicFile::Open()
     }
     if (fd >= 0) m_file = ::fdopen(fd, "wb");
     if (!m_file) {
+        const int failed = errno;
         if (fd >= 0) ::close(fd);
         std::error_code ec;
         if (fd >= 0) std::filesystem::remove(m_temp, ec);
         CloseOriginal();
-        m_error = FileIoError::OpenFailed;
+        return Fail(FileIoError::OpenFailed, failed);
     }
     return m_error;
 }
@@ -153,7 +155,7 @@ FileIoError AtomicFile::Write(const void* bytes, size_t n)
 {
     if (!m_file && m_error == FileIoError::None) m_error = FileIoError::OpenFailed;
     if (m_error != FileIoError::None) return m_error;
-    if (n && std::fwrite(bytes, 1, n, m_file) != n) m_error = FileIoError::WriteFailed;
+    if (n && std::fwrite(bytes, 1, n, m_file) != n) return Fail(FileIoError::WriteFailed, errno);
     return m_error;
 }
 
@@ -164,21 +166,23 @@ FileIoError AtomicFile::Commit()
         Discard();
         return m_error;
     }
-    bool written = std::fflush(m_file) == 0;
-    written = (::fsync(::fileno(m_file)) == 0) && written;
-    written = (std::fclose(m_file) == 0) && written;
+    int failed = 0;
+    if (std::fflush(m_file) != 0) failed = errno;
+    if (::fsync(::fileno(m_file)) != 0 && !failed) failed = errno;
+    if (std::fclose(m_file) != 0 && !failed) failed = errno;
     m_file = nullptr;
     std::error_code ec;
-    if (!written) {
+    if (failed) {
         std::filesystem::remove(m_temp, ec);
         CloseOriginal();
-        return m_error = FileIoError::WriteFailed;
+        return Fail(FileIoError::WriteFailed, failed);
     }
     if (m_original >= 0) return m_error = CopyIntoOriginal();
     std::filesystem::rename(m_temp, m_target, ec);
     if (ec) {
+        const int failed = ec.value();
         std::filesystem::remove(m_temp, ec);
-        return m_error = FileIoError::RenameFailed;
+        return Fail(FileIoError::RenameFailed, failed);
     }
     syncFolderOf(m_target);
     return FileIoError::None;
@@ -210,7 +214,18 @@ FileIoError AtomicFile::CopyIntoOriginal()
     std::error_code ec;
     std::filesystem::remove(m_temp, ec);
     if (backup >= 0 && !keepBackup) std::filesystem::remove(kept, ec);
+    if (result != FileIoError::None) Fail(result, errno);
+    if (keepBackup) m_failure.keptBackup = kept;
     return result;
+}
+
+FileIoError AtomicFile::Fail(FileIoError error, int systemError)
+{
+    m_error = error;
+    m_failure.error = error;
+    m_failure.systemError = systemError;
+    m_failure.file = m_path;
+    return error;
 }
 
 void AtomicFile::CloseOriginal()

@@ -36,11 +36,14 @@ public:
     // Puts the file in place, or removes the temporary file and gives the
     // first failure
     FileIoError Commit();
+    // What the last failure was: the file, the system's errno, a kept backup
+    const FileIoFailure& Failure() const { return m_failure; }
 
 private:
     void Discard();
     void CloseOriginal();
     FileIoError CopyIntoOriginal();
+    FileIoError Fail(FileIoError error, int systemError);
 
     std::filesystem::path m_path;
     std::filesystem::path m_target; // m_path with its symbolic links followed
@@ -48,6 +51,7 @@ private:
     std::FILE* m_file = nullptr;
     int m_original = -1; // the target open for writing, when it is written in place
     FileIoError m_error = FileIoError::None;
+    FileIoFailure m_failure;
 };
 
 } // namespace zib

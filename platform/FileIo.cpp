@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFile.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -80,6 +81,43 @@ FileIoError writeFileAtomically(const std::filesystem::path& path, std::span<con
     if (const FileIoError error = file.Open(); error != FileIoError::None) return error;
     file.Write(bytes.data(), bytes.size());
     return file.Commit();
+}
+
+FileIoError writeFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes,
+                                FileIoFailure& failure)
+{
+    AtomicFile file(path);
+    failure = FileIoFailure{};
+    if (file.Open() == FileIoError::None) {
+        file.Write(bytes.data(), bytes.size());
+        file.Commit();
+    }
+    failure = file.Failure();
+    return failure.error;
+}
+
+FileIoError writeFileAtomically(const std::filesystem::path& path, std::string_view text, FileIoFailure& failure)
+{
+    return writeFileAtomically(
+        path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()), failure);
+}
+
+std::string_view fileFailureReason(const FileIoFailure& failure)
+{
+    switch (failure.systemError) {
+    case 0: return {};
+    case ENOSPC:
+    case EDQUOT: return "No space left on the disk";
+    case EACCES:
+    case EPERM: return "Permission denied";
+    case EROFS: return "The file system is read-only";
+    case ENAMETOOLONG: return "The name is too long";
+    case ENOENT:
+    case ENOTDIR: return "The folder does not exist";
+    case EISDIR: return "It is a folder";
+    case EIO: return "Input/output error";
+    default: return "The system refused the operation";
+    }
 }
 
 FileIoError writeFileAtomically(const std::filesystem::path& path, std::string_view text)

@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zib {
@@ -18,6 +19,23 @@ enum class FileIoError {
     RenameFailed, // the finished temporary file could not take the target's place
     TooLarge,     // the file is larger than the caller allows
 };
+
+// What went wrong with a file, for the message that tells the user: which
+// file, the system's reason, and where the old bytes lie when a failed save
+// could not put them back.
+struct FileIoFailure {
+    FileIoError error = FileIoError::None;
+    int systemError = 0;              // the system's errno of the failed step; 0 when it has none
+    std::filesystem::path file;       // the file as the caller named it
+    std::filesystem::path keptBackup; // set only when the file's old bytes now lie only there
+    explicit operator bool() const { return error != FileIoError::None; }
+};
+
+// The system's reason for `failure` as an English text the program's text
+// tables translate ("No space left on the disk", "Permission denied", "The
+// file is read-only", "The name is too long", "The folder does not exist",
+// ...); empty when the failure has no reason of the system's.
+std::string_view fileFailureReason(const FileIoFailure& failure);
 
 // Reads the whole file; fails with TooLarge past `maxSize` bytes.
 FileIoError readWholeFile(const std::filesystem::path& path, std::vector<uint8_t>& out,
@@ -45,5 +63,9 @@ bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 // the file's mode, owner and group are kept as AtomicFile keeps them.
 FileIoError writeFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 FileIoError writeFileAtomically(const std::filesystem::path& path, std::string_view text);
+// The same, saying in `failure` what went wrong (cleared on success)
+FileIoError writeFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes,
+                                FileIoFailure& failure);
+FileIoError writeFileAtomically(const std::filesystem::path& path, std::string_view text, FileIoFailure& failure);
 
 } // namespace zib
