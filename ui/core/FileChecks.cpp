@@ -53,7 +53,8 @@ FileIoFailure ReadFailureOf(const std::filesystem::path& file, FileIoError error
 
 bool FileIsReadOnly(const std::filesystem::path& file)
 {
-    if (::access(file.c_str(), W_OK) == 0) return false;
+    // As the program's own user and groups would be checked when it writes
+    if (::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) == 0) return false;
     return errno == EACCES || errno == EPERM || errno == EROFS;
 }
 
