@@ -19,12 +19,12 @@ bool nameTaken(const std::filesystem::path& file)
 }
 
 // A file that is there but that the user may not write is refused with its
-// name, once the user was told: the write would fail.
-bool refusedAsReadOnly(const std::filesystem::path& file, const wxString& caption, wxWindow* parent)
+// name, once the user was told (`text`): the write would fail.
+bool refusedAsReadOnly(const std::filesystem::path& file, const wxString& text, const wxString& caption,
+                       wxWindow* parent)
 {
     if (!FileIsReadOnly(file)) return false;
-    ZibTextBox(wxString::Format(UiTextWx("%s is read-only.\nChoose another name."), wxFromUtf8(file.string())),
-               caption, wxOK | wxICON_EXCLAMATION, parent);
+    ZibTextBox(wxString::Format(text, wxFromUtf8(file.string())), caption, wxOK | wxICON_EXCLAMATION, parent);
     return true;
 }
 
@@ -49,7 +49,8 @@ std::optional<std::filesystem::path> ChooseFileToWrite(CZibFileDialog& dialog, c
         if (!CZibDocument::MayWriteFile(file, request.title, request.writer)) return std::nullopt;
         if (!nameTaken(file)) return file;
         // A read-only file: the dialog again for another name, as after No
-        if (!refusedAsReadOnly(file, request.title, request.parent) &&
+        if (!refusedAsReadOnly(file, UiTextWx("%s is read-only.\nChoose another name."), request.title,
+                               request.parent) &&
             AskToReplace(file, request.title, request.parent))
             return file;
         // No: the dialog again, at the name it was asked about
@@ -67,7 +68,9 @@ bool AskToReplace(const std::filesystem::path& file, const wxString& caption, wx
 bool MayReplaceMadeFile(const std::filesystem::path& file, const wxString& caption, wxWindow* parent)
 {
     return CZibDocument::MayWriteFile(file, caption) &&
-           (!nameTaken(file) || (!refusedAsReadOnly(file, caption, parent) && AskToReplace(file, caption, parent)));
+           (!nameTaken(file) || (!refusedAsReadOnly(file, UiTextWx("%s is read-only. Nothing was written."),
+                                                    caption, parent) &&
+                                  AskToReplace(file, caption, parent)));
 }
 
 } // namespace zib
