@@ -192,6 +192,7 @@ std::vector<std::filesystem::path> interruptedSaveBackups(const std::filesystem:
     for (std::filesystem::path& backup : stoppedSaveLeftovers(target.string() + ".zibold", SaveLeftover::Backup))
         found.push_back(std::move(backup));
     std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
     return found;
 }
 
