@@ -12,8 +12,9 @@ namespace zib {
 // made it, "<name>.zibtmp-<hash>-<pid>" and "<name>.zibold-<hash>-<pid>"
 // ("-<n>" after it where that name is taken), with the name cut short so
 // that the whole stays within the system's 255 bytes. Beside the file the
-// hash is of its name; in the user's temporary folder, where a file in a
-// folder the user may not write keeps them, of its whole path. A save holds
+// hash is of its name; in the user's temporary folder, where a save that
+// cannot make them beside the file (a folder the user may not write) keeps
+// them, of its whole path. A save holds
 // a lock on each while it works, so one that nobody holds and whose process
 // is gone is the leftover of a save that was stopped (killed, a power cut).
 
@@ -28,7 +29,8 @@ enum class SaveLeftoverPlace { Beside, TempFolder };
 int findSaveTarget(const std::filesystem::path& path, std::filesystem::path& target, struct stat& st, bool& exists);
 
 // The folder and the start of the name of every temporary file or backup a
-// save of `target` (links followed) makes in `place`; the process id follows.
+// save of `target` (its links followed) makes in `place`; the process id
+// follows.
 std::filesystem::path saveLeftoverStem(const std::filesystem::path& target, SaveLeftover kind,
                                        SaveLeftoverPlace place);
 
@@ -42,8 +44,9 @@ std::filesystem::path userTempFolder();
 // document that opens the file names them to the user; nothing removes them.
 std::vector<std::filesystem::path> interruptedSaveBackups(const std::filesystem::path& file);
 
-// Removes the temporary files of stopped saves of `target` (links followed)
-// that are the user's own. A save does it before it makes its own.
+// Removes the temporary files of stopped saves of `target` (the file a save
+// writes, its links followed) that are the user's own. A save does it before
+// it makes its own.
 void removeInterruptedSaveTemporaries(const std::filesystem::path& target);
 
 } // namespace zib
