@@ -112,14 +112,17 @@ TEST(AtomicFileFaults, EveryFailedStepLeavesEveryNameWholeAndSaysWhy)
             EXPECT_EQ(bool(failure), fails) << describeFailure(failure);
             EXPECT_EQ(failure.systemError, fails || outcome == StepOutcome::NotConfirmed ? step.error : 0);
             EXPECT_EQ(failure.notConfirmedOnDisk, outcome == StepOutcome::NotConfirmed);
-            if (fails) EXPECT_EQ(failure.file, names.name);
+            if (fails) {
+                EXPECT_EQ(failure.file, names.name);
+            }
 
             bool everyNameNew = true;
             for (const auto& name : names.all) {
                 const std::string now = fileText(name);
                 everyNameNew = everyNameNew && now == newBytes;
-                if (outcome != StepOutcome::KeepsBackup)
+                if (outcome != StepOutcome::KeepsBackup) {
                     EXPECT_TRUE(now == oldBytes || now == newBytes) << name << " holds neither, whole";
+                }
             }
             EXPECT_EQ(everyNameNew, !fails);
             std::set<std::string> leftBeside = before, leftInTemp;
@@ -141,8 +144,9 @@ TEST(AtomicFileFaults, EveryFailedStepLeavesEveryNameWholeAndSaysWhy)
             ASSERT_EQ(::stat(names.target.c_str(), &now), 0);
             EXPECT_EQ(now.st_nlink, old.st_nlink);
             EXPECT_EQ(now.st_mode, old.st_mode);
-            if (viaHardLinks(kind) || (step.faults.size() == 1 && step.faults[0].call == SystemCall::Fchown))
+            if (viaHardLinks(kind) || (step.faults.size() == 1 && step.faults[0].call == SystemCall::Fchown)) {
                 EXPECT_EQ(now.st_ino, old.st_ino) << "written in place";
+            }
         }
     }
 }

@@ -143,7 +143,9 @@ TEST(AtomicFileProcesses, AKilledSaveLeavesABackupThatIsFoundAndATemporaryFileTh
         for (const auto& link : names.links)
             ASSERT_EQ(::lchown(link.c_str(), user, group), 0);
         ASSERT_EQ(::chmod(temp.path().c_str(), 0700), 0);
-        if (c.lockedFolder) ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+        if (c.lockedFolder) {
+            ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+        }
 
         int stopped[2];
         ASSERT_EQ(::pipe(stopped), 0);
