@@ -1,5 +1,6 @@
 #include "platform/SystemCalls.h"
 
+#include <cstdio>
 #include <sys/file.h>
 #include <unistd.h>
 
