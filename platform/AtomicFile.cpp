@@ -105,13 +105,15 @@ FileIoError AtomicFile::Open()
     m_tempSize = 0;
     struct stat old {};
     bool exists = false;
-    if (const int error = findSaveTarget(m_path, m_target, old, exists)) return Fail(FileIoError::OpenFailed, error);
+    if (const int error = findSaveTarget(m_path, m_target, old, exists))
+        return Fail(FileIoError::OpenFailed, error);
     if (exists && S_ISDIR(old.st_mode)) return Fail(FileIoError::OpenFailed, EISDIR);
     const bool regular = exists && S_ISREG(old.st_mode);
     if (regular) {
         // Opened now, so that a file the user may not write is refused before
         // any work is done; written through this when it is written in place
-        if (const int error = openRetrying(m_target, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0, m_original))
+        if (const int error =
+                openRetrying(m_target, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0, m_original))
             return Fail(FileIoError::OpenFailed, error);
         if (systemCalls().fstat(m_original, &old) != 0) {
             const int error = errno;
@@ -143,11 +145,13 @@ FileIoError AtomicFile::MakeTemporary(const struct stat& old, bool regular)
     }
     if (m_inPlace && m_tempFd < 0) {
         if (!besideRefused)
-            error = createLeftover(saveLeftoverStem(m_target, SaveLeftover::Temporary, SaveLeftoverPlace::Beside),
-                                   0600, m_temp, m_tempFd);
+            error =
+                createLeftover(saveLeftoverStem(m_target, SaveLeftover::Temporary, SaveLeftoverPlace::Beside),
+                               0600, m_temp, m_tempFd);
         if (m_tempFd < 0)
-            error = createLeftover(saveLeftoverStem(m_target, SaveLeftover::Temporary, SaveLeftoverPlace::TempFolder),
-                                   0600, m_temp, m_tempFd);
+            error = createLeftover(
+                saveLeftoverStem(m_target, SaveLeftover::Temporary, SaveLeftoverPlace::TempFolder), 0600,
+                m_temp, m_tempFd);
     }
     if (m_tempFd < 0) {
         CloseOriginal();
@@ -172,7 +176,8 @@ FileIoError AtomicFile::Write(const void* bytes, size_t n)
         m_pending.assign(from, from + n);
         return FileIoError::None;
     }
-    if (const int error = writeAllAt(m_tempFd, from, n, m_tempSize)) return Fail(FileIoError::WriteFailed, error);
+    if (const int error = writeAllAt(m_tempFd, from, n, m_tempSize))
+        return Fail(FileIoError::WriteFailed, error);
     m_tempSize += off_t(n);
     return FileIoError::None;
 }
@@ -235,7 +240,8 @@ FileIoError AtomicFile::CopyIntoOriginal()
     std::filesystem::path backup;
     int backupFd = -1;
     for (const SaveLeftoverPlace place : {SaveLeftoverPlace::Beside, SaveLeftoverPlace::TempFolder}) {
-        error = createLeftover(saveLeftoverStem(m_target, SaveLeftover::Backup, place), 0600, backup, backupFd);
+        error =
+            createLeftover(saveLeftoverStem(m_target, SaveLeftover::Backup, place), 0600, backup, backupFd);
         if (!error) error = copyWholeFile(m_original, backupFd);
         if (!error) error = syncFolderOf(backup);
         if (!error) break;

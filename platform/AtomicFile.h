@@ -78,7 +78,7 @@ private:
     std::filesystem::path m_target; // m_path with its symbolic links followed
     std::filesystem::path m_temp;
     int m_tempFd = -1;
-    int m_original = -1;   // the target open for reading and writing, while it is written in place
+    int m_original = -1; // the target open for reading and writing, while it is written in place
     bool m_inPlace = false;
     std::vector<char> m_pending; // pieces not yet in the temporary file
     off_t m_tempSize = 0;        // bytes in the temporary file

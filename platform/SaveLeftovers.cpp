@@ -64,7 +64,8 @@ struct FoundLeftover {
 // with the system's own calls and compared byte by byte: the fuzz builds
 // leave this function uninstrumented (fuzz/coverage-ignorelist.txt), since
 // the names in a temporary folder differ from run to run.
-std::vector<FoundLeftover> scanFolderForLeftovers(const std::filesystem::path& folder, const std::string& stem)
+std::vector<FoundLeftover> scanFolderForLeftovers(const std::filesystem::path& folder,
+                                                  const std::string& stem)
 {
     std::vector<FoundLeftover> found;
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
@@ -120,7 +121,8 @@ std::vector<std::filesystem::path> stoppedSaveLeftovers(const std::filesystem::p
 {
     const bool temporary = kind == SaveLeftover::Temporary;
     std::vector<std::filesystem::path> stopped;
-    for (const FoundLeftover& leftover : scanFolderForLeftovers(stem.parent_path(), stem.filename().string())) {
+    for (const FoundLeftover& leftover :
+         scanFolderForLeftovers(stem.parent_path(), stem.filename().string())) {
         uid_t owner = 0;
         if (isStoppedSaveLeftover(leftover, !temporary, owner) && (!temporary || owner == ::geteuid()))
             stopped.push_back(leftover.path);
@@ -130,7 +132,8 @@ std::vector<std::filesystem::path> stoppedSaveLeftovers(const std::filesystem::p
 
 } // namespace
 
-int findSaveTarget(const std::filesystem::path& path, std::filesystem::path& target, struct stat& st, bool& exists)
+int findSaveTarget(const std::filesystem::path& path, std::filesystem::path& target, struct stat& st,
+                   bool& exists)
 {
     const SystemCalls& calls = systemCalls();
     target = path;
@@ -167,7 +170,8 @@ std::filesystem::path saveLeftoverStem(const std::filesystem::path& target, Save
     const std::string name = target.filename().string();
     const std::string tag = kind == SaveLeftover::Temporary ? ".zibtmp-" : ".zibold-";
     if (place == SaveLeftoverPlace::Beside)
-        return target.parent_path() / (leftoverNamePart(name) + tag + leftoverHashText(leftoverHash(name)) + "-");
+        return target.parent_path() /
+               (leftoverNamePart(name) + tag + leftoverHashText(leftoverHash(name)) + "-");
     // Files of every folder meet in the temporary folder: the hash tells them apart by their whole path.
     std::error_code ec;
     const std::filesystem::path absolute =
@@ -186,10 +190,12 @@ std::vector<std::filesystem::path> interruptedSaveBackups(const std::filesystem:
     if (findSaveTarget(file, target, st, exists) != 0) target = file;
     std::vector<std::filesystem::path> found;
     for (const SaveLeftoverPlace place : {SaveLeftoverPlace::Beside, SaveLeftoverPlace::TempFolder})
-        for (std::filesystem::path& backup : stoppedSaveLeftovers(saveLeftoverStem(target, SaveLeftover::Backup, place), SaveLeftover::Backup))
+        for (std::filesystem::path& backup : stoppedSaveLeftovers(
+                 saveLeftoverStem(target, SaveLeftover::Backup, place), SaveLeftover::Backup))
             found.push_back(std::move(backup));
     // An earlier version named its backup "<name>.zibold<pid>"
-    for (std::filesystem::path& backup : stoppedSaveLeftovers(target.string() + ".zibold", SaveLeftover::Backup))
+    for (std::filesystem::path& backup :
+         stoppedSaveLeftovers(target.string() + ".zibold", SaveLeftover::Backup))
         found.push_back(std::move(backup));
     std::sort(found.begin(), found.end());
     found.erase(std::unique(found.begin(), found.end()), found.end());
@@ -199,8 +205,8 @@ std::vector<std::filesystem::path> interruptedSaveBackups(const std::filesystem:
 void removeInterruptedSaveTemporaries(const std::filesystem::path& target)
 {
     for (const SaveLeftoverPlace place : {SaveLeftoverPlace::Beside, SaveLeftoverPlace::TempFolder})
-        for (const std::filesystem::path& temp :
-             stoppedSaveLeftovers(saveLeftoverStem(target, SaveLeftover::Temporary, place), SaveLeftover::Temporary))
+        for (const std::filesystem::path& temp : stoppedSaveLeftovers(
+                 saveLeftoverStem(target, SaveLeftover::Temporary, place), SaveLeftover::Temporary))
             ::unlink(temp.c_str());
 }
 

@@ -26,7 +26,8 @@ enum class SaveLeftoverPlace { Beside, TempFolder };
 // save makes). `st` and `exists` say what lies there. 0, or the errno of the
 // step that failed (ELOOP for a loop of links); a file that is not there is
 // no failure.
-int findSaveTarget(const std::filesystem::path& path, std::filesystem::path& target, struct stat& st, bool& exists);
+int findSaveTarget(const std::filesystem::path& path, std::filesystem::path& target, struct stat& st,
+                   bool& exists);
 
 // The folder and the start of the name of every temporary file or backup a
 // save of `target` (its links followed) makes in `place`; the process id

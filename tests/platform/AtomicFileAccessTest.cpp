@@ -96,12 +96,16 @@ TEST(AtomicFileAccess, AFileTheUserMayNotWriteIsRefusedOneOfAnotherIsWrittenInPl
     const AccessCase cases[] = {
         {"a read-only file", 0444, Owner::User, Owner::User, 0755, Owner::User, false, true},
         {"a read-only file of two names", 0444, Owner::User, Owner::User, 0755, Owner::User, true, true},
-        {"another user's file the user may only read", 0644, Owner::Root, Owner::Root, 0777, Owner::User, false, true},
-        {"a file in a folder the user may not write", 0644, Owner::User, Owner::User, 0555, Owner::User, false, false},
-        {"a file of two names in a folder the user may not write", 0644, Owner::User, Owner::User, 0555, Owner::User,
-         true, false},
-        {"another user's group-writable file", 0664, Owner::Root, Owner::User, 0755, Owner::User, false, false},
-        {"a file of a group the user is not in", 0606, Owner::User, Owner::Root, 0755, Owner::User, false, false},
+        {"another user's file the user may only read", 0644, Owner::Root, Owner::Root, 0777, Owner::User,
+         false, true},
+        {"a file in a folder the user may not write", 0644, Owner::User, Owner::User, 0555, Owner::User,
+         false, false},
+        {"a file of two names in a folder the user may not write", 0644, Owner::User, Owner::User, 0555,
+         Owner::User, true, false},
+        {"another user's group-writable file", 0664, Owner::Root, Owner::User, 0755, Owner::User, false,
+         false},
+        {"a file of a group the user is not in", 0606, Owner::User, Owner::Root, 0755, Owner::User, false,
+         false},
     };
     struct Fault {
         const char* name;
@@ -119,11 +123,14 @@ TEST(AtomicFileAccess, AFileTheUserMayNotWriteIsRefusedOneOfAnotherIsWrittenInPl
     };
     const std::string oldBytes = saveBytes('o', AtomicFile::kCopyChunk * 2 + 5);
     const std::string newBytes = saveBytes('n', AtomicFile::kCopyChunk * 3 + 9);
-    const auto idOf = [](Owner owner, bool group) { return owner == Owner::Root ? 0u : group ? groupId() : userId(); };
+    const auto idOf = [](Owner owner, bool group) {
+        return owner == Owner::Root ? 0u : group ? groupId() : userId();
+    };
     for (const AccessCase& c : cases) {
         const bool othersFile = c.fileOwner == Owner::Root || c.fileGroup == Owner::Root;
         if (othersFile && !runsAsRoot()) {
-            std::cout << "[ NOTE     ] '" << c.name << "' needs a file of another user: it runs where the tests run as root\n";
+            std::cout << "[ NOTE     ] '" << c.name
+                      << "' needs a file of another user: it runs where the tests run as root\n";
             continue;
         }
         for (const Fault& fault : faults) {
@@ -145,13 +152,16 @@ TEST(AtomicFileAccess, AFileTheUserMayNotWriteIsRefusedOneOfAnotherIsWrittenInPl
             ASSERT_EQ(::stat(names.target.c_str(), &before), 0);
             const std::set<std::string> namesBefore = folderNames(folder);
 
-            const AccessResult result = saveAsUser(names.name, names.target, temp.path(), newBytes, fault.faults);
+            const AccessResult result =
+                saveAsUser(names.name, names.target, temp.path(), newBytes, fault.faults);
             ::chmod(folder.c_str(), 0755);
 
             EXPECT_EQ(result.readOnly, c.refused);
             const bool fails = c.refused || fault.fails;
             EXPECT_EQ(result.error != 0, fails);
-            EXPECT_EQ(result.systemError, c.refused ? EACCES : fault.faults.empty() ? 0 : fault.faults[0].error);
+            EXPECT_EQ(result.systemError, c.refused              ? EACCES
+                                          : fault.faults.empty() ? 0
+                                                                 : fault.faults[0].error);
             struct stat after {};
             ASSERT_EQ(::stat(names.target.c_str(), &after), 0);
             EXPECT_EQ(after.st_ino, before.st_ino) << "the file itself is written";
@@ -165,7 +175,8 @@ TEST(AtomicFileAccess, AFileTheUserMayNotWriteIsRefusedOneOfAnotherIsWrittenInPl
                 EXPECT_EQ(fileText(result.keptBackup), oldBytes);
                 const bool beside = std::filesystem::path(result.keptBackup).parent_path() == folder;
                 EXPECT_EQ(beside, c.folderMode != 0555) << "beside where the folder takes it";
-                (beside ? leftBeside : leftInTemp).insert(std::filesystem::path(result.keptBackup).filename().string());
+                (beside ? leftBeside : leftInTemp)
+                    .insert(std::filesystem::path(result.keptBackup).filename().string());
             } else {
                 EXPECT_EQ(result.keptBackup, "");
                 for (const auto& name : names.all)

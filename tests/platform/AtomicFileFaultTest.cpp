@@ -26,9 +26,9 @@ enum class StepOutcome {
 struct SaveStep {
     const char* name;
     std::vector<SystemCallFaults::Fault> faults;
-    StepOutcome renamed;  // a plain file or a symbolic link to one
-    StepOutcome inPlace;  // a file of several hard links
-    int error;            // the errno a failure reports
+    StepOutcome renamed; // a plain file or a symbolic link to one
+    StepOutcome inPlace; // a file of several hard links
+    int error;           // the errno a failure reports
     bool throughLinksOnly = false;
 };
 
@@ -44,24 +44,39 @@ const SaveStep kSaveSteps[] = {
     {"opening the file", {{C::Open, R::Target, 1, EACCES}}, O::Fails, O::Fails, EACCES},
     {"the temporary file's write", {{C::Pwrite, R::Temporary, 1, ENOSPC}}, O::Fails, O::Fails, ENOSPC},
     {"the temporary file's flush", {{C::Fsync, R::Temporary, 1, EIO}}, O::Fails, O::Fails, EIO},
-    {"giving the temporary file the owner (written in place)", {{C::Fchown, R::Temporary, 1, EPERM}}, O::Succeeds,
-     O::NotMet, 0},
+    {"giving the temporary file the owner (written in place)",
+     {{C::Fchown, R::Temporary, 1, EPERM}},
+     O::Succeeds,
+     O::NotMet,
+     0},
     {"the rename", {{C::Rename, R::Temporary, 1, EIO}}, O::Fails, O::NotMet, EIO},
     {"the folder's flush", {{C::Fsync, R::Folder, 1, EIO}}, O::NotConfirmed, O::Succeeds, EIO},
     {"the lock", {{C::Flock, R::Target, 1, ENOLCK}}, O::NotMet, O::Fails, ENOLCK},
     {"making the backup anywhere", {{C::Open, R::Backup, 1, EACCES, true}}, O::NotMet, O::Fails, EACCES},
     {"the backup's write anywhere", {{C::Pwrite, R::Backup, 1, ENOSPC, true}}, O::NotMet, O::Fails, ENOSPC},
-    {"the backup's flush beside (made in the temporary folder)", {{C::Fsync, R::Backup, 1, EIO}}, O::NotMet,
-     O::Succeeds, 0},
+    {"the backup's flush beside (made in the temporary folder)",
+     {{C::Fsync, R::Backup, 1, EIO}},
+     O::NotMet,
+     O::Succeeds,
+     0},
     {"a later chunk of the copy in place", {{C::Pwrite, R::Target, 2, ENOSPC}}, O::NotMet, O::Fails, ENOSPC},
     {"a later read of the copy in place", {{C::Pread, R::Temporary, 2, EIO}}, O::NotMet, O::Fails, EIO},
     {"the copy's cut to length", {{C::Ftruncate, R::Target, 1, EFBIG}}, O::NotMet, O::Fails, EFBIG},
     {"the copy's final flush", {{C::Fsync, R::Target, 1, EIO}}, O::NotMet, O::Fails, EIO},
-    {"the copy and every write of its restore", {{C::Pwrite, R::Target, 2, ENOSPC, true}}, O::NotMet,
-     O::KeepsBackup, ENOSPC},
+    {"the copy and every write of its restore",
+     {{C::Pwrite, R::Target, 2, ENOSPC, true}},
+     O::NotMet,
+     O::KeepsBackup,
+     ENOSPC},
     {"the copy and the restore's read of the backup",
-     {{C::Pwrite, R::Target, 2, ENOSPC}, {C::Pread, R::Backup, 1, EIO}}, O::NotMet, O::KeepsBackup, ENOSPC},
-    {"the copy's final flush and the restore's", {{C::Fsync, R::Target, 1, EIO, true}}, O::NotMet, O::KeepsBackup,
+     {{C::Pwrite, R::Target, 2, ENOSPC}, {C::Pread, R::Backup, 1, EIO}},
+     O::NotMet,
+     O::KeepsBackup,
+     ENOSPC},
+    {"the copy's final flush and the restore's",
+     {{C::Fsync, R::Target, 1, EIO, true}},
+     O::NotMet,
+     O::KeepsBackup,
      EIO},
 };
 
@@ -83,8 +98,8 @@ TEST(AtomicFileFaults, EveryFailedStepLeavesEveryNameWholeAndSaysWhy)
 {
     const std::string oldBytes = saveBytes('o', AtomicFile::kCopyChunk * 2 + 1000);
     const std::string newBytes = saveBytes('n', AtomicFile::kCopyChunk * 4 + 77);
-    for (const SaveNameKind kind :
-         {SaveNameKind::Plain, SaveNameKind::SymbolicLink, SaveNameKind::HardLink, SaveNameKind::LinkToHardLink}) {
+    for (const SaveNameKind kind : {SaveNameKind::Plain, SaveNameKind::SymbolicLink, SaveNameKind::HardLink,
+                                    SaveNameKind::LinkToHardLink}) {
         for (const SaveStep& step : kSaveSteps) {
             SCOPED_TRACE(std::string(saveNameKindText(kind)) + ", failing: " + step.name);
             TempDir dir;
@@ -107,7 +122,8 @@ TEST(AtomicFileFaults, EveryFailedStepLeavesEveryNameWholeAndSaysWhy)
             StepOutcome outcome = viaHardLinks(kind) ? step.inPlace : step.renamed;
             const bool throughLink = !names.links.empty();
             if (step.throughLinksOnly && !throughLink) outcome = StepOutcome::NotMet;
-            EXPECT_EQ(failed > 0, outcome != StepOutcome::NotMet && !step.faults.empty()) << "the step is met exactly on its road";
+            EXPECT_EQ(failed > 0, outcome != StepOutcome::NotMet && !step.faults.empty())
+                << "the step is met exactly on its road";
             const bool fails = outcome == StepOutcome::Fails || outcome == StepOutcome::KeepsBackup;
             EXPECT_EQ(bool(failure), fails) << describeFailure(failure);
             EXPECT_EQ(failure.systemError, fails || outcome == StepOutcome::NotConfirmed ? step.error : 0);
@@ -144,7 +160,8 @@ TEST(AtomicFileFaults, EveryFailedStepLeavesEveryNameWholeAndSaysWhy)
             ASSERT_EQ(::stat(names.target.c_str(), &now), 0);
             EXPECT_EQ(now.st_nlink, old.st_nlink);
             EXPECT_EQ(now.st_mode, old.st_mode);
-            if (viaHardLinks(kind) || (step.faults.size() == 1 && step.faults[0].call == SystemCall::Fchown)) {
+            if (viaHardLinks(kind) ||
+                (step.faults.size() == 1 && step.faults[0].call == SystemCall::Fchown)) {
                 EXPECT_EQ(now.st_ino, old.st_ino) << "written in place";
             }
         }

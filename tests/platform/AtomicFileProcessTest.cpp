@@ -72,11 +72,13 @@ TEST(AtomicFileProcesses, TwoSavesOfAHardLinkedFileNeverMix)
             for (int round = 0; round < 30; ++round) {
                 FileIoFailure failure;
                 if (writeFileAtomically(name, mine, failure) != FileIoError::None)
-                    report += "round " + std::to_string(round) + " failed: " + describeFailure(failure) + "\n";
+                    report +=
+                        "round " + std::to_string(round) + " failed: " + describeFailure(failure) + "\n";
                 for (const auto& each : names.all) {
                     const std::string now = lockedFileText(each);
                     if (now != first && now != second)
-                        report += "round " + std::to_string(round) + ": " + each.filename().string() + " mixed\n";
+                        report +=
+                            "round " + std::to_string(round) + ": " + each.filename().string() + " mixed\n";
                 }
             }
             return report;
@@ -97,8 +99,8 @@ namespace {
 struct KillCase {
     const char* name;
     SaveNameKind kind;
-    std::string base;   // the file's name
-    bool lockedFolder;  // a folder the user may not write
+    std::string base;  // the file's name
+    bool lockedFolder; // a folder the user may not write
     SystemCall stopCall;
     CallRole stopRole;
     int stopAt;
@@ -116,12 +118,12 @@ TEST(AtomicFileProcesses, AKilledSaveLeavesABackupThatIsFoundAndATemporaryFileTh
     const KillCase cases[] = {
         {"renamed, killed before the temporary file is flushed", SaveNameKind::SymbolicLink, "a.mid", false,
          SystemCall::Fsync, CallRole::Temporary, 1, false},
-        {"in place, killed half-way through the copy", SaveNameKind::HardLink, "a.mid", false, SystemCall::Pwrite,
-         CallRole::Target, 2, true},
-        {"in place through a link, a name of 255 bytes", SaveNameKind::LinkToHardLink, std::string(248, 'l') + ".mid",
-         false, SystemCall::Pwrite, CallRole::Target, 3, true},
-        {"in place in a folder the user may not write", SaveNameKind::Plain, "a.mid", true, SystemCall::Pwrite,
-         CallRole::Target, 2, true},
+        {"in place, killed half-way through the copy", SaveNameKind::HardLink, "a.mid", false,
+         SystemCall::Pwrite, CallRole::Target, 2, true},
+        {"in place through a link, a name of 255 bytes", SaveNameKind::LinkToHardLink,
+         std::string(248, 'l') + ".mid", false, SystemCall::Pwrite, CallRole::Target, 3, true},
+        {"in place in a folder the user may not write", SaveNameKind::Plain, "a.mid", true,
+         SystemCall::Pwrite, CallRole::Target, 2, true},
     };
     const std::string oldBytes = saveBytes('o', AtomicFile::kCopyChunk * 3 + 1);
     const std::string newBytes = saveBytes('n', AtomicFile::kCopyChunk * 4 + 2);
@@ -216,14 +218,16 @@ std::string mountSmallTmpfs(const std::filesystem::path& folder, const char* siz
     if (uid == 0) {
         if (::unshare(CLONE_NEWNS) != 0) return std::string("unshare: ") + std::strerror(errno);
     } else {
-        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return std::string("unshare: ") + std::strerror(errno);
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            return std::string("unshare: ") + std::strerror(errno);
         const auto put = [](const char* file, const std::string& text) {
             const int fd = ::open(file, O_WRONLY | O_CLOEXEC);
             const bool written = fd >= 0 && ::write(fd, text.data(), text.size()) == ssize_t(text.size());
             if (fd >= 0) ::close(fd);
             return written;
         };
-        if (!put("/proc/self/setgroups", "deny") || !put("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1") ||
+        if (!put("/proc/self/setgroups", "deny") ||
+            !put("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1") ||
             !put("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1"))
             return "cannot map the user";
     }
@@ -257,7 +261,8 @@ TEST(AtomicFileProcesses, AFullDiskLeavesTheFileWholeAndSaysSo)
         };
         const Row rows[] = {
             {"hard link, grown past the room", SaveNameKind::HardLink, 200 << 10, 500 << 10, false},
-            {"link to a hard link, grown past the room", SaveNameKind::LinkToHardLink, 200 << 10, 500 << 10, false},
+            {"link to a hard link, grown past the room", SaveNameKind::LinkToHardLink, 200 << 10, 500 << 10,
+             false},
             {"plain file, its new bytes past the room", SaveNameKind::Plain, 200 << 10, 900 << 10, false},
             {"plain file with room", SaveNameKind::Plain, 200 << 10, 500 << 10, true},
         };

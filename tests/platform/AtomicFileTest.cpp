@@ -241,8 +241,9 @@ TEST(AtomicFile, AHardLinkedFileThatCannotBeWrittenStaysWhole)
 TEST(AtomicFile, LeavesAFileOfTheTemporaryNameAlone)
 {
     test::TempDir dir;
-    const auto taken = saveLeftoverStem(dir / "t.txt", SaveLeftover::Temporary, SaveLeftoverPlace::Beside).string() +
-                       std::to_string(::getpid());
+    const auto taken =
+        saveLeftoverStem(dir / "t.txt", SaveLeftover::Temporary, SaveLeftoverPlace::Beside).string() +
+        std::to_string(::getpid());
     ASSERT_EQ(writeFileAtomically(taken, std::string_view("mine")), FileIoError::None);
     ASSERT_EQ(writeFileAtomically(dir / "t.txt", std::string_view("new")), FileIoError::None);
     EXPECT_EQ(contents(dir / "t.txt"), "new");
@@ -262,8 +263,8 @@ pid_t endedProcess()
     return child;
 }
 
-std::string leftoverName(const std::filesystem::path& target, SaveLeftover kind, SaveLeftoverPlace place, long pid,
-                         const std::string& tail = "")
+std::string leftoverName(const std::filesystem::path& target, SaveLeftover kind, SaveLeftoverPlace place,
+                         long pid, const std::string& tail = "")
 {
     return saveLeftoverStem(target, kind, place).string() + std::to_string(pid) + tail;
 }
@@ -286,7 +287,9 @@ TEST(AtomicFile, LeftoversOfStoppedSavesAreFoundByName)
     fs::create_symlink("a.mid", dir / "link.mid");
     const pid_t ended = endedProcess();
     const pid_t running = ::getppid();
-    const auto make = [](const fs::path& path) { ASSERT_EQ(writeFileAtomically(path, std::string_view("old")), FileIoError::None); };
+    const auto make = [](const fs::path& path) {
+        ASSERT_EQ(writeFileAtomically(path, std::string_view("old")), FileIoError::None);
+    };
     using K = SaveLeftover;
     using P = SaveLeftoverPlace;
 
@@ -296,10 +299,10 @@ TEST(AtomicFile, LeftoversOfStoppedSavesAreFoundByName)
         dir / ("a.mid.zibold" + std::to_string(ended)), // an earlier version's name
     };
     const std::vector<fs::path> others = {
-        leftoverName(file, K::Backup, P::Beside, running),               // a save that runs
-        leftoverName(dir / "b.mid", K::Backup, P::Beside, ended),        // another file's
-        dir / ("a.mid.zibold-0000000g-" + std::to_string(ended)),        // no hash of the name
-        leftoverName(file, K::Backup, P::Beside, ended, "x"),            // more after the id
+        leftoverName(file, K::Backup, P::Beside, running),        // a save that runs
+        leftoverName(dir / "b.mid", K::Backup, P::Beside, ended), // another file's
+        dir / ("a.mid.zibold-0000000g-" + std::to_string(ended)), // no hash of the name
+        leftoverName(file, K::Backup, P::Beside, ended, "x"),     // more after the id
     };
     for (const auto& path : stopped)
         make(path);
@@ -354,7 +357,8 @@ TEST(AtomicFile, TheLongestNamesSaveOnEveryRoad)
     std::string accented;
     while (accented.size() < 250)
         accented += "\xc3\xa9"; // é
-    for (const std::string& name : {std::string(255, 'x'), std::string(244, 'y') + ".mid", accented + "z.mid"}) {
+    for (const std::string& name :
+         {std::string(255, 'x'), std::string(244, 'y') + ".mid", accented + "z.mid"}) {
         SCOPED_TRACE(name.size());
         test::TempDir dir;
         test::TempDir temp;
@@ -371,7 +375,8 @@ TEST(AtomicFile, TheLongestNamesSaveOnEveryRoad)
         // a name of whole characters that says whose it is
         FileIoFailure failure;
         {
-            test::SystemCallFaults faults(file, {{test::SystemCall::Pwrite, test::CallRole::Target, 2, ENOSPC, true}});
+            test::SystemCallFaults faults(
+                file, {{test::SystemCall::Pwrite, test::CallRole::Target, 2, ENOSPC, true}});
             writeFileAtomically(file, newBytes, failure);
         }
         ASSERT_EQ(failure.systemError, ENOSPC);
@@ -380,7 +385,8 @@ TEST(AtomicFile, TheLongestNamesSaveOnEveryRoad)
         EXPECT_LE(kept.size(), 255u);
         const std::string part = kept.substr(0, kept.find(".zibold-"));
         EXPECT_EQ(name.compare(0, part.size(), part), 0) << "the file's name, cut short";
-        EXPECT_TRUE(part.size() == name.size() || (uint8_t(name[part.size()]) & 0xC0) != 0x80) << "at a whole character";
+        EXPECT_TRUE(part.size() == name.size() || (uint8_t(name[part.size()]) & 0xC0) != 0x80)
+            << "at a whole character";
         EXPECT_EQ(contents(failure.keptBackup), oldBytes);
         EXPECT_EQ(interruptedSaveBackups(file), std::vector<fs::path>{failure.keptBackup});
         EXPECT_EQ(entries(dir.path()), 3u);

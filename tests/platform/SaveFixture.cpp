@@ -11,10 +11,14 @@ namespace zib::test {
 const char* saveNameKindText(SaveNameKind kind)
 {
     switch (kind) {
-    case SaveNameKind::Plain: return "plain file";
-    case SaveNameKind::SymbolicLink: return "symbolic link";
-    case SaveNameKind::HardLink: return "hard link";
-    case SaveNameKind::LinkToHardLink: return "symbolic link to a hard link";
+    case SaveNameKind::Plain:
+        return "plain file";
+    case SaveNameKind::SymbolicLink:
+        return "symbolic link";
+    case SaveNameKind::HardLink:
+        return "hard link";
+    case SaveNameKind::LinkToHardLink:
+        return "symbolic link to a hard link";
     }
     return "?";
 }

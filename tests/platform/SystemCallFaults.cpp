@@ -36,7 +36,8 @@ const SystemCalls kFaultyCalls = {
         return callFails(SystemCall::Open, role) ? -1 : realCalls().open(path, flags, mode);
     },
     [](int fd, void* buffer, size_t n, off_t at) {
-        return callFails(SystemCall::Pread, g_faults->RoleOfFd(fd)) ? ssize_t(-1) : realCalls().pread(fd, buffer, n, at);
+        return callFails(SystemCall::Pread, g_faults->RoleOfFd(fd)) ? ssize_t(-1)
+                                                                    : realCalls().pread(fd, buffer, n, at);
     },
     [](int fd, const void* bytes, size_t n, off_t at) {
         return callFails(SystemCall::Pwrite, g_faults->RoleOfFd(fd)) ? ssize_t(-1)
@@ -44,7 +45,8 @@ const SystemCalls kFaultyCalls = {
     },
     [](int fd) { return callFails(SystemCall::Fsync, g_faults->RoleOfFd(fd)) ? -1 : realCalls().fsync(fd); },
     [](int fd, off_t size) {
-        return callFails(SystemCall::Ftruncate, g_faults->RoleOfFd(fd)) ? -1 : realCalls().ftruncate(fd, size);
+        return callFails(SystemCall::Ftruncate, g_faults->RoleOfFd(fd)) ? -1
+                                                                        : realCalls().ftruncate(fd, size);
     },
     [](const char* path, struct stat* st) {
         return callFails(SystemCall::Lstat, g_faults->RoleOfPath(path)) ? -1 : realCalls().lstat(path, st);
@@ -53,8 +55,9 @@ const SystemCalls kFaultyCalls = {
         return callFails(SystemCall::Fstat, g_faults->RoleOfFd(fd)) ? -1 : realCalls().fstat(fd, st);
     },
     [](const char* path, char* buffer, size_t size) {
-        return callFails(SystemCall::Readlink, g_faults->RoleOfPath(path)) ? ssize_t(-1)
-                                                                           : realCalls().readlink(path, buffer, size);
+        return callFails(SystemCall::Readlink, g_faults->RoleOfPath(path))
+                   ? ssize_t(-1)
+                   : realCalls().readlink(path, buffer, size);
     },
     [](const char* from, const char* to) {
         return callFails(SystemCall::Rename, g_faults->RoleOfPath(from)) ? -1 : realCalls().rename(from, to);
@@ -66,7 +69,8 @@ const SystemCalls kFaultyCalls = {
         return callFails(SystemCall::Flock, g_faults->RoleOfFd(fd)) ? -1 : realCalls().flock(fd, operation);
     },
     [](int fd, uid_t owner, gid_t group) {
-        return callFails(SystemCall::Fchown, g_faults->RoleOfFd(fd)) ? -1 : realCalls().fchown(fd, owner, group);
+        return callFails(SystemCall::Fchown, g_faults->RoleOfFd(fd)) ? -1
+                                                                     : realCalls().fchown(fd, owner, group);
     },
     [](int fd, mode_t mode) {
         return callFails(SystemCall::Fchmod, g_faults->RoleOfFd(fd)) ? -1 : realCalls().fchmod(fd, mode);
@@ -75,7 +79,8 @@ const SystemCalls kFaultyCalls = {
 
 } // namespace
 
-SystemCallFaults::SystemCallFaults(const std::filesystem::path& target, std::vector<Fault> faults, Watcher watcher)
+SystemCallFaults::SystemCallFaults(const std::filesystem::path& target, std::vector<Fault> faults,
+                                   Watcher watcher)
     : m_target(std::filesystem::absolute(target).lexically_normal()),
       m_canonical(std::filesystem::weakly_canonical(m_target)), m_faults(std::move(faults)),
       m_watcher(std::move(watcher))
@@ -94,7 +99,8 @@ CallRole SystemCallFaults::RoleOfPath(const char* path) const
 {
     const CallRole role = roleOfName(path);
     if (role != CallRole::Other) return role;
-    return std::filesystem::absolute(path).lexically_normal() == m_target ? CallRole::Target : CallRole::Other;
+    return std::filesystem::absolute(path).lexically_normal() == m_target ? CallRole::Target
+                                                                          : CallRole::Other;
 }
 
 // What the file open as `fd` is, from the name the system keeps for it

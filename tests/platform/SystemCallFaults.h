@@ -11,7 +11,22 @@
 namespace zib::test {
 
 // The file writer's system calls, each one a kind
-enum class SystemCall { Open, Pread, Pwrite, Fsync, Ftruncate, Lstat, Fstat, Readlink, Rename, Unlink, Flock, Fchown, Fchmod, Count };
+enum class SystemCall {
+    Open,
+    Pread,
+    Pwrite,
+    Fsync,
+    Ftruncate,
+    Lstat,
+    Fstat,
+    Readlink,
+    Rename,
+    Unlink,
+    Flock,
+    Fchown,
+    Fchmod,
+    Count
+};
 // Which file a call is about: the file written, a save's temporary file or
 // backup, a folder, another (a link's name); Any for every one
 enum class CallRole { Target, Temporary, Backup, Folder, Other, Any, Count };
