@@ -2,6 +2,7 @@
 #include "platform/SaveLeftovers.h"
 #include "tests/platform/SaveFixture.h"
 #include "tests/platform/SystemCallFaults.h"
+#include "tests/support/CiRun.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempDir.h"
 
@@ -289,6 +290,9 @@ TEST(AtomicFileProcesses, AFullDiskLeavesTheFileWholeAndSaysSo)
         }
         return report;
     });
-    if (report.rfind("SKIP ", 0) == 0) GTEST_SKIP() << "no small file system can be mounted here: " << report;
+    if (report.rfind("SKIP ", 0) == 0) {
+        reportMissingInCi("a small file system to fill (" + report.substr(5) + ")");
+        GTEST_SKIP() << "no small file system can be mounted here: " << report;
+    }
     EXPECT_EQ(report, "");
 }
