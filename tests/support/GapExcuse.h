@@ -17,9 +17,10 @@ namespace zib::test {
 // run starts when that is used up) and ends kBackUs after it (the sound is
 // back that soon after the process runs again, and the recording dates its
 // frames to within that). Late wake-ups less than kJoinUs apart are one
-// stall: a machine that lets the process run only for moments between them
-// has not run it. Stalls further apart do not add up: the stream rides out
-// each of them.
+// stall: after a stall the stream plays again only once the process has
+// run long enough to fill it, which a shorter run between two stalls may
+// not be. Stalls further apart do not add up: the stream rides out each of
+// them.
 class GapExcuse {
 public:
     // From when a watcher's wake-up was due until it came, on processor
@@ -43,7 +44,7 @@ public:
 
     static constexpr int64_t kAheadUs = 30'000;
     static constexpr int64_t kBackUs = 10'000;
-    static constexpr int64_t kJoinUs = 6'000;
+    static constexpr int64_t kJoinUs = 15'000;
 
     // The reach of a silent run of `lengthUs` whose first frame was heard at `fromUs`
     static Window ReachOf(int64_t fromUs, int64_t lengthUs);
