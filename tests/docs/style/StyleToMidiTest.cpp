@@ -311,7 +311,7 @@ TEST(StylePlayback, QeStylesInWholeMeasures)
 // temporary folder is gone after every run.
 TEST(StyleToMidi, FilesAtTheNamesTheCollectedExportMakes)
 {
-    enum class Stand { Plain, Held, Link };
+    enum class Stand { Plain, Held, Link, Dangling };
     const struct {
         const char* name;
         Stand stand;
@@ -329,6 +329,7 @@ TEST(StyleToMidi, FilesAtTheNamesTheCollectedExportMakes)
         {"CollectQeCVMidi.txt", Stand::Held, StyAnswer::Yes, false, true, false},
         {"CollectQeCVMidi.txt", Stand::Link, StyAnswer::No, true, false, false},
         {"CollectQeCVMidi.txt", Stand::Link, StyAnswer::Yes, true, false, true},
+        {"CollectQeCVMidi.txt", Stand::Dangling, StyAnswer::No, true, false, false},
     };
     const std::vector<uint8_t> mine = {'m', 'i', 'n', 'e'};
     const auto style = test::dasfImage({test::qeEntry("Pop", 2, 2, 0, test::qeStyleInstance({"Pop", 0, {0, 4}}))});
@@ -341,9 +342,10 @@ TEST(StyleToMidi, FilesAtTheNamesTheCollectedExportMakes)
             TempEnvironment temp;
             const std::filesystem::path file = dir / row.name;
             // The user's file, or the file a link of that name points to
-            const std::filesystem::path target = row.stand == Stand::Link ? dir / "lyrics.txt" : file;
-            test::writeFile(target, mine);
-            if (row.stand == Stand::Link) std::filesystem::create_symlink("lyrics.txt", file);
+            const bool link = row.stand == Stand::Link || row.stand == Stand::Dangling;
+            const std::filesystem::path target = link ? dir / "lyrics.txt" : file;
+            if (row.stand != Stand::Dangling) test::writeFile(target, mine);
+            if (link) std::filesystem::create_symlink("lyrics.txt", file);
 
             Doc d;
             test::PadDocHarness p;
@@ -367,9 +369,11 @@ TEST(StyleToMidi, FilesAtTheNamesTheCollectedExportMakes)
             const std::vector<uint8_t> now = test::readFileBytes(target);
             if (row.replaced)
                 EXPECT_NE(std::string(now.begin(), now.end()).find("File name: "), std::string::npos);
+            else if (row.stand == Stand::Dangling)
+                EXPECT_FALSE(std::filesystem::exists(target));
             else
                 EXPECT_EQ(now, mine);
-            EXPECT_EQ(std::filesystem::is_symlink(file), row.stand == Stand::Link);
+            EXPECT_EQ(std::filesystem::is_symlink(file), link);
             // Nothing else reached the folder: the collected file, the user's
             // file and the log the user let the export write.
             size_t files = size_t(std::distance(std::filesystem::directory_iterator(dir.path()), {}));
