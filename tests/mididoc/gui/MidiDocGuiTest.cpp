@@ -220,15 +220,19 @@ TEST_F(MidiDocGui, MidiToStyleCommandsConvertOrOfferTheirLog)
     ASSERT_EQ(readWholeFile(target, after), FileIoError::None);
     EXPECT_EQ(after, converted);
 
-    // A plain file fails: the question, and Yes shows the log.
+    // A plain file fails: the question, and Yes shows the log. The log of
+    // the first conversion lies there: asked about first, Yes replaces it.
     const auto plain = write("Plain.mid", test::smallSong(1));
     const auto failed = session_.files() / "Plain.STY";
-    ZibRun r = open(plain, "dialog path \"" + failed.string() + "\"\ndialog yes\nmenu " + kMidiToWqStyle +
+    const auto log = session_.files() / "MIDI2STY.TXT";
+    ZibRun r = open(plain, "dialog path \"" + failed.string() + "\"\ndialog yes\ndialog yes\nmenu " + kMidiToWqStyle +
                                "\nlog-frame\n");
+    ASSERT_FALSE(r.lines("message: ").empty()) << r.output;
+    EXPECT_EQ(r.lines("message: ").front(), "message: title=OnUtilMidiToSty text=" + log.string() +
+                                                " already exists.\\nDo you want to replace it?");
     const std::string question = r.line("message: title=OnUtilMidiToSty text=ERROR! ");
     EXPECT_NE(question.find("\\n\\nDo you want to see TXT report?"), std::string::npos) << r.output;
     EXPECT_FALSE(std::filesystem::exists(failed));
-    const auto log = session_.files() / "MIDI2STY.TXT";
     EXPECT_TRUE(std::filesystem::exists(log));
     EXPECT_NE(r.line("frame:").find(kTextViewerKind), std::string::npos) << r.line("frame:");
     // The chosen model is kept.
