@@ -136,6 +136,8 @@ TEST(MidiToStyle, MadeFilesAreAskedAboutAndKeptWhenTheUserSaysSo)
             EXPECT_EQ(f.dialogs.madeFilesAsked[0].first, made);
             EXPECT_EQ(f.dialogs.madeFilesAsked[0].second, c.caption);
             EXPECT_EQ(readFileBytes(made) == mine, !replace);
-            if (!replace) EXPECT_TRUE(f.views.viewerFiles.empty());
+            if (!replace) {
+                EXPECT_TRUE(f.views.viewerFiles.empty());
+            }
         }
 }

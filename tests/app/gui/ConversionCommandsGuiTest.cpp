@@ -327,8 +327,12 @@ TEST_F(ZibConversionGui, FilesOfTheNamesTheCommandsMakeAreAskedAboutOrRefused)
                                  "YD_chartsoul.STY", "YamahaStyToQeStyDump.txt", "lyrics.txt"})
             std::filesystem::remove(file(name));
         const std::string made = file(row.made);
-        const std::string target = row.stand == Stand::Plain ? made : row.stand == Stand::LinkToOpen ? open : file("lyrics.txt");
-        if (row.stand != Stand::LinkToOpen) ASSERT_EQ(writeFileAtomically(target, std::string_view(mine)), FileIoError::None);
+        const std::string target = row.stand == Stand::Plain        ? made
+                                   : row.stand == Stand::LinkToOpen ? open
+                                                                    : file("lyrics.txt");
+        if (row.stand != Stand::LinkToOpen) {
+            ASSERT_EQ(writeFileAtomically(target, std::string_view(mine)), FileIoError::None);
+        }
         if (row.stand != Stand::Plain) std::filesystem::create_symlink(target, made);
 
         const std::string caption = row.command == 32808   ? "CollectCvMidi"
@@ -354,8 +358,9 @@ TEST_F(ZibConversionGui, FilesOfTheNamesTheCommandsMakeAreAskedAboutOrRefused)
         } else {
             EXPECT_FALSE(readText(file(row.output)).empty());
         }
-        if (row.output == "YD_chartsoul.STY")
+        if (row.output == "YD_chartsoul.STY") {
             EXPECT_NE(r.line("tabs: ").find("active=YD_chartsoul.STY"), std::string::npos) << r.line("tabs: ");
+        }
     }
 
     // Another extension: the made name ends in ".STY" all the same.

@@ -383,6 +383,25 @@ TEST(StyleToMidi, FilesAtTheNamesTheCollectedExportMakes)
         }
 }
 
+// A style whose name holds "_tmp_", collected through a temporary folder
+// whose path holds it too, keeps its whole name in the collected file's name
+// and in the file.
+TEST(StyleToMidi, ANameHoldingTmpKeepsItWhole)
+{
+    test::TempDir dir;
+    TempEnvironment temp;
+    std::filesystem::create_directory(temp.dir / "a_tmp_b");
+    setenv("TMPDIR", (temp.dir / "a_tmp_b").c_str(), 1);
+    Doc d;
+    ASSERT_TRUE(d.doc.OpenImage(
+        test::dasfImage({test::qeEntry("My_tmp_Beat", 2, 2, 0, test::qeStyleInstance({"My_tmp_Beat", 0, {0}}))}),
+        "/x/q.sty"));
+    EXPECT_EQ(d.doc.StylesToMidi(std::vector<int>{0}, dir.path()), 1);
+    const std::vector<uint8_t> collected = test::readFileBytes(dir / "My_tmp_Beat_QECOLLECT.MID");
+    const std::string name = "Name: My_tmp_Beat";
+    EXPECT_NE(std::search(collected.begin(), collected.end(), name.begin(), name.end()), collected.end());
+}
+
 // The private temporary folder goes on the roads that fail too, and a
 // temporary folder that cannot be made converts nothing and writes nothing.
 TEST(StyleToMidi, TheTemporaryFolderGoesOnEveryRoad)
