@@ -241,6 +241,11 @@ std::optional<std::filesystem::path> CMidiWxDialogs::DumpTarget(const std::strin
                               wxFromUtf8(defaultName), UiTextWx("Zib Text Dump (*.TXT)") + "|*.TXT;*.txt", "TXT"});
 }
 
+bool CMidiWxDialogs::MayReplaceMadeFile(const std::filesystem::path& file, std::string_view caption)
+{
+    return zib::MayReplaceMadeFile(file, UiTextWx(caption), ShellFrame());
+}
+
 std::optional<MidiToStyleTarget> CMidiWxDialogs::MidiToStyleFile(StyleSeries series,
                                                                  const std::string& defaultName,
                                                                  const std::filesystem::path& folder,

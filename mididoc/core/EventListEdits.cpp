@@ -744,10 +744,11 @@ EditResult EventListModel::OnUtilDumpToText(std::string_view title)
 {
     CMidiParserEx* sequence = Sequence();
     if (!sequence) return EditResult::Nothing;
+    const std::filesystem::path file = m_owner.ListFolder() / "EventListTxtDump.txt";
+    if (!m_owner.ListHooks().Dialogs().MayReplaceMadeFile(file, "OnUtilDumpToText")) return EditResult::Cancelled;
     RefillRows();
     const std::string text =
         EventListTextDump(*sequence, utf8ToCp1252(title), m_policy.DumpStyle(), m_owner.ListKeyAlphabet());
-    const std::filesystem::path file = m_owner.ListFolder() / "EventListTxtDump.txt";
     MidiDocReports& reports = m_owner.ListHooks().Reports();
     if (writeFileAtomically(file, text) != FileIoError::None) {
         DocMessage m;

@@ -195,6 +195,7 @@ public:
     std::function<std::optional<TimeSigDlgValues>(const TimeSigDlgValues&)> timeSignature;
     std::optional<std::filesystem::path> dumpTarget;
     std::optional<MidiToStyleTarget> styleTarget;
+    bool replaceMadeFiles = true; // the answer about a made file's name
     // What the dialogs were given
     std::vector<PasteDlgValues> pasteSeen;
     std::vector<EventCodeDlgValues> eventCodeSeen;
@@ -203,6 +204,7 @@ public:
     std::vector<TempoDlgValues> tempoSeen;
     std::vector<std::string> styleNamesSeen;
     std::vector<uint32_t> styleModelsSeen;
+    std::vector<std::pair<std::filesystem::path, std::string>> madeFilesAsked; // file, caption
 
     std::optional<int> TransposeAmount() override { return transpose; }
     std::optional<uint32_t> ShiftTo(const CMidiParserEx&, uint32_t, uint32_t) override { return shiftTo; }
@@ -240,6 +242,11 @@ public:
     std::optional<std::filesystem::path> DumpTarget(const std::string&, const std::filesystem::path&) override
     {
         return dumpTarget;
+    }
+    bool MayReplaceMadeFile(const std::filesystem::path& file, std::string_view caption) override
+    {
+        madeFilesAsked.emplace_back(file, std::string(caption));
+        return replaceMadeFiles;
     }
     std::optional<MidiToStyleTarget> MidiToStyleFile(StyleSeries, const std::string& name,
                                                      const std::filesystem::path&, uint32_t model) override
