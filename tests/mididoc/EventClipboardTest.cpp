@@ -18,6 +18,9 @@ using namespace zib::test;
 
 namespace {
 
+const std::string kLateText =
+    "Events cannot lie past %s, the last position of a song that the program can save and open again.";
+
 uint32_t u32(const std::vector<uint8_t>& b, size_t at)
 {
     return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
@@ -451,49 +454,56 @@ TEST(EventClipboard, ABlockWithoutItsSupplementPastesAsItStands)
     }
 }
 
-TEST(EventClipboard, TimesPastTheLastOneAFileCanHoldAreRefusedBeforeAnyChange)
+TEST(EventClipboard, TimesPastTheLastOneASongCanHoldAreRefusedBeforeAnyChange)
 {
-    // A gap of 2^28 ticks or more in a song of 1000 ticks per quarter (within
-    // 32 bits and the measures the reader holds); a time past the 100000th
-    // measure at 96; a time that lies past once scaled to this song's division
-    EventClipboardBlock gap = oneNote();
-    gap.records[0].time = 0x10000100u;
-    EventClipboardBlock late = oneNote();
-    late.records[0].time = 40000000u;
+    // Past the 1999 measures a song may hold at 96; a time that fits as it
+    // stands but lies past once scaled to this song's division (ten times
+    // the copied one); a gap of 2^28 ticks or more in a song of measures so
+    // long (255 halves at 1000) that the writer's limit comes first
     EventClipboardSupplement from96;
     from96.division = 96;
+    auto song = [](uint16_t division, int numerator, int power) {
+        SmfBuilder smf(1, division);
+        smf.AddTrack().TimeSig(0, numerator, power).Tempo(0, 500000);
+        smf.AddTrack().NoteOn(0, 0, 60, 100).NoteOff(division / 2u, 0, 60);
+        return smf.Build();
+    };
     struct Case {
         const char* what;
-        uint16_t division;
-        EventClipboardBlock block;
+        std::vector<uint8_t> image;
+        uint32_t time;
         EventClipboardSupplement supplement;
         const char* shown;
     };
-    for (const Case& c : {Case{"a gap", 1000, gap, {}, "67109:04:455"},
-                          Case{"past the measures", 96, late, {}, "100000:04:095"},
-                          Case{"once scaled", 960, late, from96, "69906:01:255"}}) {
+    for (const Case& c : {Case{"past the measures", song(96, 4, 2), 40000000u, {}, "1999:04:095"},
+                          Case{"once scaled", song(960, 4, 2), 1000000u, from96, "1999:04:959"},
+                          Case{"a gap", song(1000, 255, 1), 0x10000100u, {}, "527:88:1455"}}) {
         SCOPED_TRACE(c.what);
-        DocFixture f(smallSong(1, 4, c.division));
-        const auto bytes = c.block.Encode();
-        f.clipboard.PutWithSupplement(bytes, c.supplement.Encode(bytes.size(), c.block.records.size()));
+        DocFixture f(c.image);
+        EventClipboardBlock block = oneNote();
+        block.records[0].time = c.time;
+        const auto bytes = block.Encode();
+        f.clipboard.PutWithSupplement(bytes, c.supplement.Encode(bytes.size(), block.records.size()));
         f.dialogs.paste = [](const PasteDlgValues& v) { return std::optional(v); };
         const auto before = captureState(*f.doc);
         EXPECT_EQ(f.doc->OnEditPaste(0), EditResult::Failed);
         EXPECT_EQ(captureState(*f.doc), before);
         ASSERT_EQ(f.reports.messages.size(), 1u);
-        EXPECT_EQ(f.reports.messages[0].uiText, "Events cannot lie past %s, the last position a MIDI file can hold.");
+        EXPECT_EQ(f.reports.messages[0].uiText, kLateText);
         EXPECT_EQ(f.reports.messages[0].extra, c.shown);
         EXPECT_TRUE(f.doc->HasTrackRecords());
     }
-    // A note that ends on the last tick is pasted, and the song saves.
+    // A note that ends on the last tick is pasted, and the song saves and opens again.
     DocFixture f(smallSong(1));
     EventClipboardBlock last = oneNote();
-    last.records[0].time = 100000u * 384 - 1 - 48;
+    last.records[0].time = 1999u * 384 - 1 - 48;
     f.clipboard.block = last.Encode();
     f.dialogs.paste = [](const PasteDlgValues& v) { return std::optional(v); };
     ASSERT_EQ(f.doc->OnEditPaste(0), EditResult::Done);
-    DocFixture reopened(savedImage(*f.doc));
-    EXPECT_EQ(reopened.seq().GetEvents().back()->time, 100000u * 384 - 1);
+    const auto image = savedImage(*f.doc);
+    DocFixture reopened(image);
+    EXPECT_EQ(reopened.seq().GetEvents().back()->time, 1999u * 384 - 1);
+    EXPECT_TRUE(opensAgain(image));
 }
 
 namespace {
