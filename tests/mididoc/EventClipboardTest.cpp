@@ -276,6 +276,38 @@ TEST(EventClipboard, TracksOutsideTheDocumentAreSkipped)
     EXPECT_TRUE(f.reports.messages.empty());
 }
 
+TEST(EventClipboard, AllRowsCopiedCountOnlyTheTracksThatHoldSomething)
+{
+    // Every row of the track list selected (Ctrl+A) in a song of three
+    // tracks, copied from its start and from bar 2 (the first values then
+    // travel in the headers alone), pasted at track 63 and at 62 of another
+    // song: the 61 rows of no track are no tracks left out.
+    for (uint32_t from : {0u, 384u}) {
+        SCOPED_TRACE(from);
+        DocFixture a(smallSong(3, 8));
+        a.doc->m_RowSelected.fill(1);
+        a.dialogs.copyKinds = CopyEventKinds{};
+        ASSERT_EQ(a.doc->CopyToClipboardFromThru(from, 10000), EditResult::Done);
+        for (auto [start, leftOut] : {std::pair{63, "1"}, std::pair{62, ""}}) {
+            DocFixture b(smallSong(1));
+            b.clipboard.PutWithSupplement(*a.clipboard.block, a.clipboard.supplement);
+            b.dialogs.paste = [start = start](PasteDlgValues v) {
+                v.startTrack = start;
+                return std::optional(v);
+            };
+            ASSERT_EQ(b.doc->OnEditPaste(from), EditResult::Done);
+            if (*leftOut == 0) {
+                EXPECT_TRUE(b.reports.messages.empty());
+                continue;
+            }
+            ASSERT_EQ(b.reports.messages.size(), 1u);
+            EXPECT_EQ(b.reports.messages[0].uiText,
+                      "%s of the copied tracks would land past track 64 and were not pasted.");
+            EXPECT_EQ(b.reports.messages[0].extra, leftOut);
+        }
+    }
+}
+
 TEST(EventClipboard, TheWholeFileListPastesWithHeadersOnly)
 {
     DocFixture f(smallSong(2));
