@@ -308,6 +308,39 @@ TEST(EventClipboard, AllRowsCopiedCountOnlyTheTracksThatHoldSomething)
     }
 }
 
+TEST(EventClipboard, ACopyFromTheStartCarriesTheMasterTracksNameAndTempo)
+{
+    // The master track's events in the copied stretch travel with it: its
+    // name unless Markers is checked (which copies text, lyric and marker
+    // events in its place), its tempo while Tempo changes is; a paste puts
+    // them at its time. A stretch after them carries neither.
+    struct Case {
+        uint32_t from;
+        bool markers, tempo;
+        std::vector<int> masterTypesPasted;
+    };
+    for (const Case& c : {Case{0, false, true, {3, 0x51}}, Case{0, true, true, {0x51}}, Case{0, false, false, {3}},
+                          Case{384, false, true, {}}}) {
+        SCOPED_TRACE(std::to_string(c.from) + (c.markers ? " markers" : "") + (c.tempo ? " tempo" : ""));
+        SmfBuilder smf(1, 96);
+        smf.AddTrack().TrackName(0, "Tempo").TimeSig(0, 4, 2).Tempo(0, 500000);
+        smf.AddTrack().TrackName(0, "Bass").NoteOn(0, 0, 40, 100).NoteOff(48, 0, 40).NoteOn(384, 0, 40, 100).NoteOff(
+            432, 0, 40);
+        DocFixture f(smf.Build());
+        f.doc->m_RowSelected[0] = 1;
+        f.dialogs.copyKinds = CopyEventKinds{true, c.tempo, true, c.markers};
+        ASSERT_EQ(f.doc->CopyToClipboardFromThru(c.from, 1000), EditResult::Done);
+        f.doc->m_RowSelected[0] = 0;
+        f.doc->m_RowSelected[4] = 1;
+        f.dialogs.paste = [](const PasteDlgValues& v) { return std::optional(v); };
+        ASSERT_EQ(f.doc->OnEditPaste(1536), EditResult::Done);
+        std::vector<int> pasted;
+        for (const auto& e : f.seq().GetEvents())
+            if (e->track == 0 && e->time == 1536) pasted.push_back(MetaType(*e));
+        EXPECT_EQ(pasted, c.masterTypesPasted);
+    }
+}
+
 TEST(EventClipboard, TheWholeFileListPastesWithHeadersOnly)
 {
     DocFixture f(smallSong(2));
