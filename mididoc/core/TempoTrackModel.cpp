@@ -396,6 +396,15 @@ EditResult TempoTrackModel::CreateTimeSigEvent(int row, bool edit)
     // measure past the 999th are refused.
     const uint8_t d = chosen->denominator;
     if (chosen->numerator == 0 || m >= 999 || d == 0 || (d & (d - 1)) != 0) return EditResult::Nothing;
+    // A file's signature of whole-note beats is one the reader refuses: the
+    // song would not open again.
+    if (d == 1) {
+        DocMessage refused;
+        refused.uiText = "A beat value of 1 cannot be saved: the program could not open the song again.";
+        refused.caption = "CreateTimeSigEvent";
+        m_doc.Hooks().Reports().Report(refused);
+        return EditResult::Failed;
+    }
 
     // The signature at measure m is modified, a new one made otherwise; the
     // next signature ends the range.

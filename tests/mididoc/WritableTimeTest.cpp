@@ -377,6 +377,35 @@ TEST(WritableTime, AChangeOfMeasuresThatWouldCarryTheSongPastIsRefused)
     }
 }
 
+TEST(WritableTime, ASignatureOfWholeNoteBeatsIsRefused)
+{
+    // The Time Signature dialog offers a beat value of 1, which a file
+    // holds as a power of 0, which the reader refuses: such a song would not
+    // open again. Halves are written and read.
+    for (uint8_t beat : {uint8_t(1), uint8_t(2)}) {
+        SCOPED_TRACE(int(beat));
+        DocFixture f(smallSong(1));
+        TempoTrackModel sigs(*f.doc, TempoTrackModel::kTimeSignatures);
+        sigs.RefillList();
+        f.dialogs.timeSignature = [beat](TimeSigDlgValues v) {
+            v.measure = 1;
+            v.numerator = 4;
+            v.denominator = beat;
+            return std::optional(v);
+        };
+        const DocState before = captureState(*f.doc);
+        if (beat == 1) {
+            EXPECT_EQ(sigs.CreateTimeSigEvent(-1, false), EditResult::Failed);
+            EXPECT_EQ(captureState(*f.doc), before);
+            ASSERT_EQ(f.reports.messages.size(), 1u);
+            EXPECT_TRUE(HasUiText(f.reports.messages[0].uiText)) << f.reports.messages[0].uiText;
+        } else {
+            EXPECT_EQ(sigs.CreateTimeSigEvent(-1, false), EditResult::Done);
+            EXPECT_TRUE(opensAgain(savedImage(*f.doc)));
+        }
+    }
+}
+
 TEST(WritableTime, ADivisionThatWouldCarryTheSongPastItIsRefused)
 {
     // Measures of 255 halves: a note in measure 1101 at 48 lies past the
