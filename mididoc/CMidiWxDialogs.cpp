@@ -3,6 +3,7 @@
 #include "devices/InstrumentsSubsystem.h"
 #include "devices/core/CInstrumentStore.h"
 #include "devices/dialogs/CRecordInputDlg.h"
+#include "midi/CMidiParserEx.h"
 #include "mididoc/TrackPropertiesSources.h"
 #include "mididoc/core/EditEventCodeDlgModel.h"
 #include "mididoc/core/MidiDocMessages.h"

@@ -733,8 +733,10 @@ EditResult EventListModel::ShiftEvents(const std::vector<int>& rows)
         m_owner.ListHooks().Views().Thaw();
         return EditResult::Nothing;
     }
-    ShiftMarkedEvents(*sequence, m_owner.ListUndo(), kMarkShift, int64_t(*newTime) - int64_t(oldTime));
+    const EditResult shifted = ShiftMarkedEvents(*sequence, m_owner.ListUndo(), m_owner.ListHooks().Reports(),
+                                                 kMarkShift, int64_t(*newTime) - int64_t(oldTime));
     m_owner.ListHooks().Views().Thaw();
+    if (shifted == EditResult::Failed) return shifted;
     m_owner.ListSetModified();
     RefillRows();
     return EditResult::Done;

@@ -4,6 +4,7 @@
 // document with every seam replaced by a fake that records what it is asked,
 // and the whole state of a document for the undo round trips.
 #include "ui/core/ZibSettings.h"
+#include "devices/core/CMeasureTable.h"
 #include "midi/MidiEventKind.h"
 #include "mididoc/core/MidiDocModel.h"
 #include "tests/support/MemoryProfile.h"
@@ -519,6 +520,18 @@ inline std::vector<uint8_t> savedImage(const MidiDocModel& doc)
     std::vector<uint8_t> image = doc.BuildFileImage(ok);
     EXPECT_TRUE(ok) << "the document was not written";
     return image;
+}
+
+// Whether a saved song opens again as the program opens it: the file is
+// read, and its window takes it (the song's last event lies within the
+// measures of the bar grid)
+inline bool opensAgain(const std::vector<uint8_t>& image)
+{
+    TestSettings s;
+    std::atomic<int> playing{0};
+    MidiDocModel doc(s.settings, playing, MidiDocHooks{});
+    if (doc.OpenImage("/songs/Again.mid", image) != MidiDocModel::OpenResult::Ok) return false;
+    return std::make_unique<CMeasureTable>()->Build(doc.Sequence());
 }
 
 } // namespace zib::test
