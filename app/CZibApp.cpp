@@ -587,18 +587,23 @@ void CZibApp::OnConvertYamahaStyToQeSty(wxCommandEvent&)
         return;
     }
 
-    wxBusyCursor wait;
+    // The style and the dump log are asked about before any work: a
+    // conversion the user stops writes nothing. A dump log the user keeps
+    // leaves the conversion without one.
     const std::string fileName(FileNameOfPath(path));
-    PsrConvertResult result =
-        m_subsystems.ConvertPsrStyle(input.bytes, fileName, PathInFolder(folder, kPsrDumpLogName));
+    const std::string outName = PsrOutputName(fileName);
+    const std::string outPath = PathInFolder(folder, outName);
+    if (!MayReplaceMadeFile(std::filesystem::u8path(outPath), caption, MainFrame())) return;
+    const std::string logPath = PathInFolder(folder, kPsrDumpLogName);
+    const bool logged = MayReplaceMadeFile(std::filesystem::u8path(logPath), caption, MainFrame());
+
+    wxBusyCursor wait;
+    PsrConvertResult result = m_subsystems.ConvertPsrStyle(input.bytes, fileName, logged ? logPath : std::string());
     input.bytes.clear();
     if (result.code != 0) {
         showConverterError(result.errorText, caption);
         return;
     }
-    const std::string outName = PsrOutputName(fileName);
-    const std::string outPath = PathInFolder(folder, outName);
-    if (!MayReplaceMadeFile(std::filesystem::u8path(outPath), caption, MainFrame())) return;
     if (writeFileAtomically(outPath, SingleResourceContainer(result.styleName, result.styleResource)) !=
         FileIoError::None) {
         ZibTextBox(wxFromUtf8(FormatText(UiText("Cannot open output file %s", Language()), {outName})),

@@ -18,34 +18,44 @@
 #include "mididoc/MidiDocSubsystem.h"
 #include "styles/CMidiCollect.h"
 #include "styles/CQeMidiCollect.h"
+#include "platform/FileIo.h"
 #include "styles/PsrStyleConversion.h"
 
-#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
 
 namespace zib {
 
 namespace {
-
-// A log of a collection or conversion: created (an existing one truncated)
-// when it can be; without it the run logs nothing but goes on.
-class RunLog {
-public:
-    explicit RunLog(const std::string& path) : file_(path, std::ios::binary | std::ios::trunc) {}
-    std::ostream* stream() { return file_.is_open() ? &file_ : nullptr; }
-
-private:
-    std::ofstream file_;
-};
 
 CollectResult collectResultOf(const CvCollectResult& r)
 {
     return {r.code, r.errorText, r.outputPath.string(), r.refused};
 }
 
-CollectOutputCheck outputCheckOf(const std::function<bool(const std::string&)>& mayWrite)
+// A collection and its log. The log is kept in memory and written whole
+// once the collection ran, where `mayWrite` lets it replace the file of its
+// name (asked after the collected file, or after a picked name that names
+// no set); without leave the collection runs without it. A collection
+// stopped at its collected file writes nothing, its old log stays.
+CollectResult collectWithLog(const std::string& logPath, const std::function<bool(const std::string&)>& mayWrite,
+                             const std::function<CvCollectResult(std::ostream*, const CollectOutputCheck&)>& collect)
 {
-    if (!mayWrite) return {};
-    return [&mayWrite](const std::filesystem::path& file) { return mayWrite(file.string()); };
+    std::ostringstream log;
+    std::optional<bool> logAllowed;
+    const auto askLog = [&] { logAllowed = !mayWrite || mayWrite(logPath); };
+    const CollectOutputCheck check = [&](const std::filesystem::path& collected) {
+        if (mayWrite && !mayWrite(collected.string())) return false;
+        askLog();
+        return true;
+    };
+    const CvCollectResult result = collect(&log, check);
+    if (!result.refused) {
+        if (!logAllowed) askLog();
+        if (*logAllowed) (void)writeFileAtomically(logPath, log.str());
+    }
+    return collectResultOf(result);
 }
 
 // The converters take the settings of the moment they start.
@@ -54,26 +64,29 @@ void connectConverters(ZibSubsystems& s)
     s.CollectWqCvMidi = [](const std::string& chosenPath, const std::string& logPath,
                            const std::function<bool(const std::string&)>& mayWrite) {
         const ZibSettings& settings = wxGetApp().Settings();
-        RunLog log(logPath);
-        return collectResultOf(CollectWqCvMidi(
-            chosenPath, WqCvCollectSettings{settings.KeyChordDetermination, settings.KeyChord},
-            log.stream(), outputCheckOf(mayWrite)));
+        return collectWithLog(logPath, mayWrite, [&](std::ostream* log, const CollectOutputCheck& check) {
+            return CollectWqCvMidi(chosenPath, WqCvCollectSettings{settings.KeyChordDetermination, settings.KeyChord},
+                                   log, check);
+        });
     };
     s.CollectQeCvMidi = [](const std::string& chosenPath, const std::string& logPath,
                            const std::function<bool(const std::string&)>& mayWrite) {
         const ZibSettings& settings = wxGetApp().Settings();
-        RunLog log(logPath);
-        return collectResultOf(CollectQeCvMidi(
-            chosenPath, QeCvCollectSettings{settings.QeKeyChordDetermination, settings.QeKeyChord},
-            log.stream(), nullptr, nullptr, outputCheckOf(mayWrite)));
+        return collectWithLog(logPath, mayWrite, [&](std::ostream* log, const CollectOutputCheck& check) {
+            return CollectQeCvMidi(chosenPath,
+                                   QeCvCollectSettings{settings.QeKeyChordDetermination, settings.QeKeyChord}, log,
+                                   nullptr, nullptr, check);
+        });
     };
     s.ConvertPsrStyle = [](const std::vector<uint8_t>& image, const std::string& fileName,
                            const std::string& dumpLogPath) {
         PsrConvertSettings settings;
         settings.psrStyToQeSty = wxGetApp().Settings().PsrStyToQeSty;
         settings.outputCapacity = 300000;
-        RunLog log(dumpLogPath);
-        PsrConversionResult r = ConvertPsrStyle(image, fileName, settings, log.stream());
+        std::ostringstream log;
+        PsrConversionResult r = ConvertPsrStyle(image, fileName, settings, dumpLogPath.empty() ? nullptr : &log);
+        // Written whole, whatever the outcome: it says where a conversion failed.
+        if (!dumpLogPath.empty()) (void)writeFileAtomically(dumpLogPath, log.str());
         return PsrConvertResult{r.code, std::move(r.errorText), std::move(r.styleResource), r.styleName};
     };
 }

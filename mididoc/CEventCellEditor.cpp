@@ -26,6 +26,8 @@ void CEventCellEditor::Create(wxWindow* parent, wxWindowID id, wxEvtHandler* han
     text->Bind(wxEVT_CHAR, &CEventCellEditor::OnChar, this);
     text->Bind(wxEVT_KEY_DOWN, &CEventCellEditor::OnKeyDown, this);
     text->Bind(wxEVT_TEXT, &CEventCellEditor::OnText, this);
+    // A character past the cell's limit is refused whole, and says so.
+    text->Bind(wxEVT_TEXT_MAXLEN, [](wxCommandEvent&) { wxBell(); });
     wxGridCellEditor::Create(parent, id, handler);
     // Ahead of the grid's own handling of the text's focus loss, which ends the edit
     if (handler) handler->Bind(wxEVT_KILL_FOCUS, &CEventCellEditor::OnKillFocus, this);

@@ -3,6 +3,7 @@
 #include "devices/InstrumentsSubsystem.h"
 #include "devices/core/CInstrumentStore.h"
 #include "devices/dialogs/CRecordInputDlg.h"
+#include "midi/CMidiParserEx.h"
 #include "mididoc/TrackPropertiesSources.h"
 #include "mididoc/core/EditEventCodeDlgModel.h"
 #include "mididoc/core/MidiDocMessages.h"
@@ -245,6 +246,11 @@ std::optional<std::filesystem::path> CMidiWxDialogs::DumpTarget(const std::strin
 {
     return ChooseFileToWrite({ShellFrame(), UiTextWx("MIDI File Text Dump"), wxFromUtf8(folder.string()),
                               wxFromUtf8(defaultName), UiTextWx("Zib Text Dump (*.TXT)") + "|*.TXT;*.txt", "TXT"});
+}
+
+bool CMidiWxDialogs::MayReplaceMadeFile(const std::filesystem::path& file, std::string_view caption)
+{
+    return zib::MayReplaceMadeFile(file, UiTextWx(caption), ShellFrame());
 }
 
 std::optional<MidiToStyleTarget> CMidiWxDialogs::MidiToStyleFile(StyleSeries series,

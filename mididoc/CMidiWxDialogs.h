@@ -33,6 +33,7 @@ public:
     std::optional<MidiToStyleTarget> MidiToStyleFile(StyleSeries series, const std::string& defaultName,
                                                      const std::filesystem::path& folder,
                                                      uint32_t model) override;
+    bool MayReplaceMadeFile(const std::filesystem::path& file, std::string_view caption) override;
 
     // MidiDocReports
     void Report(const DocMessage& message) override;

@@ -1,106 +1,90 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/SaveLeftovers.h"
+#include "platform/SystemCalls.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
 
 namespace zib {
 
 namespace {
 
-// As the system's own limit on the links of one path name
-constexpr int kMaxLinkHops = 40;
-// The temporary file lies beside the target, so that the rename stays within
-// one file system.
-constexpr const char* kTempTag = ".zibtmp";
-
-// The file `path` names once its symbolic links are followed, a chain of
-// them too; false for a link that cannot be read or a loop. A link to
-// nothing gives the file it names, which a save then makes.
-bool followLinks(const std::filesystem::path& path, std::filesystem::path& target)
+int openRetrying(const std::filesystem::path& path, int flags, mode_t mode, int& fd)
 {
-    target = path;
-    for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
-        std::error_code ec;
-        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(target, ec))) return true;
-        const std::filesystem::path link = std::filesystem::read_symlink(target, ec);
-        if (ec) return false;
-        target = link.is_absolute() ? link : target.parent_path() / link;
-    }
-    return false;
+    do
+        fd = systemCalls().open(path.c_str(), flags, mode);
+    while (fd < 0 && errno == EINTR);
+    return fd < 0 ? errno : 0;
 }
 
-// A new file for writing only, beside `target`, named after it with `tag`
-// and the process id (a number after it when that name is taken: a file
-// that is there already is never touched). Its name goes to `made`.
-int createFileBeside(const std::filesystem::path& target, const char* tag, mode_t mode, std::filesystem::path& made)
+// A new file of the save's own named `stem` and the process id (a number
+// after it where that name is taken: a file that is there is never
+// touched), open for reading and writing. It is locked while it lives, so
+// that the next save can tell it from one of a save that was stopped.
+int createLeftover(const std::filesystem::path& stem, mode_t mode, std::filesystem::path& made, int& fd)
 {
-    const std::string base = target.string() + tag + std::to_string(::getpid());
-    for (int n = 0; n < 1000; ++n) {
+    const std::string base = stem.string() + std::to_string(::getpid());
+    int error = EEXIST;
+    for (int n = 0; n < 1000 && error == EEXIST; ++n) {
         made = n == 0 ? base : base + "-" + std::to_string(n);
-        int fd;
-        do
-            fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        while (fd < 0 && errno == EINTR);
-        if (fd >= 0 || errno != EEXIST) return fd;
+        error = openRetrying(made, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode, fd);
     }
-    return -1;
+    if (error) {
+        made.clear();
+        fd = -1;
+        return error;
+    }
+    systemCalls().flock(fd, LOCK_EX | LOCK_NB);
+    return 0;
 }
 
-bool writeAllAt(int fd, const char* bytes, size_t n, off_t at)
+int writeAllAt(int fd, const char* bytes, size_t n, off_t at)
 {
     while (n > 0) {
-        const ssize_t done = ::pwrite(fd, bytes, n, at);
+        const ssize_t done = systemCalls().pwrite(fd, bytes, n, at);
         if (done < 0 && errno == EINTR) continue;
-        if (done <= 0) return false;
+        if (done < 0) return errno;
+        if (done == 0) return EIO;
         bytes += done;
         n -= size_t(done);
         at += done;
     }
-    return true;
+    return 0;
 }
 
 // The whole of `from` into `to`, which then holds those bytes and no more,
 // on the disk
-bool copyContents(int from, int to)
+int copyWholeFile(int from, int to)
 {
-    char buffer[1 << 16];
+    const SystemCalls& calls = systemCalls();
+    std::vector<char> buffer(AtomicFile::kCopyChunk);
     off_t at = 0;
     for (;;) {
-        const ssize_t got = ::pread(from, buffer, sizeof buffer, at);
+        const ssize_t got = calls.pread(from, buffer.data(), buffer.size(), at);
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return false;
+        if (got < 0) return errno;
         if (got == 0) break;
-        if (!writeAllAt(to, buffer, size_t(got), at)) return false;
+        if (const int error = writeAllAt(to, buffer.data(), size_t(got), at)) return error;
         at += got;
     }
-    return ::ftruncate(to, at) == 0 && ::fsync(to) == 0;
+    if (calls.ftruncate(to, at) != 0) return errno;
+    return calls.fsync(to) == 0 ? 0 : errno;
 }
 
-// The owner and group of the file replaced: only root may give a file away,
-// so where that fails the group alone is tried (one of the user's groups),
-// and where that fails too the file stays the user's. Whether either took.
-bool takeOwnerOf(int fd, const struct stat& old)
-{
-    return ::fchown(fd, old.st_uid, old.st_gid) == 0 || ::fchown(fd, uid_t(-1), old.st_gid) == 0;
-}
-
-int openForReading(const std::filesystem::path& path)
-{
-    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-}
-
-// A rename is on the disk once its folder is.
-void syncFolderOf(const std::filesystem::path& file)
+// A new name is on the disk once its folder is.
+int syncFolderOf(const std::filesystem::path& file)
 {
     const std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
+    int fd = -1;
+    if (const int error = openRetrying(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0, fd)) return error;
+    const int error = systemCalls().fsync(fd) == 0 ? 0 : errno;
     ::close(fd);
+    return error;
 }
 
 } // namespace
@@ -117,106 +101,169 @@ FileIoError AtomicFile::Open()
     Discard();
     m_error = FileIoError::None;
     m_failure = FileIoFailure{};
-    if (!followLinks(m_path, m_target)) return Fail(FileIoError::OpenFailed, errno);
+    m_inPlace = false;
+    m_tempSize = 0;
     struct stat old {};
-    const bool regular = ::stat(m_target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-    int fd = -1;
-    if (regular && old.st_nlink > 1) {
-        // Opened now, unchanged until Commit, so that a file that cannot be
-        // written fails before any work is done.
-        m_original = ::open(m_target.c_str(), O_WRONLY | O_CLOEXEC);
-        if (m_original < 0) return Fail(FileIoError::OpenFailed, errno);
-        fd = createFileBeside(m_target, kTempTag, 0600, m_temp);
-    } else if (regular) {
-        // Made no looser than the file it replaces, then given its owner,
-        // group and mode (an owner other than ours only for root).
-        fd = createFileBeside(m_target, kTempTag, old.st_mode & 0777, m_temp);
-        if (fd >= 0) {
-            takeOwnerOf(fd, old);
-            ::fchmod(fd, old.st_mode & 07777);
+    bool exists = false;
+    if (const int error = findSaveTarget(m_path, m_target, old, exists))
+        return Fail(FileIoError::OpenFailed, error);
+    if (exists && S_ISDIR(old.st_mode)) return Fail(FileIoError::OpenFailed, EISDIR);
+    const bool regular = exists && S_ISREG(old.st_mode);
+    if (regular) {
+        // Opened now, so that a file the user may not write is refused before
+        // any work is done; written through this when it is written in place
+        if (const int error =
+                openRetrying(m_target, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0, m_original))
+            return Fail(FileIoError::OpenFailed, error);
+        if (systemCalls().fstat(m_original, &old) != 0) {
+            const int error = errno;
+            CloseOriginal();
+            return Fail(FileIoError::OpenFailed, error);
         }
-    } else {
-        // A new file: the mode the umask leaves of 0666, as any program's new file
-        fd = createFileBeside(m_target, kTempTag, 0666, m_temp);
+        m_inPlace = old.st_nlink > 1;
     }
-    if (fd >= 0) m_file = ::fdopen(fd, "wb");
-    if (!m_file) {
-        const int failed = errno;
-        if (fd >= 0) ::close(fd);
-        std::error_code ec;
-        if (fd >= 0) std::filesystem::remove(m_temp, ec);
+    removeInterruptedSaveTemporaries(m_target);
+    return MakeTemporary(old, regular);
+}
+
+// The temporary file, and with it the road: renamed where the temporary file
+// beside the target can take the target's owner, group and mode, else in place.
+FileIoError AtomicFile::MakeTemporary(const struct stat& old, bool regular)
+{
+    const SystemCalls& calls = systemCalls();
+    int error = 0;
+    bool besideRefused = false;
+    if (!m_inPlace) {
+        // Made no looser than the file it replaces; a new file gets the umask's mode.
+        error = createLeftover(saveLeftoverStem(m_target, SaveLeftover::Temporary, SaveLeftoverPlace::Beside),
+                               regular ? 0600 : 0666, m_temp, m_tempFd);
+        if (!error && regular)
+            m_inPlace = calls.fchown(m_tempFd, old.st_uid, old.st_gid) != 0 ||
+                        calls.fchmod(m_tempFd, old.st_mode & 07777) != 0;
+        besideRefused = regular && (error == EACCES || error == EPERM);
+        if (besideRefused) m_inPlace = true;
+    }
+    if (m_inPlace && m_tempFd < 0) {
+        if (!besideRefused)
+            error =
+                createLeftover(saveLeftoverStem(m_target, SaveLeftover::Temporary, SaveLeftoverPlace::Beside),
+                               0600, m_temp, m_tempFd);
+        if (m_tempFd < 0)
+            error = createLeftover(
+                saveLeftoverStem(m_target, SaveLeftover::Temporary, SaveLeftoverPlace::TempFolder), 0600,
+                m_temp, m_tempFd);
+    }
+    if (m_tempFd < 0) {
         CloseOriginal();
-        return Fail(FileIoError::OpenFailed, failed);
+        return Fail(FileIoError::OpenFailed, error);
     }
-    return m_error;
+    if (!m_inPlace) CloseOriginal();
+    return FileIoError::None;
 }
 
 FileIoError AtomicFile::Write(const void* bytes, size_t n)
 {
-    if (!m_file && m_error == FileIoError::None) m_error = FileIoError::OpenFailed;
+    if (m_tempFd < 0 && m_error == FileIoError::None) Fail(FileIoError::OpenFailed, 0);
     if (m_error != FileIoError::None) return m_error;
-    if (n && std::fwrite(bytes, 1, n, m_file) != n) return Fail(FileIoError::WriteFailed, errno);
-    return m_error;
+    const char* from = static_cast<const char*>(bytes);
+    // Small pieces gather in memory; a large one goes straight to the file
+    if (m_pending.size() + n <= kCopyChunk) {
+        m_pending.insert(m_pending.end(), from, from + n);
+        return FileIoError::None;
+    }
+    if (const int error = FlushPending()) return Fail(FileIoError::WriteFailed, error);
+    if (n < kCopyChunk) {
+        m_pending.assign(from, from + n);
+        return FileIoError::None;
+    }
+    if (const int error = writeAllAt(m_tempFd, from, n, m_tempSize))
+        return Fail(FileIoError::WriteFailed, error);
+    m_tempSize += off_t(n);
+    return FileIoError::None;
+}
+
+int AtomicFile::FlushPending()
+{
+    if (m_pending.empty()) return 0;
+    const int error = writeAllAt(m_tempFd, m_pending.data(), m_pending.size(), m_tempSize);
+    m_tempSize += off_t(m_pending.size());
+    m_pending.clear();
+    return error;
 }
 
 FileIoError AtomicFile::Commit()
 {
-    if (!m_file && m_error == FileIoError::None) m_error = FileIoError::OpenFailed;
+    if (m_tempFd < 0 && m_error == FileIoError::None) Fail(FileIoError::OpenFailed, 0);
     if (m_error != FileIoError::None) {
         Discard();
         return m_error;
     }
-    int failed = 0;
-    if (std::fflush(m_file) != 0) failed = errno;
-    if (::fsync(::fileno(m_file)) != 0 && !failed) failed = errno;
-    if (std::fclose(m_file) != 0 && !failed) failed = errno;
-    m_file = nullptr;
-    std::error_code ec;
-    if (failed) {
-        std::filesystem::remove(m_temp, ec);
-        CloseOriginal();
-        return Fail(FileIoError::WriteFailed, failed);
+    int error = FlushPending();
+    if (!error && systemCalls().fsync(m_tempFd) != 0) error = errno;
+    if (error) {
+        Discard();
+        return Fail(FileIoError::WriteFailed, error);
     }
-    if (m_original >= 0) return m_error = CopyIntoOriginal();
-    std::filesystem::rename(m_temp, m_target, ec);
-    if (ec) {
-        const int failed = ec.value();
-        std::filesystem::remove(m_temp, ec);
-        return Fail(FileIoError::RenameFailed, failed);
+    return m_inPlace ? CopyIntoOriginal() : Rename();
+}
+
+FileIoError AtomicFile::Rename()
+{
+    if (systemCalls().rename(m_temp.c_str(), m_target.c_str()) != 0) {
+        const int error = errno;
+        Discard();
+        return Fail(FileIoError::RenameFailed, error);
     }
-    syncFolderOf(m_target);
+    m_temp.clear(); // it is the target now
+    Discard();
+    if (const int error = syncFolderOf(m_target)) {
+        m_failure.notConfirmedOnDisk = true;
+        m_failure.systemError = error;
+        m_failure.file = m_path;
+    }
     return FileIoError::None;
 }
 
-// A file of several hard links: a rename would give only this name the new
-// bytes and leave the others with the old file. So the finished temporary
-// file is copied into the file itself. First the old bytes go to a second
-// file beside it; a copy that fails then puts them back, and when even that
-// fails the second file is kept, holding them: nothing is lost either way,
-// and the failure is reported.
+// The finished temporary file copied into the file itself, its old bytes in
+// a backup first, all under a lock on the file.
 FileIoError AtomicFile::CopyIntoOriginal()
 {
-    std::filesystem::path kept;
-    const int temp = openForReading(m_temp);
-    const int current = openForReading(m_target);
-    const int backup = temp >= 0 && current >= 0 ? createFileBeside(m_target, ".zibold", 0600, kept) : -1;
-    FileIoError result = FileIoError::None;
-    bool keepBackup = false;
-    if (backup < 0 || !copyContents(current, backup)) {
-        result = FileIoError::OpenFailed; // the original is untouched
-    } else if (!copyContents(temp, m_original)) {
-        result = FileIoError::WriteFailed;
-        keepBackup = !copyContents(backup, m_original);
+    const SystemCalls& calls = systemCalls();
+    int error = 0;
+    do
+        error = calls.flock(m_original, LOCK_EX) == 0 ? 0 : errno;
+    while (error == EINTR);
+    if (error) {
+        Discard();
+        return Fail(FileIoError::OpenFailed, error);
     }
-    for (int fd : {temp, current, backup})
-        if (fd >= 0) ::close(fd);
-    CloseOriginal();
-    std::error_code ec;
-    std::filesystem::remove(m_temp, ec);
-    if (backup >= 0 && !keepBackup) std::filesystem::remove(kept, ec);
-    if (result != FileIoError::None) Fail(result, errno);
-    if (keepBackup) m_failure.keptBackup = kept;
-    return result;
+    std::filesystem::path backup;
+    int backupFd = -1;
+    for (const SaveLeftoverPlace place : {SaveLeftoverPlace::Beside, SaveLeftoverPlace::TempFolder}) {
+        error =
+            createLeftover(saveLeftoverStem(m_target, SaveLeftover::Backup, place), 0600, backup, backupFd);
+        if (!error) error = copyWholeFile(m_original, backupFd);
+        if (!error) error = syncFolderOf(backup);
+        if (!error) break;
+        if (backupFd >= 0) {
+            calls.unlink(backup.c_str());
+            ::close(backupFd);
+            backupFd = -1;
+        }
+    }
+    if (error) {
+        Discard();
+        return Fail(FileIoError::WriteFailed, error);
+    }
+    const int copyError = copyWholeFile(m_tempFd, m_original);
+    const bool keepBackup = copyError && copyWholeFile(backupFd, m_original) != 0;
+    if (!keepBackup) calls.unlink(backup.c_str());
+    ::close(backupFd);
+    Discard();
+    if (!copyError) return FileIoError::None;
+    Fail(FileIoError::WriteFailed, copyError);
+    if (keepBackup) m_failure.keptBackup = backup;
+    return m_error;
 }
 
 FileIoError AtomicFile::Fail(FileIoError error, int systemError)
@@ -237,11 +284,11 @@ void AtomicFile::CloseOriginal()
 void AtomicFile::Discard()
 {
     CloseOriginal();
-    if (!m_file) return;
-    std::fclose(m_file);
-    m_file = nullptr;
-    std::error_code ec;
-    std::filesystem::remove(m_temp, ec);
+    if (!m_temp.empty()) systemCalls().unlink(m_temp.c_str());
+    m_temp.clear();
+    if (m_tempFd >= 0) ::close(m_tempFd);
+    m_tempFd = -1;
+    m_pending.clear();
 }
 
 } // namespace zib

@@ -2,54 +2,86 @@
 
 #include "platform/FileIo.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <string_view>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <vector>
 
 namespace zib {
 
-// A file written in pieces and put in place all at once: the pieces go to a
-// temporary file beside the target, and Commit flushes it to the disk and
-// renames it over the target. A file dropped before its Commit, or whose
-// writing failed, is removed and the target is left as it was: a reader
-// never sees a half-written file.
+// A file written in pieces and put in place all at once: a reader never sees
+// a half-written file, and a save that fails leaves every name of the file
+// holding its old bytes, whole, and says why.
 //
 // The target is the file the path names once its symbolic links are
 // followed: the links stay and the file they point to gets the new bytes (a
-// link to nothing gets its target made). An existing file keeps its mode,
-// and its owner and group where the system allows; a new one gets the mode
-// the user's umask gives. A file with more than one hard link is written in
-// place, so that every name shows the new bytes (see Commit).
+// link to nothing gets its target made). A file the user may not write is
+// refused (EACCES), whatever its links, and so is a folder (EISDIR). The
+// pieces go to a temporary file (platform/SaveLeftovers.h names it); Commit
+// then takes one of two roads:
+// - Renamed: the temporary file, beside the target and given its owner, group
+//   and mode (a new file: the mode the user's umask gives), is flushed to the
+//   disk and renamed over the target.
+// - In place: for a file of several hard links (a rename would give only one
+//   name the new bytes), in a folder the user may not write, or whose owner
+//   and group a new file of the user's cannot take (a group-writable file of
+//   another user), the file itself is written, so that it keeps its names,
+//   owner, group and mode. Under a lock on the file (a second save waits),
+//   its old bytes first go to a backup, beside it or else in the user's
+//   temporary folder; a copy that fails then puts them back, and where even
+//   that fails the backup is kept and named in Failure().keptBackup.
+// A temporary file or backup of an earlier save that was stopped (killed) is
+// found by name: the temporary files are removed by the next save of the
+// file, the backups are named by interruptedSaveBackups.
+//
+// The result is a failure exactly when a name of the file does not hold the
+// new bytes. So a failing flush of the temporary file or of the file written
+// in place is a failure (the old bytes stay or are put back), but a failing
+// flush of the folder after the rename, when every name holds the new bytes,
+// is not: Commit succeeds and Failure().notConfirmedOnDisk says that the
+// system could not confirm they are on the disk.
 class AtomicFile {
 public:
+    // The pieces of a copy in place
+    static constexpr size_t kCopyChunk = size_t(1) << 16;
+
     explicit AtomicFile(std::filesystem::path path);
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
-    // Writing: OpenFailed when the temporary file cannot be made (or a file
-    // written in place cannot be opened for writing), WriteFailed when a piece
-    // does not go in (later pieces are then refused too)
+    // Writing: OpenFailed when the target cannot be written or the temporary
+    // file cannot be made, WriteFailed when a piece does not go in (later
+    // pieces are then refused too)
     FileIoError Open();
     FileIoError Write(const void* bytes, size_t n);
     FileIoError Write(std::string_view text) { return Write(text.data(), text.size()); }
-    // Puts the file in place, or removes the temporary file and gives the
-    // first failure
+    // Puts the new bytes in place, or leaves the old ones and gives the first
+    // failure; the temporary file goes either way
     FileIoError Commit();
-    // What the last failure was: the file, the system's errno, a kept backup
+    // What the last failure was: the file, the system's errno of the step
+    // that failed, a kept backup; or after a success, whether it is not
+    // confirmed on the disk
     const FileIoFailure& Failure() const { return m_failure; }
 
 private:
-    void Discard();
-    void CloseOriginal();
+    FileIoError MakeTemporary(const struct stat& old, bool regular);
+    int FlushPending();
+    FileIoError Rename();
     FileIoError CopyIntoOriginal();
     FileIoError Fail(FileIoError error, int systemError);
+    void CloseOriginal();
+    void Discard();
 
     std::filesystem::path m_path;
     std::filesystem::path m_target; // m_path with its symbolic links followed
     std::filesystem::path m_temp;
-    std::FILE* m_file = nullptr;
-    int m_original = -1; // the target open for writing, when it is written in place
+    int m_tempFd = -1;
+    int m_original = -1; // the target open for reading and writing, while it is written in place
+    bool m_inPlace = false;
+    std::vector<char> m_pending; // pieces not yet in the temporary file
+    off_t m_tempSize = 0;        // bytes in the temporary file
     FileIoError m_error = FileIoError::None;
     FileIoFailure m_failure;
 };

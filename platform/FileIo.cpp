@@ -5,9 +5,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <new>
 #include <sys/mman.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace zib {
 
@@ -124,6 +126,13 @@ FileIoError writeFileAtomically(const std::filesystem::path& path, std::string_v
 {
     return writeFileAtomically(
         path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
+
+bool fileIsReadOnlyForUser(const std::filesystem::path& path)
+{
+    if (::faccessat(AT_FDCWD, path.c_str(), F_OK, AT_EACCESS) != 0) return false;
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0) return false;
+    return errno == EACCES || errno == EPERM || errno == EROFS;
 }
 
 bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b)

@@ -28,13 +28,17 @@ struct FileIoFailure {
     int systemError = 0;              // the system's errno of the failed step; 0 when it has none
     std::filesystem::path file;       // the file as the caller named it
     std::filesystem::path keptBackup; // set only when the file's old bytes now lie only there
+    // A write that succeeded, every name holding the new bytes, but whose
+    // flush of the folder failed (`systemError` says why): the system could
+    // not confirm that the bytes are on the disk
+    bool notConfirmedOnDisk = false;
     explicit operator bool() const { return error != FileIoError::None; }
 };
 
 // The system's reason for `failure` as an English text the program's text
 // tables translate ("No space left on the disk", "Permission denied", "The
-// file is read-only", "The name is too long", "The folder does not exist",
-// ...); empty when the failure has no reason of the system's.
+// file system is read-only", "The name is too long", "The folder does not
+// exist", ...); empty when the failure has no reason of the system's.
 std::string_view fileFailureReason(const FileIoFailure& failure);
 
 // Reads the whole file; fails with TooLarge past `maxSize` bytes.
@@ -57,13 +61,18 @@ FileIoError readWholeFile(const std::filesystem::path& path, FileBytes& out, uin
 // same path once made absolute and normal.
 bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 
-// Writes `bytes` to a temporary file beside `path`, flushes and closes it, then
-// renames it over `path`. On any failure the temporary file is removed and
-// `path` is left as it was: a reader never sees a half-written file. Links and
-// the file's mode, owner and group are kept as AtomicFile keeps them.
+// Whether `path` (its links followed) is a file the user may not write: a save
+// onto it is refused. False for a file that is not there.
+bool fileIsReadOnlyForUser(const std::filesystem::path& path);
+
+// Writes `bytes` to `path` all or nothing, through AtomicFile: on any failure
+// every name of the file keeps its old bytes and no temporary file is left, so
+// a reader never sees a half-written file. Links and the file's mode, owner
+// and group are kept as AtomicFile keeps them.
 FileIoError writeFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 FileIoError writeFileAtomically(const std::filesystem::path& path, std::string_view text);
-// The same, saying in `failure` what went wrong (cleared on success)
+// The same, saying in `failure` what went wrong (cleared on success, but for
+// `notConfirmedOnDisk`)
 FileIoError writeFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes,
                                 FileIoFailure& failure);
 FileIoError writeFileAtomically(const std::filesystem::path& path, std::string_view text, FileIoFailure& failure);

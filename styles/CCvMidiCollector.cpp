@@ -190,6 +190,7 @@ int CCvMidiCollector::CheckTerminator(const std::filesystem::path& pickedFile)
     if (name.empty()) name = "NEWSTYLE";
     styleName_ = utf8ToCp1252(name);
     outputPath_ = std::filesystem::path(outputBase + series_.outputSuffix);
+    if (!outputFolder_.empty()) outputPath_ = outputFolder_ / outputPath_.filename();
     FindCvFiles(prefix);
     return kSuccess;
 }

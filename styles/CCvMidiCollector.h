@@ -79,6 +79,9 @@ public:
     void SetLog(std::ostream* log);
     // The check of the collected file (none: always written).
     void SetOutputCheck(CollectOutputCheck check) { outputCheck_ = std::move(check); }
+    // The folder the collected file goes into, under the name the set gives
+    // it (empty: beside the CV files, the set's own folder)
+    void SetOutputFolder(const std::filesystem::path& folder) { outputFolder_ = folder; }
     // Clears the time-signature map and frees the track buffers.
     void FreeChannelBuffers();
 
@@ -244,6 +247,7 @@ private:
 
     std::unique_ptr<IConversionLogSink> sink_;
     CollectOutputCheck outputCheck_;
+    std::filesystem::path outputFolder_;
     int writeCursor_ = -1; // channel of the last track handed to the writer
 };
 

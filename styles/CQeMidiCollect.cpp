@@ -155,8 +155,10 @@ void CQeMidiCollect::ResetSeries()
 void CQeMidiCollect::AdjustNames(std::string& outputBase, std::string& styleName)
 {
     if (!withStyleInfo_) return;
-    if (const size_t at = outputBase.find("_tmp_"); at != std::string::npos) outputBase.resize(at);
-    if (const size_t at = styleName.find("_tmp_"); at != std::string::npos) styleName.resize(at);
+    // The last "_tmp_": the one the export put after the name (a folder or a
+    // name may hold another).
+    if (const size_t at = outputBase.rfind("_tmp_"); at != std::string::npos) outputBase.resize(at);
+    if (const size_t at = styleName.rfind("_tmp_"); at != std::string::npos) styleName.resize(at);
 }
 
 int CQeMidiCollect::MeasuredElementCount() const
@@ -454,11 +456,13 @@ int CQeMidiCollect::OnSysEx()
 
 CvCollectResult CollectQeCvMidi(const std::filesystem::path& pickedFile, const QeCvCollectSettings& settings,
                                 std::ostream* log, const QeCollectStyleInfo* styleInfo,
-                                const QeStyleItem* styleItem, const CollectOutputCheck& mayWrite)
+                                const QeStyleItem* styleItem, const CollectOutputCheck& mayWrite,
+                                const std::filesystem::path& outputFolder)
 {
     CQeMidiCollect collector;
     collector.SetLog(log);
     collector.SetOutputCheck(mayWrite);
+    collector.SetOutputFolder(outputFolder);
     collector.SetSettings(settings);
     if (styleInfo) collector.StyleInfo() = *styleInfo;
     const int code = collector.CollectCvMidiFiles(pickedFile, styleInfo != nullptr, styleItem);

@@ -145,10 +145,11 @@ private:
 
 // The collection as one call: the collector over `pickedFile`, the settings,
 // the log (may be null), and optionally the style information, the style
-// item and the check of the collected file. Returns the code, its text and
-// the collected file.
+// item, the check of the collected file and the folder it goes into (empty:
+// beside the CV files). Returns the code, its text and the collected file.
 CvCollectResult CollectQeCvMidi(const std::filesystem::path& pickedFile, const QeCvCollectSettings& settings,
                                 std::ostream* log, const QeCollectStyleInfo* styleInfo = nullptr,
-                                const QeStyleItem* styleItem = nullptr, const CollectOutputCheck& mayWrite = {});
+                                const QeStyleItem* styleItem = nullptr, const CollectOutputCheck& mayWrite = {},
+                                const std::filesystem::path& outputFolder = {});
 
 } // namespace zib

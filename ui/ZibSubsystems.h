@@ -96,9 +96,11 @@ struct ZibSubsystems {
     SettingsSheet<WqConversionValues> WqConversionSheet;
     SettingsSheet<QeConversionValues> QeConversionSheet;
 
-    // Converters of the heavy commands. The collectors write their log lines
-    // to `logPath` and ask `mayWrite` about the collected file before they
-    // start; the PSR converter writes its dump log to `dumpLogPath`.
+    // Converters of the heavy commands. The collectors ask `mayWrite` about
+    // the collected file before they start, and then about their log
+    // `logPath`, which they write whole once they ran (not at all when the
+    // collected file was refused); the PSR converter writes its dump log to
+    // `dumpLogPath` (empty: none).
     using CollectCommand = std::function<CollectResult(const std::string& chosenPath, const std::string& logPath,
                                                        const std::function<bool(const std::string&)>& mayWrite)>;
     CollectCommand CollectWqCvMidi;

@@ -11,7 +11,7 @@ bool CMeasureTable::Build(CMidiParserEx& sequence)
     m_built = false;
     m_division = sequence.GetDivision() != 0 ? sequence.GetDivision() : 96;
     const auto& events = sequence.GetEvents();
-    if (!events.empty() && events.back()->measure + 1 >= kMaxMeasures) return false;
+    if (!events.empty() && events.back()->measure >= kSongMeasures) return false;
     for (uint32_t m = 0; m < kMaxMeasures; ++m) {
         Row& r = m_rows[m];
         r.firstEvent = 0;

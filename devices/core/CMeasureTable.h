@@ -14,6 +14,10 @@ class CMidiParserEx;
 class CMeasureTable {
 public:
     static constexpr uint32_t kMaxMeasures = 2000;
+    // The measures a song may hold (counted from 0, its events lie before
+    // this one): the table takes no song whose last event lies in the last
+    // measure of the table or later.
+    static constexpr uint32_t kSongMeasures = kMaxMeasures - 1;
 
     struct Row {
         uint32_t firstEvent = 0;
@@ -24,7 +28,7 @@ public:
     };
 
     // Fills the table from the sequence (growing its map to 2000 measures);
-    // false when the song's last event lies in measure 1999 or later
+    // false when the song's last event lies in measure kSongMeasures or later
     bool Build(CMidiParserEx& sequence);
     bool IsBuilt() const { return m_built; }
 

@@ -11,9 +11,13 @@
 #include "devices/core/PlaybackTexts.h"
 #include "devices/core/PlaybackUi.h"
 #include "midi/CMidiParserEx.h"
+#include "midi/MidiVarLen.h"
+#include "ui/texts/UiText.h"
 
 #include <algorithm>
 #include <new>
+#include <optional>
+#include <string>
 
 namespace zib {
 
@@ -428,6 +432,7 @@ void PlaybackEngine::SyncEditorsToTick(uint32_t tick)
 void PlaybackEngine::ChangeCurrentTempo(uint32_t bpm)
 {
     bool failed = false;
+    std::optional<uint32_t> lateFrom; // a new event would lie past the last tick of a song
     {
         std::lock_guard lock(m_mutex);
         if (bpm == 0 || bpm > 255 || bpm == m_tempoShown) return;
@@ -471,12 +476,20 @@ void PlaybackEngine::ChangeCurrentTempo(uint32_t bpm)
                 if (isTempoEvent(*events[size_t(i)])) first = false;
             if (first) m_initialTempo = bpm;
         } else {
-            // No tempo event yet: a new one at the position, after the events of its tick.
-            std::unique_ptr<CMidiEvent> e(new (std::nothrow) CMidiEvent);
-            if (!e) {
+            // No tempo event yet: a new one at the position, after the events
+            // of its tick. A song's events lie within the measures of its bar
+            // grid but its last one, and where a file's gaps reach.
+            const uint32_t at = playing ? m_playedTick : MbtToTicks(m_posMeasure, m_posBeat, m_posTick);
+            const uint32_t past = m_measures.IsBuilt()
+                                      ? std::min(m_measures.At(CMeasureTable::kSongMeasures).startTick, kMidiVarLenLimit)
+                                      : kMidiVarLenLimit;
+            const bool late = past > 0 && at >= past;
+            std::unique_ptr<CMidiEvent> e(late ? nullptr : new (std::nothrow) CMidiEvent);
+            if (late) {
+                lateFrom = past - 1;
+            } else if (!e) {
                 failed = true;
             } else {
-                const uint32_t at = playing ? m_playedTick : MbtToTicks(m_posMeasure, m_posBeat, m_posTick);
                 const uint8_t bytes[6] = {0xFF, 0x51, 0x03, uint8_t(tempo >> 16), uint8_t(tempo >> 8), uint8_t(tempo)};
                 e->SetData(bytes, 6);
                 e->status = 0xFF;
@@ -507,6 +520,19 @@ void PlaybackEngine::ChangeCurrentTempo(uint32_t bpm)
     }
     if (failed) {
         m_ui.ShowMessage(kMsgCreateTempoEvent, "ChangeCurrentTempo", PlaybackIcon::Exclamation);
+        return;
+    }
+    if (lateFrom) {
+        uint32_t m = 0, b = 0, t = 0;
+        TicksToMbt(*lateFrom, m, b, t);
+        std::string at = FormatPositionText(m, b, t);
+        at.erase(0, at.find_first_not_of(' '));
+        at.erase(at.find_last_not_of(' ') + 1);
+        std::string text = UiText(
+            "Events cannot lie past %s, the last position of a song that the program can save and open again.",
+            m_host.Language());
+        if (const size_t slot = text.find("%s"); slot != std::string::npos) text.replace(slot, 2, at);
+        m_ui.ShowFailure(text, "ChangeCurrentTempo", PlaybackIcon::Exclamation);
         return;
     }
     m_ui.RefreshTempoEditor();

@@ -11,6 +11,9 @@ namespace zib {
 namespace {
 
 constexpr uint32_t kMaxTime = 0x7FFFFFFF;
+// The digits of a time or duration: as many as the largest the list shows
+// (a song's times stay below 2^28 ticks, nine digits)
+constexpr size_t kTimeDigits = 9;
 constexpr int kMaxWheel = 16383;
 constexpr uint32_t kDurationMeasures = 16; // a duration step keeps the end inside the first 16 measures
 constexpr size_t kTextLimit = 255;
@@ -85,7 +88,7 @@ std::optional<EventCellEditModel> EventCellEditModel::Start(const CellEditStart&
     switch (start.column) {
     case 1:
         m.text_ = leftAligned(start.time, 8);
-        m.limit_ = 8;
+        m.limit_ = kTimeDigits;
         m.hasSpin_ = true;
         m.spinMax_ = int(kMaxTime);
         m.spinPosition_ = int(start.time & 0xFFFF);
@@ -143,7 +146,7 @@ std::optional<EventCellEditModel> EventCellEditModel::Start(const CellEditStart&
     case 7:
         if (!context) return std::nullopt;
         m.text_ = leftAligned(start.duration, 8);
-        m.limit_ = 8;
+        m.limit_ = kTimeDigits;
         m.hasSpin_ = true;
         m.spinMax_ = int(kMaxTime);
         m.spinPosition_ = int(start.duration & 0xFFFF);
@@ -164,7 +167,7 @@ bool EventCellEditModel::AcceptsChar(char32_t c) const
 std::optional<EventCellEditModel::Correction> EventCellEditModel::TextChanged(std::string_view text)
 {
     if (start_.column == 1) {
-        const uint64_t value = leadingNumber(text, 9);
+        const uint64_t value = leadingNumber(text, kTimeDigits);
         if (value < kMaxTime) time_ = uint32_t(value);
         spinPosition_ = int(time_ & 0xFFFF);
         return std::nullopt;
@@ -203,7 +206,7 @@ std::string EventCellEditModel::Spin(int step, std::string_view text)
     const bool up = step > 0;
     switch (start_.column) {
     case 1: {
-        const uint64_t t = leadingNumber(text, 9);
+        const uint64_t t = leadingNumber(text, kTimeDigits);
         time_ = uint32_t(up ? std::min<uint64_t>(t + 1, kMaxTime) : (t > 0 ? t - 1 : 0));
         return leftAligned(time_, 8);
     }
@@ -237,7 +240,7 @@ std::string EventCellEditModel::Spin(int step, std::string_view text)
         spinPosition_ = data2_;
         return leftAligned(uint64_t(data2_), 2);
     case 7: {
-        uint64_t d = leadingNumber(text, 9);
+        uint64_t d = leadingNumber(text, kTimeDigits);
         if (up) {
             const uint64_t next = uint64_t(start_.time) + d + 1;
             if (context_ && next <= kMaxTime && context_->FromTick(uint32_t(next)).bar < kDurationMeasures) ++d;
@@ -273,7 +276,7 @@ CellEditResult EventCellEditModel::Ok(std::string_view text) const
     r.duration = duration_;
     switch (start_.column) {
     case 1:
-        r.time = uint32_t(std::min<uint64_t>(leadingNumber(text, 9), kMaxTime));
+        r.time = uint32_t(std::min<uint64_t>(leadingNumber(text, kTimeDigits), kMaxTime));
         break;
     case 2:
         if (context_) r.time = ParsePositionText(text.substr(0, 10), context_).tick;
@@ -295,7 +298,7 @@ CellEditResult EventCellEditModel::Ok(std::string_view text) const
         break;
     case 7:
         // The typed duration counts as well as a stepped one.
-        r.duration = uint32_t(std::min<uint64_t>(leadingNumber(text, 9), kMaxTime));
+        r.duration = uint32_t(std::min<uint64_t>(leadingNumber(text, kTimeDigits), kMaxTime));
         break;
     default:
         break;

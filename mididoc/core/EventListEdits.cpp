@@ -733,8 +733,10 @@ EditResult EventListModel::ShiftEvents(const std::vector<int>& rows)
         m_owner.ListHooks().Views().Thaw();
         return EditResult::Nothing;
     }
-    ShiftMarkedEvents(*sequence, m_owner.ListUndo(), kMarkShift, int64_t(*newTime) - int64_t(oldTime));
+    const EditResult shifted = ShiftMarkedEvents(*sequence, m_owner.ListUndo(), m_owner.ListHooks().Reports(),
+                                                 kMarkShift, int64_t(*newTime) - int64_t(oldTime));
     m_owner.ListHooks().Views().Thaw();
+    if (shifted == EditResult::Failed) return shifted;
     m_owner.ListSetModified();
     RefillRows();
     return EditResult::Done;
@@ -744,10 +746,11 @@ EditResult EventListModel::OnUtilDumpToText(std::string_view title)
 {
     CMidiParserEx* sequence = Sequence();
     if (!sequence) return EditResult::Nothing;
+    const std::filesystem::path file = m_owner.ListFolder() / "EventListTxtDump.txt";
+    if (!m_owner.ListHooks().Dialogs().MayReplaceMadeFile(file, "OnUtilDumpToText")) return EditResult::Cancelled;
     RefillRows();
     const std::string text =
         EventListTextDump(*sequence, utf8ToCp1252(title), m_policy.DumpStyle(), m_owner.ListKeyAlphabet());
-    const std::filesystem::path file = m_owner.ListFolder() / "EventListTxtDump.txt";
     MidiDocReports& reports = m_owner.ListHooks().Reports();
     if (writeFileAtomically(file, text) != FileIoError::None) {
         DocMessage m;

@@ -253,7 +253,8 @@ bool EventPasteEngine::ApplyHeaders(const EventClipboardBlock& block, const Even
     return true;
 }
 
-void EventPasteEngine::CountLeftOut(const EventClipboardBlock& block, const PasteDlgValues& choice, int lowest)
+void EventPasteEngine::CountLeftOut(const EventClipboardBlock& block, const EventClipboardSupplement& supplement,
+                                    const PasteDlgValues& choice, int lowest)
 {
     std::set<int64_t> left;
     auto landsOutside = [&](int64_t source) {
@@ -263,9 +264,15 @@ void EventPasteEngine::CountLeftOut(const EventClipboardBlock& block, const Past
     };
     for (const ClipboardEventRecord& r : block.records)
         if (r.track != 0 && landsOutside(r.track)) left.insert(r.track);
+    // A track copied without events counts when it has first values to give
+    // (a selected row of no track has none), or, where the supplement does
+    // not tell them, a name.
     if (m_doc)
-        for (const ClipboardTrackHeader& h : block.headers)
-            if (landsOutside(int64_t(h.trackIndex) + 1)) left.insert(int64_t(h.trackIndex) + 1);
+        for (size_t k = 0; k < block.headers.size(); ++k) {
+            const ClipboardTrackHeader& h = block.headers[k];
+            const bool holds = k < supplement.firstValues.size() ? supplement.firstValues[k] != 0 : !h.name.empty();
+            if (holds && landsOutside(int64_t(h.trackIndex) + 1)) left.insert(int64_t(h.trackIndex) + 1);
+        }
     m_leftOut = left.size();
 }
 
@@ -306,7 +313,7 @@ EditResult EventPasteEngine::Paste(const EventClipboardBlock& block,
     int lowest = 64;
     for (const auto& h : block.headers)
         lowest = std::min<int64_t>(lowest, int64_t(h.trackIndex) + 1);
-    if (m_mode != Mode::TrackList) CountLeftOut(block, c, lowest);
+    if (m_mode != Mode::TrackList) CountLeftOut(block, supplement, c, lowest);
     for (int t = 1; t <= 64; ++t) {
         const CTrackInfo* record = m_doc ? m_doc->TrackRecord(t - 1) : nullptr;
         m_hadEvents[size_t(t)] = record ? record->totalEvents > 0 : m_sequence.GetTrackTotalEvents(t) > 0;
@@ -426,6 +433,12 @@ EditResult EventPasteEngine::Paste(const EventClipboardBlock& block,
         place.ToArray();
         m_sequence.Renumber(0);
         if (ok && m_mode != Mode::TrackList) ok = ApplyHeaders(block, supplement, c, lowest, groupStart);
+        // A pasted time signature of shorter measures may carry the song
+        // past the measures it may hold.
+        if (ok && m_mapChanged && !WithinSongMeasures(m_sequence)) {
+            m_tooLate = true;
+            ok = false;
+        }
     }
     if (!ok) {
         // Nothing of a failed paste stays: its group is taken back and kept on neither stack.

@@ -32,11 +32,12 @@ class MidiDocReports;
 // it; a time signature moves to its measure start and changes the map.
 // Every change is recorded in the undo manager, the first record opening the
 // group. A failure half way (no memory, a track setter that fails) takes the
-// group back, so the document is as before. A paste that would put an event
-// past the last tick the file writer can write is refused before any change.
+// group back, so the document is as before.
 // A track header gives an empty target track only the first values its
 // track had, when the supplement tells them. The tracks that would land past
-// track 64 are left out and counted.
+// track 64 are left out and those that hold something counted. A paste that
+// would put an event past the last tick a song may hold (a time signature of
+// shorter measures may carry the song past it) is refused or taken back.
 class EventPasteEngine {
 public:
     enum class Mode { Document, WholeList, TrackList };
@@ -71,8 +72,10 @@ private:
     // The header's first values that `has` names (EventClipboardSupplement's
     // bits) through the document's track setters
     bool SetFirstValues(const ClipboardTrackHeader& h, uint8_t has, int track, uint32_t& groupStart);
-    // Counts the source tracks that land outside tracks 1-64
-    void CountLeftOut(const EventClipboardBlock& block, const PasteDlgValues& choice, int lowest);
+    // Counts the source tracks that hold something (events, or first values
+    // the supplement tells) and land outside tracks 1-64
+    void CountLeftOut(const EventClipboardBlock& block, const EventClipboardSupplement& supplement,
+                      const PasteDlgValues& choice, int lowest);
 
     Mode m_mode;
     CMidiParserEx& m_sequence;

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace zib {
@@ -74,7 +75,8 @@ struct OldPlace {
 
 } // namespace
 
-bool ShiftMarkedEvents(CMidiParserEx& sequence, CUndoManager& undo, uint16_t mark, int64_t distance)
+EditResult ShiftMarkedEvents(CMidiParserEx& sequence, CUndoManager& undo, MidiDocReports& reports, uint16_t mark,
+                             int64_t distance)
 {
     uint32_t earliest = std::numeric_limits<uint32_t>::max(), latest = 0;
     size_t marked = 0;
@@ -87,12 +89,15 @@ bool ShiftMarkedEvents(CMidiParserEx& sequence, CUndoManager& undo, uint16_t mar
             ++marked;
         }
     }
-    distance = marked == 0 ? 0 : LimitShift(sequence, distance, earliest, latest);
-    if (distance == 0) {
+    const std::optional<int64_t> limited = marked == 0 ? 0 : LimitShift(sequence, distance, earliest, latest);
+    if (!limited || *limited == 0) {
         for (const auto& ep : sequence.GetEvents())
             if (ep->state == mark) ep->state = 0;
-        return false;
+        if (limited) return EditResult::Nothing;
+        reports.Report(LateTimeMessage(sequence, "ShiftEvents"));
+        return EditResult::Failed;
     }
+    distance = *limited;
 
     // The marked events' places before the move, by their old position; the
     // rest of each snapshot is the event as it is after the move.
@@ -150,7 +155,7 @@ bool ShiftMarkedEvents(CMidiParserEx& sequence, CUndoManager& undo, uint16_t mar
         }
     }
     sequence.Renumber(0);
-    return true;
+    return EditResult::Done;
 }
 
 } // namespace zib

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace zib {
 
@@ -159,6 +160,14 @@ public:
                                                             const std::filesystem::path& /*folder*/)
     {
         return std::nullopt;
+    }
+    // Whether a file whose name the program made (a text dump, a conversion
+    // log) may be written: refused, once the user was told, while an open
+    // document holds it, and asked about when it exists; the question under
+    // `caption` (English, shown in the user's language). Without windows: yes.
+    virtual bool MayReplaceMadeFile(const std::filesystem::path& /*file*/, std::string_view /*caption*/)
+    {
+        return true;
     }
     // The Save As dialog of a MIDI-to-style conversion (Wq series: with its model list)
     virtual std::optional<MidiToStyleTarget> MidiToStyleFile(StyleSeries /*series*/, const std::string& /*defaultName*/,

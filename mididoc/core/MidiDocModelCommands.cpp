@@ -47,8 +47,11 @@ std::filesystem::path MidiDocModel::DumpFilePath() const
 EditResult MidiDocModel::OnFileTextDump()
 {
     if (m_tracks.empty()) return EditResult::Unavailable;
-    m_hooks.Views().CloseViewer();
+    // The dump's name is made from the song's: a file of that name is the
+    // user's to give up (asked), or another document's (refused).
     const std::filesystem::path output = DumpFilePath();
+    if (!m_hooks.Dialogs().MayReplaceMadeFile(output, "MIDI File Text Dump")) return EditResult::Cancelled;
+    m_hooks.Views().CloseViewer();
     if (DumpMidiToTextFile(output, utf8ToCp1252(m_path.string())) != 0) {
         Report(kMsgCannotUpdateDescription, "");
         return EditResult::Failed;
@@ -100,10 +103,13 @@ EditResult MidiDocModel::RunMidiToStyle(bool qe)
     }
     const char* caption = qe ? "OnUtilMidiToQeSty" : "OnUtilMidiToSty";
     MidiToStyleOutcome outcome;
+    // A log the user keeps, or another document holds, leaves the conversion without one.
     const std::filesystem::path logPath = m_folder / std::string(kMidiToStyleLogName);
+    const bool logged = m_hooks.Dialogs().MayReplaceMadeFile(logPath, caption);
     {
         WaitCursor wait(m_hooks.Reports());
-        outcome = zib::RunMidiToStyle(m_rawImage, series, target->path, model, m_settings, logPath);
+        outcome = zib::RunMidiToStyle(m_rawImage, series, target->path, model, m_settings,
+                                      logged ? logPath : std::filesystem::path());
     }
     if (outcome.code == 0) {
         m_hooks.Views().OpenDocument(target->path);

@@ -15,6 +15,7 @@
 #include "mididoc/core/PairIndex.h"
 #include "mididoc/core/SequenceEdits.h"
 #include "mididoc/core/TrackPropertiesDlgModel.h"
+#include "mididoc/core/WritableTime.h"
 #include "platform/Cp1252.h"
 
 #include <algorithm>
@@ -531,14 +532,14 @@ EditResult MidiDocModel::ShiftSelectedTracksFromThru(const std::vector<int>& sel
     const std::vector<int32_t> movedAlone = NoteOffsMarkedAlone(kMarkShift);
     m_hooks.Views().Freeze();
     const size_t records = m_undo.UndoCount();
-    const bool moved = ShiftMarkedEvents(m_sequence, m_undo, kMarkShift, amount);
-    if (moved) {
+    const EditResult moved = ShiftMarkedEvents(m_sequence, m_undo, m_hooks.Reports(), kMarkShift, amount);
+    if (moved == EditResult::Done) {
         MendNotePairs(movedAlone, m_undo.UndoCount() > records);
         for (int t = 1; t <= 64; ++t)
             RefreshTrackCounts(t);
     }
     m_hooks.Views().Thaw();
-    if (!moved) return EditResult::Nothing;
+    if (moved != EditResult::Done) return moved;
     m_hooks.Views().Redraw();
     m_hooks.Views().Refill();
     m_modified = true;
@@ -558,11 +559,13 @@ EditResult MidiDocModel::ChangeDivision()
     const auto division = m_hooks.Dialogs().MidiClock(m_division);
     if (!division) return EditResult::Cancelled;
     if (*division == m_division || *division == 0) return EditResult::Nothing;
-    // The song's times grow with the division: the last one stays where the file writer can write it.
+    // The song's times change with the division: the last one stays within
+    // the limit of a song at the new division.
     const uint64_t last = m_sequence.GetEventCount() ? m_sequence.GetEvents().back()->time : 0;
-    if ((last * *division + m_division / 2) / m_division >= kMidiVarLenLimit) {
+    if ((last * *division + m_division / 2) / m_division > LastWritableTickAt(m_sequence, *division)) {
         DocMessage m;
-        m.uiText = "At %s ticks per quarter note the song would run past the last time a MIDI file can hold.";
+        m.uiText = "At %s ticks per quarter note the song would run past the last position of a song that the "
+                   "program can save and open again.";
         m.extra = std::to_string(*division);
         m.caption = "ChangeDivision";
         m_hooks.Reports().Report(m);

@@ -50,7 +50,7 @@ MidiToStyleOutcome RunMidiToStyle(std::span<const uint8_t> image, StyleSeries se
         outcome.code = r.code;
         outcome.errorText = r.errorText;
     }
-    outcome.logWritten = writeFileAtomically(logPath, log.str()) == FileIoError::None;
+    outcome.logWritten = !logPath.empty() && writeFileAtomically(logPath, log.str()) == FileIoError::None;
     return outcome;
 }
 

@@ -36,8 +36,8 @@ struct MidiToStyleOutcome {
 // Converts the file image into the style file `target`: the Wq-series
 // converter for `model`, or the Qe-series converter (model 'F'), with the
 // conversion settings of the moment. The log is built in memory and written
-// to `logPath` once, whatever the outcome; the style file is written whole
-// or not at all.
+// to `logPath` once, whatever the outcome (an empty path: no log); the style
+// file is written whole or not at all.
 MidiToStyleOutcome RunMidiToStyle(std::span<const uint8_t> image, StyleSeries series,
                                   const std::filesystem::path& target, uint32_t model, const ZibSettings& settings,
                                   const std::filesystem::path& logPath);

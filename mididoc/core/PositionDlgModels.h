@@ -29,6 +29,9 @@ public:
     virtual ~MeasureContext() = default;
     virtual uint32_t ToTick(uint32_t bar, uint32_t beat, uint32_t tickInBeat) const = 0;
     virtual PositionRecord FromTick(uint32_t tick) const = 0;
+    // The last tick a position may name; ToTick reads a later position as
+    // the tick after it
+    virtual uint32_t LastTick() const { return UINT32_MAX - 1; }
 };
 
 // The text of a position: "%3d:%02d:%03d", bar and beat from 1.

@@ -1,5 +1,7 @@
 #include "mididoc/core/PositionEditAModel.h"
 
+#include <algorithm>
+
 namespace zib {
 
 std::string PositionEditAModel::FocusGained(uint32_t tick, const MeasureContext& context)
@@ -15,17 +17,18 @@ PositionEditAModel::Commit PositionEditAModel::FocusLost(std::string_view text, 
         cancel_ = false;
         return {FormatPositionText(context.FromTick(tick_)), std::nullopt};
     }
-    const PositionRecord p = ParsePositionText(text.substr(0, kReadLimit), &context);
-    tick_ = p.tick;
-    return {FormatPositionText(p), p.tick};
+    // A position past the last a song may hold goes to that one, and the
+    // field shows where it went.
+    tick_ = std::min(ParsePositionText(text.substr(0, kReadLimit), &context).tick, context.LastTick());
+    return {FormatPositionText(context.FromTick(tick_)), tick_};
 }
 
 std::string PositionEditAModel::Spin(int step, std::string_view text, const MeasureContext& context)
 {
-    uint32_t tick = ParsePositionText(text.substr(0, kReadLimit), &context).tick;
-    if (step > 0)
+    uint32_t tick = std::min(ParsePositionText(text.substr(0, kReadLimit), &context).tick, context.LastTick());
+    if (step > 0 && tick < context.LastTick())
         ++tick;
-    else if (tick > 0)
+    else if (step < 0 && tick > 0)
         --tick;
     return FormatPositionText(context.FromTick(tick));
 }

@@ -17,6 +17,11 @@ PositionRecord PositionEditBModel::Parse(std::string_view text) const
     return ParsePositionText(text.substr(0, kLimit), context_);
 }
 
+bool PositionEditBModel::Holds(const PositionRecord& p) const
+{
+    return p.bar + 1 <= kMaxMeasure && (!context_ || p.tick <= context_->LastTick());
+}
+
 std::string PositionEditBModel::StartText() const
 {
     return FormatPositionText(context_ ? context_->FromTick(tick_) : start_);
@@ -34,7 +39,7 @@ std::optional<PositionEditBModel::Correction> PositionEditBModel::TextChanged(st
     const bool cut = end < text.size();
     std::string kept(text.substr(0, end));
     const PositionRecord p = Parse(kept);
-    if (p.bar + 1 <= kMaxMeasure) {
+    if (Holds(p)) {
         tick_ = p.tick;
         if (cut) return Correction{kept, false};
         return std::nullopt;
@@ -49,7 +54,7 @@ PositionEditBModel::Correction PositionEditBModel::Spin(int step, std::string_vi
     uint32_t tick = Parse(text).tick;
     bool bell = false;
     if (step > 0) {
-        if (context_ && context_->FromTick(tick + 1).bar + 1 <= kMaxMeasure)
+        if (context_ && tick < context_->LastTick() && Holds(context_->FromTick(tick + 1)))
             ++tick;
         else
             bell = true;

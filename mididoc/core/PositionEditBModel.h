@@ -11,7 +11,7 @@ namespace zib {
 
 // The bar:beat:tick field of the MIDI dialogs (Go To, From/Thru, Marker,
 // Tempo, Paste, Shift): one absolute tick, typed as a position up to the
-// 999th measure.
+// 999th measure and the last tick a song may hold (MeasureContext::LastTick).
 class PositionEditBModel {
 public:
     static constexpr uint32_t kMaxMeasure = 999; // counted from 1
@@ -33,8 +33,8 @@ public:
     static bool AcceptsChar(char32_t c);
 
     // Every change of the text. The text is cut at its first character that
-    // is no digit, ':' or blank; a position past the 999th measure loses its
-    // last character. Nothing when the text stays as typed, else the text to
+    // is no digit, ':' or blank; a position past the 999th measure or the
+    // last tick loses its last character. Nothing when the text stays as typed, else the text to
     // write back (caret at its end) and whether to ring the bell.
     struct Correction {
         std::string text;
@@ -42,8 +42,8 @@ public:
     };
     std::optional<Correction> TextChanged(std::string_view text);
 
-    // One spin step: up adds a tick unless that passes the 999th measure
-    // (bell), down takes one unless at 0.
+    // One spin step: up adds a tick unless that passes the 999th measure or
+    // the last tick (bell), down takes one unless at 0.
     Correction Spin(int step, std::string_view text);
 
     // Focus lost: the text becomes the tick (0 without a map).
@@ -53,6 +53,8 @@ public:
 
 private:
     PositionRecord Parse(std::string_view text) const;
+    // Whether the field takes the position
+    bool Holds(const PositionRecord& p) const;
 
     PositionRecord start_;
     uint32_t tick_;

@@ -15,10 +15,20 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace zib {
 
 namespace {
+
+// Whether a master-track event would go to `tick` past the last a song may
+// hold; the refusal is said
+bool lateMasterTick(MidiDocModel& doc, uint32_t tick, const char* caption)
+{
+    if (tick <= LastWritableTick(doc.Sequence())) return false;
+    doc.Hooks().Reports().Report(LateTimeMessage(doc.Sequence(), caption));
+    return true;
+}
 
 constexpr std::array<std::string_view, 6> kTitles = {
     "%s - Master Track - TimeSig Events", "%s - Master Track - Markers",      "%s - Master Track - Tempo Events",
@@ -300,6 +310,7 @@ EditResult TempoTrackModel::InsertMasterEvent(std::vector<uint8_t> raw, uint32_t
                                               std::shared_ptr<const RetimeStep> retime)
 {
     CMidiParserEx& sequence = m_doc.Sequence();
+    if (lateMasterTick(m_doc, time, caption)) return EditResult::Failed;
     auto e = MidiDocAllocator::NewEvent();
     std::vector<uint8_t> bytes;
     if (!e || !MidiDocAllocator::Resize(bytes, raw.size())) {
@@ -385,6 +396,15 @@ EditResult TempoTrackModel::CreateTimeSigEvent(int row, bool edit)
     // measure past the 999th are refused.
     const uint8_t d = chosen->denominator;
     if (chosen->numerator == 0 || m >= 999 || d == 0 || (d & (d - 1)) != 0) return EditResult::Nothing;
+    // A file's signature of whole-note beats is one the reader refuses: the
+    // song would not open again.
+    if (d == 1) {
+        DocMessage refused;
+        refused.uiText = "A beat value of 1 cannot be saved: the program could not open the song again.";
+        refused.caption = "CreateTimeSigEvent";
+        m_doc.Hooks().Reports().Report(refused);
+        return EditResult::Failed;
+    }
 
     // The signature at measure m is modified, a new one made otherwise; the
     // next signature ends the range.
@@ -414,6 +434,14 @@ EditResult TempoTrackModel::CreateTimeSigEvent(int row, bool edit)
     if (!sequence.SetTimeSignature(int32_t(m), chosen->numerator, chosen->denominator, end) ||
         !retime->Retime(sequence)) {
         result = EditResult::Failed;
+    } else if (!WithinSongMeasures(sequence) || sequence.GetMeasureStartTick(m) > LastWritableTick(sequence)) {
+        // Shorter measures would carry the song past the measures it may
+        // hold: the map goes back as it was.
+        const DocMessage late = LateTimeMessage(sequence, "CreateTimeSigEvent");
+        retime->Undo(sequence);
+        m_doc.Hooks().Views().Thaw();
+        m_doc.Hooks().Reports().Report(late);
+        return EditResult::Failed;
     } else if (existing) {
         std::span<const uint8_t> data;
         if (MetaData(*existing, data) && data.size() >= 2) {
@@ -476,6 +504,7 @@ EditResult TempoTrackModel::EditTempoEvent(int row)
     if (chosen->bpm < kMinBpm || chosen->bpm > kMaxBpm) return EditResult::Nothing;
     const uint32_t micros = chosen->bpm == values.bpm ? oldMicros : 60000000u / uint32_t(chosen->bpm);
     if (micros == oldMicros && chosen->tick == e->time) return EditResult::Nothing;
+    if (chosen->tick != e->time && lateMasterTick(m_doc, chosen->tick, "EditTempoEvent")) return EditResult::Failed;
     std::span<const uint8_t> data;
     if (!MetaData(*e, data) || data.size() < 3) return EditResult::Nothing;
     const size_t index = IndexOf(e);
@@ -503,6 +532,7 @@ EditResult TempoTrackModel::EditMarker(int row, uint8_t type)
     if (!chosen) return EditResult::Cancelled;
     const std::string text = utf8ToCp1252(chosen->text);
     if (text == metaText(*e) && chosen->tick == e->time) return EditResult::Nothing;
+    if (chosen->tick != e->time && lateMasterTick(m_doc, chosen->tick, "EditMarker")) return EditResult::Failed;
     std::vector<uint8_t> raw =
         metaBytes(type, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
     std::vector<uint8_t> bytes;
@@ -597,6 +627,19 @@ EditResult TempoTrackModel::DeleteSelectedEvents(const std::vector<int>& rows)
         sequence.RemoveEvent(index);
         sequence.Renumber(0);
     }
+    if (mapChanged && !WithinSongMeasures(sequence)) {
+        // The measures of a signature taken away would carry the song past
+        // the measures it may hold: the deletion is taken back.
+        const DocMessage late = LateTimeMessage(sequence, "DeleteSelectedEvents");
+        if (m_doc.UndoManager().RollBackOpenGroup()) {
+            m_doc.Hooks().Views().Thaw();
+            RefillList();
+            m_doc.Hooks().Views().RebuildBarList();
+            m_doc.Hooks().Views().Refill();
+            m_doc.Hooks().Reports().Report(late);
+            return EditResult::Failed;
+        }
+    }
     m_doc.Hooks().Views().Thaw();
     Changed();
     if (mapChanged) m_doc.Hooks().Views().RebuildBarList();
@@ -626,7 +669,13 @@ EditResult TempoTrackModel::ShiftEvents(const std::vector<int>& rows)
         earliest = std::min(earliest, e->time);
         latest = std::max(latest, e->time);
     }
-    distance = LimitShift(sequence, distance, earliest, latest);
+    const std::optional<int64_t> limited = LimitShift(sequence, distance, earliest, latest);
+    if (!limited) {
+        m_doc.Hooks().Reports().Report(LateTimeMessage(sequence, "ShiftEvents"));
+        return EditResult::Failed;
+    }
+    distance = *limited;
+    if (distance == 0) return EditResult::Nothing;
     if (distance > 0) std::reverse(marked.begin(), marked.end());
     WaitCursor wait(m_doc.Hooks().Reports());
     m_doc.Hooks().Views().Freeze();

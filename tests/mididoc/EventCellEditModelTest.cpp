@@ -45,7 +45,7 @@ TEST(EventCellEditModel, ModeTableGivesTextLimitReadOnlyAndSpin)
         bool spin;
         int spinMin, spinMax, spinPos;
     } cases[] = {
-        {1, 0x90, "1000    ", 8, false, true, 0, 0x7FFFFFFF, 1000},
+        {1, 0x90, "1000    ", 9, false, true, 0, 0x7FFFFFFF, 1000},
         {2, 0x90, "  3:01:040", 10, false, true, 0, 0x7FFFFFFF, 0},
         {3, 0x90, "3 ", 2, true, true, 1, 16, 3},
         {5, 0x90, "C4", 0, true, true, 0, 127, 60},
@@ -53,7 +53,7 @@ TEST(EventCellEditModel, ModeTableGivesTextLimitReadOnlyAndSpin)
         {5, 0xE0, "12860", 0, false, true, 0, 16383, 100 * 128 + 60},
         {5, 0xB0, "60 ", 3, false, true, 0, 127, 60},
         {6, 0xB0, "100", 3, false, true, 0, 127, 100},
-        {7, 0x90, "240     ", 8, false, true, 0, 0x7FFFFFFF, 240},
+        {7, 0x90, "240     ", 9, false, true, 0, 0x7FFFFFFF, 240},
     };
     for (const auto& c : cases) {
         const EventCellEditModel m = open(cell(c.column, c.statusClass));
@@ -65,6 +65,10 @@ TEST(EventCellEditModel, ModeTableGivesTextLimitReadOnlyAndSpin)
         EXPECT_EQ(m.SpinMax(), c.spinMax) << c.column;
         EXPECT_EQ(m.SpinPosition(), c.spinPos) << c.column;
     }
+    // The largest time a list shows has nine digits: a time and a duration
+    // of nine are taken whole.
+    EXPECT_EQ(open(cell(1, 0x90)).Ok("268435400").time, 268435400u);
+    EXPECT_EQ(open(cell(7, 0x90)).Ok("268435400").duration, 268435400u);
     // The event code has its own dialog; unknown columns have no editor.
     EXPECT_FALSE(EventCellEditModel::Start(cell(4, 0x90), &fourFour));
     EXPECT_FALSE(EventCellEditModel::Start(cell(0, 0x90), &fourFour));

@@ -18,6 +18,9 @@ using namespace zib::test;
 
 namespace {
 
+const std::string kLateText =
+    "Events cannot lie past %s, the last position of a song that the program can save and open again.";
+
 uint32_t u32(const std::vector<uint8_t>& b, size_t at)
 {
     return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
@@ -273,6 +276,71 @@ TEST(EventClipboard, TracksOutsideTheDocumentAreSkipped)
     EXPECT_TRUE(f.reports.messages.empty());
 }
 
+TEST(EventClipboard, AllRowsCopiedCountOnlyTheTracksThatHoldSomething)
+{
+    // Every row of the track list selected (Ctrl+A) in a song of three
+    // tracks, copied from its start and from bar 2 (the first values then
+    // travel in the headers alone), pasted at track 63 and at 62 of another
+    // song: the 61 rows of no track are no tracks left out.
+    for (uint32_t from : {0u, 384u}) {
+        SCOPED_TRACE(from);
+        DocFixture a(smallSong(3, 8));
+        a.doc->m_RowSelected.fill(1);
+        a.dialogs.copyKinds = CopyEventKinds{};
+        ASSERT_EQ(a.doc->CopyToClipboardFromThru(from, 10000), EditResult::Done);
+        for (auto [start, leftOut] : {std::pair{63, "1"}, std::pair{62, ""}}) {
+            DocFixture b(smallSong(1));
+            b.clipboard.PutWithSupplement(*a.clipboard.block, a.clipboard.supplement);
+            b.dialogs.paste = [start = start](PasteDlgValues v) {
+                v.startTrack = start;
+                return std::optional(v);
+            };
+            ASSERT_EQ(b.doc->OnEditPaste(from), EditResult::Done);
+            if (*leftOut == 0) {
+                EXPECT_TRUE(b.reports.messages.empty());
+                continue;
+            }
+            ASSERT_EQ(b.reports.messages.size(), 1u);
+            EXPECT_EQ(b.reports.messages[0].uiText,
+                      "%s of the copied tracks would land past track 64 and were not pasted.");
+            EXPECT_EQ(b.reports.messages[0].extra, leftOut);
+        }
+    }
+}
+
+TEST(EventClipboard, ACopyFromTheStartCarriesTheMasterTracksNameAndTempo)
+{
+    // The master track's events in the copied stretch travel with it: its
+    // name unless Markers is checked (which copies text, lyric and marker
+    // events in its place), its tempo while Tempo changes is; a paste puts
+    // them at its time. A stretch after them carries neither.
+    struct Case {
+        uint32_t from;
+        bool markers, tempo;
+        std::vector<int> masterTypesPasted;
+    };
+    for (const Case& c : {Case{0, false, true, {3, 0x51}}, Case{0, true, true, {0x51}}, Case{0, false, false, {3}},
+                          Case{384, false, true, {}}}) {
+        SCOPED_TRACE(std::to_string(c.from) + (c.markers ? " markers" : "") + (c.tempo ? " tempo" : ""));
+        SmfBuilder smf(1, 96);
+        smf.AddTrack().TrackName(0, "Tempo").TimeSig(0, 4, 2).Tempo(0, 500000);
+        smf.AddTrack().TrackName(0, "Bass").NoteOn(0, 0, 40, 100).NoteOff(48, 0, 40).NoteOn(384, 0, 40, 100).NoteOff(
+            432, 0, 40);
+        DocFixture f(smf.Build());
+        f.doc->m_RowSelected[0] = 1;
+        f.dialogs.copyKinds = CopyEventKinds{true, c.tempo, true, c.markers};
+        ASSERT_EQ(f.doc->CopyToClipboardFromThru(c.from, 1000), EditResult::Done);
+        f.doc->m_RowSelected[0] = 0;
+        f.doc->m_RowSelected[4] = 1;
+        f.dialogs.paste = [](const PasteDlgValues& v) { return std::optional(v); };
+        ASSERT_EQ(f.doc->OnEditPaste(1536), EditResult::Done);
+        std::vector<int> pasted;
+        for (const auto& e : f.seq().GetEvents())
+            if (e->track == 0 && e->time == 1536) pasted.push_back(MetaType(*e));
+        EXPECT_EQ(pasted, c.masterTypesPasted);
+    }
+}
+
 TEST(EventClipboard, TheWholeFileListPastesWithHeadersOnly)
 {
     DocFixture f(smallSong(2));
@@ -451,49 +519,56 @@ TEST(EventClipboard, ABlockWithoutItsSupplementPastesAsItStands)
     }
 }
 
-TEST(EventClipboard, TimesPastTheLastOneAFileCanHoldAreRefusedBeforeAnyChange)
+TEST(EventClipboard, TimesPastTheLastOneASongCanHoldAreRefusedBeforeAnyChange)
 {
-    // A gap of 2^28 ticks or more in a song of 1000 ticks per quarter (within
-    // 32 bits and the measures the reader holds); a time past the 100000th
-    // measure at 96; a time that lies past once scaled to this song's division
-    EventClipboardBlock gap = oneNote();
-    gap.records[0].time = 0x10000100u;
-    EventClipboardBlock late = oneNote();
-    late.records[0].time = 40000000u;
+    // Past the 1999 measures a song may hold at 96; a time that fits as it
+    // stands but lies past once scaled to this song's division (ten times
+    // the copied one); a gap of 2^28 ticks or more in a song of measures so
+    // long (255 halves at 1000) that the writer's limit comes first
     EventClipboardSupplement from96;
     from96.division = 96;
+    auto song = [](uint16_t division, int numerator, int power) {
+        SmfBuilder smf(1, division);
+        smf.AddTrack().TimeSig(0, numerator, power).Tempo(0, 500000);
+        smf.AddTrack().NoteOn(0, 0, 60, 100).NoteOff(division / 2u, 0, 60);
+        return smf.Build();
+    };
     struct Case {
         const char* what;
-        uint16_t division;
-        EventClipboardBlock block;
+        std::vector<uint8_t> image;
+        uint32_t time;
         EventClipboardSupplement supplement;
         const char* shown;
     };
-    for (const Case& c : {Case{"a gap", 1000, gap, {}, "67109:04:455"},
-                          Case{"past the measures", 96, late, {}, "100000:04:095"},
-                          Case{"once scaled", 960, late, from96, "69906:01:255"}}) {
+    for (const Case& c : {Case{"past the measures", song(96, 4, 2), 40000000u, {}, "1999:04:095"},
+                          Case{"once scaled", song(960, 4, 2), 1000000u, from96, "1999:04:959"},
+                          Case{"a gap", song(1000, 255, 1), 0x10000100u, {}, "527:88:1455"}}) {
         SCOPED_TRACE(c.what);
-        DocFixture f(smallSong(1, 4, c.division));
-        const auto bytes = c.block.Encode();
-        f.clipboard.PutWithSupplement(bytes, c.supplement.Encode(bytes.size(), c.block.records.size()));
+        DocFixture f(c.image);
+        EventClipboardBlock block = oneNote();
+        block.records[0].time = c.time;
+        const auto bytes = block.Encode();
+        f.clipboard.PutWithSupplement(bytes, c.supplement.Encode(bytes.size(), block.records.size()));
         f.dialogs.paste = [](const PasteDlgValues& v) { return std::optional(v); };
         const auto before = captureState(*f.doc);
         EXPECT_EQ(f.doc->OnEditPaste(0), EditResult::Failed);
         EXPECT_EQ(captureState(*f.doc), before);
         ASSERT_EQ(f.reports.messages.size(), 1u);
-        EXPECT_EQ(f.reports.messages[0].uiText, "Events cannot lie past %s, the last position a MIDI file can hold.");
+        EXPECT_EQ(f.reports.messages[0].uiText, kLateText);
         EXPECT_EQ(f.reports.messages[0].extra, c.shown);
         EXPECT_TRUE(f.doc->HasTrackRecords());
     }
-    // A note that ends on the last tick is pasted, and the song saves.
+    // A note that ends on the last tick is pasted, and the song saves and opens again.
     DocFixture f(smallSong(1));
     EventClipboardBlock last = oneNote();
-    last.records[0].time = 100000u * 384 - 1 - 48;
+    last.records[0].time = 1999u * 384 - 1 - 48;
     f.clipboard.block = last.Encode();
     f.dialogs.paste = [](const PasteDlgValues& v) { return std::optional(v); };
     ASSERT_EQ(f.doc->OnEditPaste(0), EditResult::Done);
-    DocFixture reopened(savedImage(*f.doc));
-    EXPECT_EQ(reopened.seq().GetEvents().back()->time, 100000u * 384 - 1);
+    const auto image = savedImage(*f.doc);
+    DocFixture reopened(image);
+    EXPECT_EQ(reopened.seq().GetEvents().back()->time, 1999u * 384 - 1);
+    EXPECT_TRUE(opensAgain(image));
 }
 
 namespace {

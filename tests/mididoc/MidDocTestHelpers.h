@@ -4,6 +4,7 @@
 // document with every seam replaced by a fake that records what it is asked,
 // and the whole state of a document for the undo round trips.
 #include "ui/core/ZibSettings.h"
+#include "devices/core/CMeasureTable.h"
 #include "midi/MidiEventKind.h"
 #include "mididoc/core/MidiDocModel.h"
 #include "tests/support/MemoryProfile.h"
@@ -195,6 +196,7 @@ public:
     std::function<std::optional<TimeSigDlgValues>(const TimeSigDlgValues&)> timeSignature;
     std::optional<std::filesystem::path> dumpTarget;
     std::optional<MidiToStyleTarget> styleTarget;
+    bool replaceMadeFiles = true; // the answer about a made file's name
     // What the dialogs were given
     std::vector<PasteDlgValues> pasteSeen;
     std::vector<EventCodeDlgValues> eventCodeSeen;
@@ -203,6 +205,7 @@ public:
     std::vector<TempoDlgValues> tempoSeen;
     std::vector<std::string> styleNamesSeen;
     std::vector<uint32_t> styleModelsSeen;
+    std::vector<std::pair<std::filesystem::path, std::string>> madeFilesAsked; // file, caption
 
     std::optional<int> TransposeAmount() override { return transpose; }
     std::optional<uint32_t> ShiftTo(const CMidiParserEx&, uint32_t, uint32_t) override { return shiftTo; }
@@ -240,6 +243,11 @@ public:
     std::optional<std::filesystem::path> DumpTarget(const std::string&, const std::filesystem::path&) override
     {
         return dumpTarget;
+    }
+    bool MayReplaceMadeFile(const std::filesystem::path& file, std::string_view caption) override
+    {
+        madeFilesAsked.emplace_back(file, std::string(caption));
+        return replaceMadeFiles;
     }
     std::optional<MidiToStyleTarget> MidiToStyleFile(StyleSeries, const std::string& name,
                                                      const std::filesystem::path&, uint32_t model) override
@@ -512,6 +520,18 @@ inline std::vector<uint8_t> savedImage(const MidiDocModel& doc)
     std::vector<uint8_t> image = doc.BuildFileImage(ok);
     EXPECT_TRUE(ok) << "the document was not written";
     return image;
+}
+
+// Whether a saved song opens again as the program opens it: the file is
+// read, and its window takes it (the song's last event lies within the
+// measures of the bar grid)
+inline bool opensAgain(const std::vector<uint8_t>& image)
+{
+    TestSettings s;
+    std::atomic<int> playing{0};
+    MidiDocModel doc(s.settings, playing, MidiDocHooks{});
+    if (doc.OpenImage("/songs/Again.mid", image) != MidiDocModel::OpenResult::Ok) return false;
+    return std::make_unique<CMeasureTable>()->Build(doc.Sequence());
 }
 
 } // namespace zib::test

@@ -1,7 +1,9 @@
 // The MIDI-to-style commands with the real converters on small style files.
 #include "mididoc/core/MidiToStyleCommand.h"
 
+#include "mididoc/core/EventListModel.h"
 #include "mididoc/core/MidiDocModel.h"
+#include "platform/FileIo.h"
 #include "tests/mididoc/MidDocTestHelpers.h"
 #include "tests/support/RealFixtures.h"
 #include "tests/support/StyleMidiBuilder.h"
@@ -92,4 +94,50 @@ TEST(MidiToStyle, TheFileDumpGoesBesideTheFileAndIntoTheViewer)
     EXPECT_EQ(f.doc->OnMidiToText(), EditResult::Failed);
     EXPECT_TRUE(f.reports.Has(60));
     EXPECT_TRUE(f.reports.Has(61));
+}
+
+// The files whose names the song's commands make (its text dump, the event
+// list's dump, the conversion log) are asked about before they are written;
+// a file the user keeps stays as it was: the dumps do not run, the
+// conversion runs without its log.
+TEST(MidiToStyle, MadeFilesAreAskedAboutAndKeptWhenTheUserSaysSo)
+{
+    StyleMidiBuilder b;
+    b.Command(0, "Name: Pop").Command(1, "Element: VAR1").Command(1, "CV: C Major");
+    b.NoteSpan(10, b.Bar(1), b.Bar(1) + 48, 36, 100);
+    b.EndAt(b.Bar(2));
+    const struct {
+        const char* command;
+        const char* made;
+        const char* caption;
+        EditResult kept;
+    } cases[] = {
+        {"File Text Dump", "Pop_QECOLLECT.txt", "MIDI File Text Dump", EditResult::Cancelled},
+        {"event list dump", "EventListTxtDump.txt", "OnUtilDumpToText", EditResult::Cancelled},
+        {"Midi To Qe Style", "MIDI2STY.TXT", "OnUtilMidiToQeSty", EditResult::Done},
+    };
+    const std::vector<uint8_t> mine = {'m', 'i', 'n', 'e'};
+    for (const auto& c : cases)
+        for (const bool replace : {false, true}) {
+            SCOPED_TRACE(std::string(c.command) + (replace ? " replaced" : " kept"));
+            TempDir dir;
+            const std::filesystem::path made = dir.path() / c.made;
+            ASSERT_EQ(writeFileAtomically(made, mine), FileIoError::None);
+            DocFixture f(b.Build(), (dir.path() / "Pop_QECOLLECT.mid").string());
+            f.dialogs.replaceMadeFiles = replace;
+            f.dialogs.styleTarget = MidiToStyleTarget{dir.path() / "Pop.STY", 'F'};
+            EventListModel list(*f.doc);
+            const EditResult result = c.caption == std::string("MIDI File Text Dump") ? f.doc->OnFileTextDump()
+                                      : c.caption == std::string("OnUtilDumpToText")
+                                          ? list.OnUtilDumpToText("Pop")
+                                          : f.doc->OnUtilMidiToQeSty();
+            EXPECT_EQ(result, replace ? EditResult::Done : c.kept);
+            ASSERT_EQ(f.dialogs.madeFilesAsked.size(), 1u);
+            EXPECT_EQ(f.dialogs.madeFilesAsked[0].first, made);
+            EXPECT_EQ(f.dialogs.madeFilesAsked[0].second, c.caption);
+            EXPECT_EQ(readFileBytes(made) == mine, !replace);
+            if (!replace) {
+                EXPECT_TRUE(f.views.viewerFiles.empty());
+            }
+        }
 }

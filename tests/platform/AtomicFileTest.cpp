@@ -1,13 +1,20 @@
 #include "platform/AtomicFile.h"
+#include "platform/SaveLeftovers.h"
+#include "tests/platform/SystemCallFaults.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace zib;
@@ -234,10 +241,155 @@ TEST(AtomicFile, AHardLinkedFileThatCannotBeWrittenStaysWhole)
 TEST(AtomicFile, LeavesAFileOfTheTemporaryNameAlone)
 {
     test::TempDir dir;
-    const auto taken = dir / ("t.txt.zibtmp" + std::to_string(::getpid()));
+    const auto taken =
+        saveLeftoverStem(dir / "t.txt", SaveLeftover::Temporary, SaveLeftoverPlace::Beside).string() +
+        std::to_string(::getpid());
     ASSERT_EQ(writeFileAtomically(taken, std::string_view("mine")), FileIoError::None);
     ASSERT_EQ(writeFileAtomically(dir / "t.txt", std::string_view("new")), FileIoError::None);
     EXPECT_EQ(contents(dir / "t.txt"), "new");
     EXPECT_EQ(contents(taken), "mine");
     EXPECT_EQ(entries(dir.path()), 2u);
+}
+
+namespace {
+
+// The id of a process that has ended
+pid_t endedProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+std::string leftoverName(const std::filesystem::path& target, SaveLeftover kind, SaveLeftoverPlace place,
+                         long pid, const std::string& tail = "")
+{
+    return saveLeftoverStem(target, kind, place).string() + std::to_string(pid) + tail;
+}
+
+} // namespace
+
+// The backups and temporary files of saves that were stopped are told by
+// name from everything else: a file's backups are found beside it (and in
+// the temporary folder), through a link too, never those of a running save
+// or another file; a stopped save's temporary files go at the next save,
+// nothing else does.
+TEST(AtomicFile, LeftoversOfStoppedSavesAreFoundByName)
+{
+    namespace fs = std::filesystem;
+    test::TempDir dir;
+    test::TempDir temp;
+    test::ScopedEnvironment tempFolder({{"TMPDIR", temp.path().string()}});
+    const fs::path file = dir / "a.mid";
+    ASSERT_EQ(writeFileAtomically(file, std::string_view("now")), FileIoError::None);
+    fs::create_symlink("a.mid", dir / "link.mid");
+    const pid_t ended = endedProcess();
+    const pid_t running = ::getppid();
+    const auto make = [](const fs::path& path) {
+        ASSERT_EQ(writeFileAtomically(path, std::string_view("old")), FileIoError::None);
+    };
+    using K = SaveLeftover;
+    using P = SaveLeftoverPlace;
+
+    const std::vector<fs::path> stopped = {
+        leftoverName(file, K::Backup, P::Beside, ended),
+        leftoverName(file, K::Backup, P::TempFolder, ended, "-1"),
+        dir / ("a.mid.zibold" + std::to_string(ended)), // an earlier version's name
+    };
+    const std::vector<fs::path> others = {
+        leftoverName(file, K::Backup, P::Beside, running),        // a save that runs
+        leftoverName(dir / "b.mid", K::Backup, P::Beside, ended), // another file's
+        dir / ("a.mid.zibold-0000000g-" + std::to_string(ended)), // no hash of the name
+        leftoverName(file, K::Backup, P::Beside, ended, "x"),     // more after the id
+    };
+    for (const auto& path : stopped)
+        make(path);
+    for (const auto& path : others)
+        make(path);
+    // A backup of this process's save, held while it works
+    const fs::path held = leftoverName(file, K::Backup, P::Beside, ::getpid(), "-5");
+    make(held);
+    const int holding = ::open(held.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(holding, LOCK_EX), 0);
+
+    std::vector<fs::path> expected = stopped;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(interruptedSaveBackups(file), expected);
+    EXPECT_EQ(interruptedSaveBackups(dir / "link.mid"), expected);
+    EXPECT_EQ(interruptedSaveBackups(dir / "b.mid"), std::vector<fs::path>{others[1]});
+
+    // Temporary files: the stopped ones of this file go, the rest stay
+    const std::vector<fs::path> stoppedTemps = {
+        leftoverName(file, K::Temporary, P::Beside, ended),
+        leftoverName(file, K::Temporary, P::TempFolder, ended),
+    };
+    const std::vector<fs::path> keptTemps = {
+        leftoverName(file, K::Temporary, P::Beside, running),
+        leftoverName(dir / "b.mid", K::Temporary, P::Beside, ended),
+        dir / ("a.mid.zibtmp" + std::to_string(ended)),
+    };
+    for (const auto& path : stoppedTemps)
+        make(path);
+    for (const auto& path : keptTemps)
+        make(path);
+    ASSERT_EQ(writeFileAtomically(dir / "link.mid", std::string_view("new")), FileIoError::None);
+    EXPECT_EQ(contents(file), "new");
+    for (const auto& path : stoppedTemps)
+        EXPECT_FALSE(fs::exists(path)) << path;
+    for (const auto& path : keptTemps)
+        EXPECT_EQ(contents(path), "old") << path;
+    for (const auto& path : stopped)
+        EXPECT_EQ(contents(path), "old") << path;
+    EXPECT_EQ(contents(held), "old");
+    ::close(holding);
+}
+
+// A name of up to 255 bytes, the longest a file may have, saves on both
+// roads (its temporary file and backup take names of their own length, cut
+// short at a whole character), and a failure there keeps it whole too.
+TEST(AtomicFile, TheLongestNamesSaveOnEveryRoad)
+{
+    namespace fs = std::filesystem;
+    const std::string oldBytes(AtomicFile::kCopyChunk * 2, 'o');
+    const std::string newBytes(AtomicFile::kCopyChunk * 3, 'n');
+    std::string accented;
+    while (accented.size() < 250)
+        accented += "\xc3\xa9"; // é
+    for (const std::string& name :
+         {std::string(255, 'x'), std::string(244, 'y') + ".mid", accented + "z.mid"}) {
+        SCOPED_TRACE(name.size());
+        test::TempDir dir;
+        test::TempDir temp;
+        test::ScopedEnvironment tempFolder({{"TMPDIR", temp.path().string()}});
+        const fs::path file = dir / name;
+        ASSERT_EQ(writeFileAtomically(file, oldBytes), FileIoError::None);
+        ASSERT_EQ(writeFileAtomically(file, newBytes), FileIoError::None);
+        EXPECT_EQ(contents(file), newBytes);
+        // Written in place: its backup beside it
+        fs::create_hard_link(file, dir / "other");
+        ASSERT_EQ(writeFileAtomically(file, oldBytes), FileIoError::None);
+        EXPECT_EQ(contents(dir / "other"), oldBytes);
+        // The copy and its restore fail: the backup keeps the old bytes, under
+        // a name of whole characters that says whose it is
+        FileIoFailure failure;
+        {
+            test::SystemCallFaults faults(
+                file, {{test::SystemCall::Pwrite, test::CallRole::Target, 2, ENOSPC, true}});
+            writeFileAtomically(file, newBytes, failure);
+        }
+        ASSERT_EQ(failure.systemError, ENOSPC);
+        ASSERT_EQ(failure.keptBackup.parent_path(), dir.path());
+        const std::string kept = failure.keptBackup.filename().string();
+        EXPECT_LE(kept.size(), 255u);
+        const std::string part = kept.substr(0, kept.find(".zibold-"));
+        EXPECT_EQ(name.compare(0, part.size(), part), 0) << "the file's name, cut short";
+        EXPECT_TRUE(part.size() == name.size() || (uint8_t(name[part.size()]) & 0xC0) != 0x80)
+            << "at a whole character";
+        EXPECT_EQ(contents(failure.keptBackup), oldBytes);
+        EXPECT_EQ(interruptedSaveBackups(file), std::vector<fs::path>{failure.keptBackup});
+        EXPECT_EQ(entries(dir.path()), 3u);
+        EXPECT_EQ(entries(temp.path()), 0u);
+    }
 }

@@ -23,10 +23,12 @@ TEST(FileIo, FailedWriteLeavesTargetAndNoTemporary)
     ASSERT_EQ(writeFileAtomically(dir / "keep.txt", std::string_view("old")), FileIoError::None);
     // A target inside a missing folder cannot be created: nothing is left behind.
     EXPECT_EQ(writeFileAtomically(dir / "nope" / "x.txt", std::string_view("new")), FileIoError::OpenFailed);
-    // Renaming onto a folder fails: the temporary file is removed.
+    // A folder is no file to write: refused, and said so.
     std::filesystem::create_directory(dir / "folder");
     std::filesystem::create_directory(dir / "folder" / "inner");
-    EXPECT_EQ(writeFileAtomically(dir / "folder", std::string_view("new")), FileIoError::RenameFailed);
+    FileIoFailure failure;
+    EXPECT_EQ(writeFileAtomically(dir / "folder", std::string_view("new"), failure), FileIoError::OpenFailed);
+    EXPECT_EQ(fileFailureReason(failure), "It is a folder");
     size_t entries = 0;
     for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
     EXPECT_EQ(entries, 2u);

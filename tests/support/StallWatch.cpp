@@ -3,9 +3,7 @@
 #include "tests/support/RealTime.h"
 #include "tests/support/SinkRecorder.h"
 
-#include <algorithm>
 #include <ctime>
-#include <map>
 #include <pthread.h>
 #include <sched.h>
 
@@ -40,13 +38,7 @@ std::vector<StallWatch::Stall> StallWatch::Stalls() const
 StallWatch::Withheld StallWatch::WithheldBetween(int64_t fromUs, int64_t toUs) const
 {
     std::lock_guard lock(mutex_);
-    std::map<int, int64_t> lost;
-    for (const Stall& s : stalls_)
-        lost[s.cpu] += std::max<int64_t>(0, std::min(s.wokeUs, toUs) - std::max(s.dueUs, fromUs));
-    Withheld most{0, -1};
-    for (const auto& [cpu, us] : lost)
-        if (us > most.us) most = {us, cpu};
-    return most;
+    return GapExcuse::WithheldIn(stalls_, {fromUs, toUs});
 }
 
 void StallWatch::Watch(int cpu)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/GapExcuse.h"
+
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -23,18 +25,8 @@ namespace zib::test {
 // was kept waiting.
 class StallWatch {
 public:
-    // From when a wake-up was due until it came, on processor `cpu`
-    // (-1: the one watcher of normal priority, on any processor)
-    struct Stall {
-        int64_t dueUs;
-        int64_t wokeUs;
-        int cpu;
-    };
-    // Time withheld on one processor
-    struct Withheld {
-        int64_t us;
-        int cpu;
-    };
+    using Stall = GapExcuse::Stall;
+    using Withheld = GapExcuse::Withheld;
 
     StallWatch();
     // Stops watching
@@ -47,7 +39,7 @@ public:
     // The stalls so far, in order for each processor
     std::vector<Stall> Stalls() const;
     // How long the machine withheld the process within [fromUs, toUs]: the
-    // parts of the stalls there added up, on the processor that lost most
+    // longest stall there on one processor (GapExcuse::WithheldIn)
     Withheld WithheldBetween(int64_t fromUs, int64_t toUs) const;
 
 private:

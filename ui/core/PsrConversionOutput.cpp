@@ -17,7 +17,11 @@ std::string PsrOutputName(std::string_view fileName)
         for (std::string_view own : {"PCS", "PRS", "SST", "BCS"})
             if (EqualIgnoringCase(ext, own)) return "YD_" + std::string(fileName.substr(0, dot)) + ".STY";
     }
-    return "YD_" + std::string(fileName);
+    // The program opens a style by its extension: a name without ".STY"
+    // (none, or another) gets it.
+    std::string name = "YD_" + std::string(fileName);
+    if (dot == std::string_view::npos || !EqualIgnoringCase(fileName.substr(dot + 1), "STY")) name += ".STY";
+    return name;
 }
 
 std::array<uint8_t, 16> StyleNameField(std::string_view name)

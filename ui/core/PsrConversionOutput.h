@@ -12,8 +12,10 @@ namespace zib {
 // Output of the Yamaha PSR style conversion command.
 
 // The name of the converted style file: for the extensions PCS, PRS, SST and
-// BCS (case ignored) the name up to its last '.' in "YD_%s.STY"; for any other
-// the whole name in "YD_%s" (so Rock.sty becomes YD_Rock.sty).
+// BCS (case ignored) the name up to its last '.' in "YD_%s.STY"; for STY the
+// whole name in "YD_%s" (so Rock.sty becomes YD_Rock.sty); for none or any
+// other the whole name in "YD_%s.STY" (chartsoul gives YD_chartsoul.STY,
+// soul.txt YD_soul.txt.STY), so that the program opens what it wrote.
 std::string PsrOutputName(std::string_view fileName);
 
 // The DASF container image of one style resource (all numbers big-endian):

@@ -370,15 +370,15 @@ std::optional<std::filesystem::path> CZibItemDoc::ChooseDestinationFolder()
 }
 
 int CZibItemDoc::ExportRowsToMidi(std::span<const int> rows, const char* report,
-                                  const std::function<int(int row, bool& yesToAll)>& exportRow)
+                                  const std::function<int(int row, MidiExportRun& run)>& exportRow)
 {
     const std::vector<int> chosen = RowsToMark(rows, -1, ItemCount());
     int converted = 0;
     {
         StyWaitCursor wait(*port_);
-        bool yesToAll = false;
+        MidiExportRun run;
         for (int row : chosen) {
-            const int result = exportRow(row, yesToAll);
+            const int result = exportRow(row, run);
             if (result < 0) break;
             converted += result;
         }

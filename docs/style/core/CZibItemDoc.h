@@ -4,6 +4,7 @@
 #include "docs/style/core/StyClipboardBlock.h"
 #include "docs/style/core/StyNotice.h"
 #include "docs/style/core/StyUiPort.h"
+#include "docs/style/core/StyleMidiExport.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -196,10 +197,11 @@ protected:
     // The destination of a MIDI export, remembered as the last opened folder.
     std::optional<std::filesystem::path> ChooseDestinationFolder();
     // A MIDI export of the chosen rows under the busy cursor, each row through
-    // `exportRow` (1 converted, 0 not, -1 the export stops), closed by the
-    // `report` of how many of how many were converted; the number converted.
+    // `exportRow` (1 converted, 0 not, -1 the export stops) with the run's
+    // answers, closed by the `report` of how many of how many were
+    // converted; the number converted.
     int ExportRowsToMidi(std::span<const int> rows, const char* report,
-                         const std::function<int(int row, bool& yesToAll)>& exportRow);
+                         const std::function<int(int row, MidiExportRun& run)>& exportRow);
     // A Qe container of the given items under `bank`, each at its position;
     // empty after the message when an item does not go in or none is there.
     struct QeContainerEntry {

@@ -4,15 +4,14 @@
 #include "docs/style/core/DasfIndex.h"
 #include "docs/style/core/ItemBuilders.h"
 #include "docs/style/core/ItemDocSteps.h"
+#include "docs/style/core/StyleMidiExport.h"
 #include "docs/style/core/UlvaRfHandles.h"
 #include "docs/style/core/WqStyleItemConversion.h"
 #include "midi/ValueTexts.h"
 #include "platform/FileIo.h"
-#include "styles/CQeStyleInfo.h"
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 
 namespace zib {
 
@@ -360,62 +359,28 @@ int CZibPadDoc::OnUtilPadToMidi()
 
 int CZibPadDoc::PadsToMidi(std::span<const int> rows, const std::filesystem::path& folder)
 {
-    return ExportRowsToMidi(rows, "Successfully converted %d pads of %d selected", [&](int row, bool& yesToAll) {
+    return ExportRowsToMidi(rows, "Successfully converted %d pads of %d selected", [&](int row, MidiExportRun& run) {
         const CQePadItem& pad = m_PadItems[size_t(row)];
-        return pad.Size() == 0 ? 0 : PadToMidi(pad, folder, yesToAll);
+        return pad.Size() == 0 ? 0 : PadToMidi(pad, folder, run);
     });
 }
 
-int CZibPadDoc::PadToMidi(const CQePadItem& pad, const std::filesystem::path& folder, bool& yesToAll)
+int CZibPadDoc::PadToMidi(const CQePadItem& pad, const std::filesystem::path& folder, MidiExportRun& run)
 {
-    CQeStyleInfo info(pad.data);
-    const int elements = pad.version != 0 ? 12 : 10;
-    const std::string name = ItemFileName(pad);
-    auto cvFile = [&](const std::string& middle, int e, int cv) {
-        return folder / std::filesystem::u8path(name + middle + GetQeElementShortName(e) + char('1' + cv) + ".mid");
-    };
-    std::vector<std::pair<int, int>> present;
-    for (int e = 0; e < elements; ++e)
-        for (int cv = 0; cv < (e < 4 ? 6 : 2); ++cv)
-            if (info.HasChordVar(e, cv)) present.emplace_back(e, cv);
-
-    if (settings_.styToMidiType != 0) {
-        // Converted only when every file was written.
-        bool all = !present.empty();
-        for (const auto& [e, cv] : present) {
-            const std::filesystem::path file = cvFile("_", e, cv);
-            all = port_->MayWriteFile(file) && info.CreateMidiFromQeCvOrTrack(e, cv, 255, file, 0) == 1 && all;
-        }
-        return all ? 1 : 0;
-    }
-
-    const std::filesystem::path collected = folder / std::filesystem::u8path(name + "_QECOLLECT.MID");
-    switch (CheckMadeFile(*port_, collected, yesToAll)) {
-    case StyAnswer::Cancel:
+    QeItemMidiExport job;
+    job.data = pad.data;
+    job.name = ItemFileName(pad);
+    job.elements = pad.version != 0 ? 12 : 10;
+    job.styToMidiType = settings_.styToMidiType;
+    job.collect = settings_.qeCollect;
+    switch (ExportQeItemToMidi(job, folder, *port_, run)) {
+    case StyleMidiOutcome::Cancelled:
         return -1;
-    case StyAnswer::No:
-        return 0;
+    case StyleMidiOutcome::Converted:
+        return 1;
     default:
-        break;
+        return 0;
     }
-    bool all = !present.empty();
-    std::vector<std::filesystem::path> written;
-    for (const auto& [e, cv] : present) {
-        if (info.CreateMidiFromQeCvOrTrack(e, cv, 255, cvFile("_tmp_", e, cv), 0))
-            written.push_back(cvFile("_tmp_", e, cv));
-        else
-            all = false;
-    }
-    QeCollectStyleInfo styleInfo = QeCollectStyleInfo::FromStyleInfo(info);
-    styleInfo.twelveElements = elements == 12;
-    std::ofstream log(folder / CQeMidiCollect::kLogFileName, std::ios::binary | std::ios::trunc);
-    const CvCollectResult result = CollectQeCvMidi(folder / std::filesystem::u8path(name + "_tmp_V11.MID"),
-                                                   settings_.qeCollect, log ? &log : nullptr, &styleInfo);
-    log.close();
-    std::error_code ec;
-    for (const auto& file : written)
-        std::filesystem::remove(file, ec);
-    return all && result.code == 0 ? 1 : 0;
 }
 
 // ---- Saving -------------------------------------------------------------

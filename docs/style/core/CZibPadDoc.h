@@ -94,7 +94,7 @@ protected:
 private:
     int BankForNewItems();
     // One pad as MIDI files; 1 converted, 0 not, -1 the whole command ends.
-    int PadToMidi(const CQePadItem& pad, const std::filesystem::path& folder, bool& yesToAll);
+    int PadToMidi(const CQePadItem& pad, const std::filesystem::path& folder, MidiExportRun& run);
 };
 
 } // namespace zib

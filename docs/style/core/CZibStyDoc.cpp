@@ -1055,7 +1055,7 @@ int CZibStyDoc::OnUtilStyToMidi()
 
 int CZibStyDoc::StylesToMidi(std::span<const int> rows, const std::filesystem::path& folder)
 {
-    return ExportRowsToMidi(rows, "Successfully converted %d styles of %d selected", [&](int row, bool& yesToAll) {
+    return ExportRowsToMidi(rows, "Successfully converted %d styles of %d selected", [&](int row, MidiExportRun& run) {
         StyleMidiExport job;
         job.style = &m_StyItems[size_t(row)];
         job.sts = IsQe() && row < StsCount() ? &m_StsItems[size_t(row)] : nullptr;
@@ -1063,7 +1063,7 @@ int CZibStyDoc::StylesToMidi(std::span<const int> rows, const std::filesystem::p
         job.styToMidiType = settings_.styToMidiType;
         job.percussionOnDrumChannel = settings_.playPercOnDrumChan;
         job.qeCollect = settings_.qeCollect;
-        const StyleMidiOutcome outcome = ExportStyleToMidi(job, folder, *port_, yesToAll);
+        const StyleMidiOutcome outcome = ExportStyleToMidi(job, folder, *port_, run);
         return outcome == StyleMidiOutcome::Cancelled ? -1 : outcome == StyleMidiOutcome::Converted ? 1 : 0;
     });
 }

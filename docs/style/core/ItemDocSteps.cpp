@@ -96,8 +96,9 @@ bool AskSaveModified(StyUiPort& port, bool modified, const std::string& title, c
 StyAnswer CheckMadeFile(StyUiPort& port, const std::filesystem::path& file, bool& yesToAll)
 {
     if (!port.MayWriteFile(file)) return StyAnswer::No;
+    // A name taken by anything, a link that leads nowhere among them, is asked about.
     std::error_code ec;
-    if (yesToAll || !std::filesystem::exists(file, ec)) return StyAnswer::Yes;
+    if (yesToAll || !std::filesystem::exists(std::filesystem::symlink_status(file, ec))) return StyAnswer::Yes;
     const StyAnswer answer = port.ConfirmOverwrite(file);
     if (answer != StyAnswer::YesToAll) return answer;
     yesToAll = true;

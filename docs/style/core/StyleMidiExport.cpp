@@ -8,13 +8,14 @@
 #include "midi/CStyleMidiReader.h"
 #include "midi/ValueTexts.h"
 #include "platform/FileIo.h"
+#include "platform/PrivateTempFolder.h"
 #include "styles/CQeMidiCollect.h"
 #include "styles/CQeStyleInfo.h"
 #include "styles/CWqStyleFile.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <random>
+#include <sstream>
 
 namespace zib {
 
@@ -80,55 +81,69 @@ StyleMidiOutcome exportWq(const StyleMidiExport& job, const std::filesystem::pat
     return written ? StyleMidiOutcome::Converted : StyleMidiOutcome::Failed;
 }
 
-StyleMidiOutcome exportQe(const StyleMidiExport& job, const std::filesystem::path& folder, StyUiPort& port,
-                          bool& yesToAll)
+// The collector's log of the run: asked about before the first collection
+// writes it; kept by the user, the collections run without a log.
+bool mayWriteCollectLog(StyUiPort& port, const std::filesystem::path& log, MidiExportRun& run)
 {
-    const std::string name = ItemFileName(*job.style);
-    CQeStyleInfo info(job.style->data);
-    const bool extended = job.style->version != 0;
-    const int elements = extended ? 12 : 10;
-    auto cvFile = [&](const std::string& middle, int e, int cv) {
-        return fileIn(folder, name + middle + GetQeElementShortName(e) + char('1' + cv) + ".mid");
+    if (run.log == MidiExportRun::Log::Unasked) {
+        const StyAnswer answer = CheckMadeFile(port, log, run.yesToAll);
+        if (answer == StyAnswer::Cancel) return false;
+        run.log = answer == StyAnswer::No ? MidiExportRun::Log::Skip : MidiExportRun::Log::Write;
+    }
+    return true;
+}
+
+} // namespace
+
+StyleMidiOutcome ExportQeItemToMidi(const QeItemMidiExport& job, const std::filesystem::path& folder,
+                                    StyUiPort& port, MidiExportRun& run)
+{
+    CQeStyleInfo info(job.data);
+    auto cvFile = [&](const std::filesystem::path& in, const std::string& middle, int e, int cv) {
+        return fileIn(in, job.name + middle + GetQeElementShortName(e) + char('1' + cv) + ".mid");
     };
     std::vector<std::pair<int, int>> present;
-    for (int e = 0; e < elements; ++e)
+    for (int e = 0; e < job.elements; ++e)
         for (int cv = 0; cv < cvCountOf(e); ++cv)
             if (info.HasChordVar(e, cv)) present.emplace_back(e, cv);
 
     if (job.styToMidiType != 0) {
         bool all = !present.empty();
         for (const auto& [e, cv] : present) {
-            const std::filesystem::path file = cvFile("_", e, cv);
-            all = port.MayWriteFile(file) &&
-                  info.CreateMidiFromQeCvOrTrack(e, cv, 255, file, extended ? 1 : 0) == 1 && all;
+            const std::filesystem::path file = cvFile(folder, "_", e, cv);
+            all = port.MayWriteFile(file) && info.CreateMidiFromQeCvOrTrack(e, cv, 255, file, job.makerSysex) == 1 &&
+                  all;
         }
         return all ? StyleMidiOutcome::Converted : StyleMidiOutcome::Failed;
     }
 
-    const StyleMidiOutcome asked = askOverwrite(port, fileIn(folder, name + "_QECOLLECT.MID"), yesToAll);
+    const StyleMidiOutcome asked = askOverwrite(port, fileIn(folder, job.name + "_QECOLLECT.MID"), run.yesToAll);
     if (asked != StyleMidiOutcome::Converted) return asked;
+    const std::filesystem::path logFile = folder / CQeMidiCollect::kLogFileName;
+    if (!mayWriteCollectLog(port, logFile, run)) return StyleMidiOutcome::Cancelled;
+
+    // The chord variations go to a folder of the run's own, so that no file
+    // of the user's that has a temporary file's name is replaced or removed.
+    const PrivateTempFolder temp(TemporaryFolder());
+    if (!temp.ok()) return StyleMidiOutcome::Failed;
     bool all = !present.empty();
-    std::vector<std::filesystem::path> written;
-    for (const auto& [e, cv] : present) {
-        const std::filesystem::path file = cvFile("_tmp_", e, cv);
-        if (info.CreateMidiFromQeCvOrTrack(e, cv, 255, file, extended ? 1 : 0) == 1)
-            written.push_back(file);
-        else
-            all = false;
-    }
+    for (const auto& [e, cv] : present)
+        all = info.CreateMidiFromQeCvOrTrack(e, cv, 255, cvFile(temp.path(), "_tmp_", e, cv), job.makerSysex) == 1 &&
+              all;
     QeCollectStyleInfo styleInfo = QeCollectStyleInfo::FromStyleInfo(info);
-    styleInfo.twelveElements = extended;
-    std::optional<QeStyleItem> stsItem;
-    if (job.sts && job.sts->Size() != 0) stsItem = QeStyleItem{job.sts->NameText(), job.sts->data};
-    std::ofstream log(folder / CQeMidiCollect::kLogFileName, std::ios::binary | std::ios::trunc);
-    const CvCollectResult result = CollectQeCvMidi(fileIn(folder, name + "_tmp_V11.MID"), job.qeCollect,
-                                                   log ? &log : nullptr, &styleInfo, stsItem ? &*stsItem : nullptr);
-    log.close();
-    std::error_code ec;
-    for (const auto& file : written)
-        std::filesystem::remove(file, ec);
+    styleInfo.twelveElements = job.elements == 12;
+    const bool logged = run.log == MidiExportRun::Log::Write;
+    std::ostringstream log;
+    const CvCollectResult result =
+        CollectQeCvMidi(fileIn(temp.path(), job.name + "_tmp_V11.MID"), job.collect, logged ? &log : nullptr,
+                        &styleInfo, job.embedded, {}, folder);
+    // A log that cannot be written leaves the run without one, as one that
+    // cannot be opened did.
+    if (logged) (void)writeFileAtomically(logFile, log.str());
     return all && result.code == 0 ? StyleMidiOutcome::Converted : StyleMidiOutcome::Failed;
 }
+
+namespace {
 
 // ---- Playback -----------------------------------------------------------
 
@@ -339,11 +354,24 @@ std::filesystem::path TemporaryFolder()
 }
 
 StyleMidiOutcome ExportStyleToMidi(const StyleMidiExport& job, const std::filesystem::path& folder, StyUiPort& port,
-                                   bool& yesToAll)
+                                   MidiExportRun& run)
 {
     if (!job.style) return StyleMidiOutcome::Failed;
-    const bool qe = job.model == 'F' || job.model == 'X';
-    return qe ? exportQe(job, folder, port, yesToAll) : exportWq(job, folder, port, yesToAll);
+    if (job.model != 'F' && job.model != 'X') return exportWq(job, folder, port, run.yesToAll);
+    // A Qe9z style (a non-zero version) has twelve elements and keeps its
+    // VexSound messages.
+    const bool extended = job.style->version != 0;
+    std::optional<QeStyleItem> sts;
+    if (job.sts && job.sts->Size() != 0) sts = QeStyleItem{job.sts->NameText(), job.sts->data};
+    QeItemMidiExport qe;
+    qe.data = job.style->data;
+    qe.name = ItemFileName(*job.style);
+    qe.elements = extended ? 12 : 10;
+    qe.makerSysex = extended ? 1 : 0;
+    qe.styToMidiType = job.styToMidiType;
+    qe.embedded = sts ? &*sts : nullptr;
+    qe.collect = job.qeCollect;
+    return ExportQeItemToMidi(qe, folder, port, run);
 }
 
 std::optional<StylePlayback> BuildStylePlayback(const CStyItem& style, uint32_t model,

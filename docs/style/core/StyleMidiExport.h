@@ -2,10 +2,12 @@
 
 #include "docs/style/core/StyUiPort.h"
 #include "midi/CStyleMidiReader.h"
+#include "styles/CQeMidiCollect.h"
 
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace zib {
@@ -31,12 +33,40 @@ struct StyleMidiExport {
 
 enum class StyleMidiOutcome { Converted, Failed, Skipped, Cancelled };
 
-// Writes the files of one style. An existing collected file is asked about
-// through `ask` unless `yesToAll` is set (Yes To All sets it); a style is
-// converted only when every file it needed was written. Temporary files are
-// removed.
+// What one Style To MIDI or Pad To MIDI run carries from item to item: the
+// answer Yes To All, and whether the collector's log of the chosen folder may
+// be written (asked about once a run, when the first collection needs it).
+struct MidiExportRun {
+    bool yesToAll = false;
+    enum class Log { Unasked, Write, Skip } log = Log::Unasked;
+};
+
+// Writes the files of one style. An existing collected file and an existing
+// log are asked about through `ask` unless Yes To All was answered; a file an
+// open document holds is left alone; a log the user keeps leaves the
+// collection without one. A style is converted only when every file it
+// needed was written.
 StyleMidiOutcome ExportStyleToMidi(const StyleMidiExport& job, const std::filesystem::path& folder,
-                                   StyUiPort& ask, bool& yesToAll);
+                                   StyUiPort& ask, MidiExportRun& run);
+
+// One Qe style or pad as MIDI files into `folder`: one file per chord
+// variation "<name>_<element><digit>.mid", or one collected file
+// "<name>_QECOLLECT.MID" with its log "CollectQeCVMidi.txt". The collected
+// file is made from temporary chord-variation files "<name>_tmp_<element>
+// <digit>.mid" in a private temporary folder of the run's, removed
+// afterwards: no file of the folder's but the collected file and its log is
+// touched.
+struct QeItemMidiExport {
+    std::span<const uint8_t> data; // the item's style resource
+    std::string name;              // the item's name made a valid file name
+    int elements = 10;             // 12 for a Qe9z item
+    int makerSysex = 0;            // CQeStyleInfo::CreateMidiFromQeCvOrTrack's VexSound switch
+    int styToMidiType = 0;         // 0 one collected file, else one file per chord variation
+    const QeStyleItem* embedded = nullptr; // the item the collected file carries, if any
+    QeCvCollectSettings collect;
+};
+StyleMidiOutcome ExportQeItemToMidi(const QeItemMidiExport& job, const std::filesystem::path& folder,
+                                    StyUiPort& ask, MidiExportRun& run);
 
 // The events and tables of one style for the playback console, and the
 // console's title (the item name, at most 16 characters).

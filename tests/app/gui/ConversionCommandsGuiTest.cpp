@@ -7,9 +7,12 @@
 #include "platform/FileIo.h"
 #include "platform/FileProfile.h"
 #include "tests/support/gui/ZibSession.h"
+#include "tests/support/DasfImageBuilder.h"
 #include "tests/support/OrdinaryUser.h"
+#include "tests/support/PsrStyleBuilder.h"
 #include "tests/support/RealFixtures.h"
 #include "tests/support/SmfBuilder.h"
+#include "tests/support/StyFileBuilder.h"
 #include "ulvarf/ulvarf.h"
 
 #include <gtest/gtest.h>
@@ -129,19 +132,24 @@ TEST_F(ZibConversionGui, CollectionsWriteTheCollectedFileAndTheLogBesideTheChose
         EXPECT_EQ(settings().getString("Settings", "LastOpenedDirectory"), session_.files().string());
 
         // Collected again onto a file of the collected file's name: asked
-        // about under the command's caption; No leaves that file as it was,
-        // Yes writes the collection.
+        // about under the command's caption; No leaves that file and the
+        // log of the last collection as they were, Yes writes the
+        // collection, and the log after its own question.
         const std::vector<uint8_t> song = cvFile(60);
         ASSERT_EQ(writeFileAtomically(file(c.collected), song), FileIoError::None);
         const std::string caption = c.command == 32808 ? "CollectCvMidi" : "CollectQeCvMidi";
-        const std::string question = "message: title=" + caption + " text=" + file(c.collected) +
-                                     " already exists.\\nDo you want to replace it?";
+        const auto question = [&](const std::string& name) {
+            return "message: title=" + caption + " text=" + file(name) + " already exists.\\nDo you want to replace it?";
+        };
+        ASSERT_EQ(writeFileAtomically(file(c.log), std::string_view("last log")), FileIoError::None);
         ZibRun no = runCommand(c.command, file("SongV11.mid"), "dialog no\n");
-        EXPECT_EQ(no.lines("message: "), std::vector<std::string>{question});
+        EXPECT_EQ(no.lines("message: "), std::vector<std::string>{question(c.collected)});
         EXPECT_EQ(readText(file(c.collected)), std::string(song.begin(), song.end()));
-        ZibRun yes = runCommand(c.command, file("SongV11.mid"), "dialog yes\n");
-        EXPECT_EQ(yes.lines("message: "), std::vector<std::string>{question});
+        EXPECT_EQ(readText(file(c.log)), "last log");
+        ZibRun yes = runCommand(c.command, file("SongV11.mid"), "dialog yes\ndialog yes\n");
+        EXPECT_EQ(yes.lines("message: "), (std::vector<std::string>{question(c.collected), question(c.log)}));
         EXPECT_EQ(readText(file(c.collected)), collected);
+        EXPECT_TRUE(contains(readText(file(c.log)), "File name: " + file("SongV11.mid")));
 
         // Collected again while a song is open from the collected file's name:
         // refused before any work, and that file stays as it was.
@@ -154,6 +162,7 @@ TEST_F(ZibConversionGui, CollectionsWriteTheCollectedFileAndTheLogBesideTheChose
                                            " is open in another window. Save under another name, or close that "
                                            "window first."});
         EXPECT_EQ(readText(file(c.collected)), std::string(song.begin(), song.end()));
+        EXPECT_TRUE(contains(readText(file(c.log)), "File name: " + file("SongV11.mid")));
     }
 }
 
@@ -202,8 +211,11 @@ TEST_F(ZibConversionGui, PsrConversionWritesAContainerThatTheLibraryOpens)
     }
     ASSERT_EQ(picks.size(), 2u);
 
+    // The dump log of the run before is removed: its question is another test's.
+    const std::string dumpLog = file("YamahaStyToQeStyDump.txt");
     for (const auto& [source, outName] : picks) {
         SCOPED_TRACE(source.filename().string());
+        std::filesystem::remove(dumpLog);
         const std::string input = file(source.filename().string());
         std::filesystem::copy_file(source, input, std::filesystem::copy_options::overwrite_existing);
         ZibRun r = runCommand(32874, input);
@@ -239,6 +251,7 @@ TEST_F(ZibConversionGui, PsrConversionWritesAContainerThatTheLibraryOpens)
     ZibRun no = runCommand(32874, input, "dialog no\n");
     EXPECT_EQ(no.lines("message: "), std::vector<std::string>{question});
     EXPECT_EQ(readText(output), "old");
+    std::filesystem::remove(dumpLog);
     ZibRun yes = runCommand(32874, input, "dialog yes\n");
     EXPECT_EQ(yes.lines("message: "), std::vector<std::string>{question});
     EXPECT_EQ(readText(output), converted);
@@ -257,10 +270,108 @@ TEST_F(ZibConversionGui, PsrConversionWritesAContainerThatTheLibraryOpens)
     smf.AddTrack().Tempo(0, 500000);
     smf.AddTrack().NoteOn(0, 0, 60, 100).NoteOff(96, 0, 60);
     ASSERT_EQ(writeFileAtomically(file("Bad.sty"), smf.Build()), FileIoError::None);
+    std::filesystem::remove(dumpLog);
     ZibRun bad = runCommand(32874, file("Bad.sty"), "dialog ok\n");
     const std::string message = bad.line("message: title=ConvertYamahaStyToQeSty text=ERROR! ");
     EXPECT_TRUE(contains(message, " 111 - ")) << bad.line("message:");
     EXPECT_FALSE(std::filesystem::exists(file("YD_Bad.sty")));
+}
+
+// The files these commands name themselves: the collections' logs, the
+// converted PSR style and its dump log. A file of such a name is asked
+// about (No keeps it: a log is then not written, the style not converted),
+// refused while an open document holds it (here through a link), and
+// written through a link into the file it leads to, the link kept. A style
+// named without ".STY" converts into one that the program opens.
+TEST_F(ZibConversionGui, FilesOfTheNamesTheCommandsMakeAreAskedAboutOrRefused)
+{
+    seedAuthor();
+    for (const char* name : {"SongV11.mid", "SongV12.mid"})
+        ASSERT_EQ(writeFileAtomically(file(name), cvFile(62)), FileIoError::None);
+    test::PsrStyleBuilder psr(96, "Chart Soul");
+    psr.Section(psr.Bar(1), "Intro A").Section(psr.Bar(2), "Intro B").Section(psr.Bar(3), "Ending C");
+    psr.Notes(9, 36, psr.Bar(1), psr.Bar(4), 96);
+    psr.Casm({{"Intro A,Intro B,Ending C", {{.source = 9, .dest = 9}}}});
+    ASSERT_EQ(writeFileAtomically(file("chartsoul"), psr.Build()), FileIoError::None);
+    const std::string open = file("open.STY");
+    const std::vector<uint8_t> openStyle =
+        test::dasfImage({test::qeEntry("Open", 2, 2, 0, test::qeStyleInstance({"Open", 0, {0}}))});
+    ASSERT_EQ(writeFileAtomically(open, openStyle), FileIoError::None);
+    const std::string mine = "the user's own text";
+
+    enum class Stand { Plain, LinkToOpen, LinkToFile };
+    struct Row {
+        int command;
+        std::string input;
+        std::string made;
+        Stand stand;
+        std::string answer;
+        bool replaced;
+        std::string output; // what the command still makes
+    };
+    const std::string psrLog = "YamahaStyToQeStyDump.txt";
+    const Row rows[] = {
+        {32808, "SongV11.mid", "CollectCVMidi.txt", Stand::Plain, "no", false, "Song_COLLECT.MID"},
+        {32808, "SongV11.mid", "CollectCVMidi.txt", Stand::LinkToOpen, "ok", false, "Song_COLLECT.MID"},
+        {32808, "SongV11.mid", "CollectCVMidi.txt", Stand::LinkToFile, "yes", true, "Song_COLLECT.MID"},
+        {32821, "SongV11.mid", "CollectQeCVMidi.txt", Stand::Plain, "yes", true, "Song_QECOLLECT.MID"},
+        {32821, "SongV11.mid", "CollectQeCVMidi.txt", Stand::LinkToOpen, "ok", false, "Song_QECOLLECT.MID"},
+        {32821, "SongV11.mid", "CollectQeCVMidi.txt", Stand::LinkToFile, "no", false, "Song_QECOLLECT.MID"},
+        {32874, "chartsoul", "YD_chartsoul.STY", Stand::Plain, "no", false, ""},
+        {32874, "chartsoul", "YD_chartsoul.STY", Stand::LinkToOpen, "ok", false, ""},
+        {32874, "chartsoul", "YD_chartsoul.STY", Stand::LinkToFile, "yes", true, "YD_chartsoul.STY"},
+        {32874, "chartsoul", psrLog, Stand::Plain, "no", false, "YD_chartsoul.STY"},
+        {32874, "chartsoul", psrLog, Stand::LinkToOpen, "ok", false, "YD_chartsoul.STY"},
+        {32874, "chartsoul", psrLog, Stand::LinkToFile, "yes", true, "YD_chartsoul.STY"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.made + " " + std::to_string(int(row.stand)) + " " + row.answer);
+        for (const char* name : {"Song_COLLECT.MID", "Song_QECOLLECT.MID", "CollectCVMidi.txt", "CollectQeCVMidi.txt",
+                                 "YD_chartsoul.STY", "YamahaStyToQeStyDump.txt", "lyrics.txt"})
+            std::filesystem::remove(file(name));
+        const std::string made = file(row.made);
+        const std::string target = row.stand == Stand::Plain        ? made
+                                   : row.stand == Stand::LinkToOpen ? open
+                                                                    : file("lyrics.txt");
+        if (row.stand != Stand::LinkToOpen) {
+            ASSERT_EQ(writeFileAtomically(target, std::string_view(mine)), FileIoError::None);
+        }
+        if (row.stand != Stand::Plain) std::filesystem::create_symlink(target, made);
+
+        const std::string caption = row.command == 32808   ? "CollectCvMidi"
+                                    : row.command == 32821 ? "CollectQeCvMidi"
+                                                           : "ConvertYamahaStyToQeSty";
+        ZibRun r = session_.runChecked("dialog path " + file(row.input) + "\ndialog " + row.answer + "\nmenu " +
+                                           std::to_string(row.command) + "\nawait-idle\nlog-tabs\nquit\n",
+                                       60, row.stand == Stand::LinkToOpen ? std::vector<std::string>{open}
+                                                                          : std::vector<std::string>{});
+        const std::string said = row.stand == Stand::LinkToOpen
+                                     ? " is open in another window. Save under another name, or close that window first."
+                                     : " already exists.\\nDo you want to replace it?";
+        EXPECT_EQ(r.lines("message: "), std::vector<std::string>{"message: title=" + caption + " text=" + made + said});
+        EXPECT_EQ(std::filesystem::is_symlink(made), row.stand != Stand::Plain);
+        const std::string now = readText(target);
+        if (row.stand == Stand::LinkToOpen)
+            EXPECT_EQ(now, std::string(openStyle.begin(), openStyle.end()));
+        else
+            EXPECT_EQ(now == mine, !row.replaced);
+        if (row.output.empty()) {
+            // The style was not converted: nothing written, its log neither.
+            EXPECT_FALSE(std::filesystem::exists(file(psrLog)) && row.made != psrLog);
+        } else {
+            EXPECT_FALSE(readText(file(row.output)).empty());
+        }
+        if (row.output == "YD_chartsoul.STY") {
+            EXPECT_NE(r.line("tabs: ").find("active=YD_chartsoul.STY"), std::string::npos) << r.line("tabs: ");
+        }
+    }
+
+    // Another extension: the made name ends in ".STY" all the same.
+    std::filesystem::copy_file(file("chartsoul"), file("soul.txt"));
+    std::filesystem::remove(file(psrLog));
+    ZibRun other = run("dialog path " + file("soul.txt") + "\nmenu 32874\nawait-idle\nlog-tabs\nquit\n");
+    EXPECT_TRUE(other.lines("message: ").empty()) << other.line("message: ");
+    EXPECT_NE(other.line("tabs: ").find("active=YD_soul.txt.STY"), std::string::npos) << other.line("tabs: ");
 }
 
 // Apply stores the pages' values at once and leaves the sheet open; what

@@ -6,10 +6,12 @@
 #include "devices/core/OutStream.h"
 #include "devices/core/OutStreamClient.h"
 #include "tests/support/CiRun.h"
+#include "tests/support/GapExcuse.h"
 #include "tests/support/NoAudioEnvironment.h"
 #include "tests/support/PulseAudioServer.h"
 #include "tests/support/RealTime.h"
 #include "tests/support/SinkRecorder.h"
+#include "tests/support/StallMaker.h"
 #include "tests/support/StallWatch.h"
 #include "tests/support/StreamEvents.h"
 #include "tests/support/TempDir.h"
@@ -21,6 +23,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <sched.h>
 #include <string>
 
@@ -287,16 +291,35 @@ TEST(SynthBackendTest, TheSoundServerClientThreadRunsAtTheAudioThreadsPriority)
     EXPECT_EQ(client[0].priority, top->priority);
 }
 
+// The threads that `open` started in this process
+std::vector<pid_t> threadsStartedBy(const std::function<void()>& open)
+{
+    const std::vector<ThreadInfo> before = processThreads();
+    open();
+    std::vector<pid_t> started;
+    for (const ThreadInfo& t : processThreads())
+        if (std::none_of(before.begin(), before.end(), [&](const ThreadInfo& b) { return b.tid == t.tid; }))
+            started.push_back(t.tid);
+    return started;
+}
+
 // A held note sounds without a break: a drawbar organ's note held for 6 s
 // has no silence longer than 1 ms, judged in frames of the recording from
 // its onset until the note off was sent (every frame in by then was heard
 // before it). The recorder plays silence into the sink all along, so the
-// sink runs and a gap is the synthesizer's stream running dry. The verdict
-// is the program's, not the machine's: a gap is excused, and counted, when
-// in the same run the machine withheld the process at least as long (on one
-// processor, from real-time threads where the system grants them:
-// StallWatch) while the stream played what it held ahead, or during the
-// gap; any other gap fails.
+// sink runs and a gap is the synthesizer's stream running dry.
+//
+// The stream rides out a stall of 10 ms: where the system grants real-time
+// priorities the test withholds a processor from the synthesizer's threads
+// that long four times a second (StallMaker), so a buffer too short for a
+// busy machine fails on any machine, an idle one too.
+//
+// The verdict is the program's, not the machine's: a gap is excused, and
+// counted, when in the same run the machine withheld the process at least
+// as long within the gap's reach (on one processor, from real-time threads
+// where the system grants them: StallWatch; judged by GapExcuse); any other
+// gap fails. A withheld time longer than the stretch it was asked about is
+// no measurement: it fails the test and excuses nothing.
 TEST(SynthBackendTest, AHeldNoteSoundsWithoutAGap)
 {
     if (!haveSoundFont()) GTEST_SKIP() << "no General MIDI sound font installed (timgm6mb-soundfont)";
@@ -308,24 +331,31 @@ TEST(SynthBackendTest, AHeldNoteSoundsWithoutAGap)
     auto clock = std::make_shared<SteadyMidiClock>();
     SynthBackend synth(clock);
     std::unique_ptr<MidiOutSink> sink;
-    ASSERT_EQ(synth.OpenOutput(synth.OutputPorts()[0], sink), MidiResult::NoError);
+    MidiResult opened = MidiResult::NoError;
+    const std::vector<pid_t> synthThreads =
+        threadsStartedBy([&] { opened = synth.OpenOutput(synth.OutputPorts()[0], sink); });
+    ASSERT_EQ(opened, MidiResult::NoError);
 
     constexpr size_t kRate = test::PulseAudioServer::kRate;
     constexpr size_t kHeldFrames = 6 * kRate, kLongestQuietFrames = kRate / 1000;
-    // What the stream holds ahead of the sink (its buffer and the sink's
-    // latency, some 25 ms), and how soon after the process runs again the
-    // sound is back, with the frames' dates known to within that
-    constexpr int64_t kAheadUs = 30'000, kBackUs = 10'000;
+    constexpr int64_t kMadeStallUs = 10'000, kMadeEveryUs = 250'000;
     test::StallWatch watch;
     sink->Send(kOrgan, clock->NowUs());
     sink->Send(kOrganOn, clock->NowUs());
     int64_t onset = -1;
+    const bool heard = test::awaitState([&] { return (onset = recorder.FirstFrameAtLeast(kSound)) >= 0; });
+    std::optional<test::StallMaker> maker;
+    if (heard) maker.emplace(synthThreads, kMadeEveryUs, kMadeStallUs);
     const bool held =
-        test::awaitState([&] { return (onset = recorder.FirstFrameAtLeast(kSound)) >= 0; }) &&
-        test::awaitState([&] { return recorder.Frames() >= size_t(onset) + kHeldFrames; });
+        heard && test::awaitState([&] { return recorder.Frames() >= size_t(onset) + kHeldFrames; });
     const size_t released = recorder.Frames();
     sink->Send(kOrganOff, clock->NowUs());
     ASSERT_TRUE(held) << "the note was heard for 6 s";
+    const size_t made = maker->Stalls().size();
+    if (watch.RealTime()) {
+        EXPECT_TRUE(maker->Works()) << "the synthesizer's threads were withheld";
+        EXPECT_GE(made, size_t(6'000'000 / kMadeEveryUs / 2)) << "stalls made in the held note";
+    }
 
     const auto ms = [](double us) {
         char text[32];
@@ -338,9 +368,12 @@ TEST(SynthBackendTest, AHeldNoteSoundsWithoutAGap)
         const int64_t lengthUs = int64_t(gap.length) * 1'000'000 / int64_t(kRate);
         const std::string said =
             ms(double(lengthUs)) + " at " + ms(double(gap.first - size_t(onset)) * 1e6 / kRate) + " into the note";
-        const int64_t fromUs = recorder.FrameHeardUs(gap.first);
-        const auto withheld = watch.WithheldBetween(fromUs - kAheadUs, fromUs + lengthUs + kBackUs);
-        if (withheld.us >= lengthUs) {
+        const test::GapExcuse::Window reach =
+            test::GapExcuse::ReachOf(recorder.FrameHeardUs(gap.first), lengthUs);
+        const auto withheld = watch.WithheldBetween(reach.fromUs, reach.toUs);
+        EXPECT_LE(withheld.us, reach.Us()) << "the machine withheld the process longer than the "
+                                           << ms(double(reach.Us())) << " asked about, for a gap of " << said;
+        if (test::GapExcuse::Excuses(withheld.us, reach, lengthUs)) {
             if (excused++ < 5)
                 excuses += " " + said + ", " + ms(double(withheld.us)) + " withheld" +
                            (withheld.cpu >= 0 ? " on processor " + std::to_string(withheld.cpu) : "") + ";";
@@ -355,7 +388,9 @@ TEST(SynthBackendTest, AHeldNoteSoundsWithoutAGap)
                     excused, watch.RealTime() ? "from real-time threads" : "from a thread of normal priority",
                     excuses.c_str());
     EXPECT_EQ(failed, 0u) << failed << " silent runs over 1 ms in the held note while the machine ran the "
-                          << "process, the longest " << ms(double(longest) * 1e6 / kRate) << "; the first:" << first;
+                          << "process, the longest " << ms(double(longest) * 1e6 / kRate) << ", with " << made
+                          << " stalls of " << ms(double(kMadeStallUs))
+                          << " made by the test; the first:" << first;
 }
 
 } // namespace

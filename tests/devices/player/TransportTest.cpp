@@ -211,6 +211,37 @@ TEST(TransportTest, ChangingTheTempoEditsTheEventInForceOrMakesOne)
     }
 }
 
+TEST(TransportTest, ATempoMadeWhereNoSongCanHoldItIsRefused)
+{
+    // A song without a tempo event at 96 in 4/4, its position on the last
+    // tick it may hold (the end of measure 1999 of the grid's 2000) and one
+    // tick later: a new tempo there, and not there, which the box says.
+    for (uint32_t measure : {1998u, 1999u}) {
+        SmfBuilder b(1, 96);
+        b.AddTrack().TimeSig(0, 4, 2);
+        b.AddTrack().NoteOn(0, 0, 60, 90).NoteOff(96, 0, 60);
+        PlaybackRig rig(b.Build());
+        ASSERT_TRUE(rig.engine.PrepareForDocument());
+        const bool last = measure == 1998;
+        rig.engine.JumpToMbt(measure, last ? 3 : 0, last ? 95 : 0);
+        const size_t events = rig.doc.sequence.GetEventCount();
+        rig.engine.ChangeCurrentTempo(150);
+        if (last) {
+            ASSERT_EQ(rig.doc.sequence.GetEventCount(), events + 1);
+            EXPECT_EQ(rig.doc.sequence.GetEvents().back()->time, 1999u * 384 - 1);
+            EXPECT_TRUE(rig.ui.messages.empty());
+        } else {
+            EXPECT_EQ(rig.doc.sequence.GetEventCount(), events);
+            EXPECT_TRUE(rig.doc.undo.empty());
+            EXPECT_EQ(rig.doc.modified, 0);
+            ASSERT_EQ(rig.ui.messages.size(), 1u);
+            EXPECT_EQ(rig.ui.messages[0].caption, "ChangeCurrentTempo");
+            EXPECT_EQ(rig.ui.messages[0].text, "Events cannot lie past 1999:04:095, the last position of a song that "
+                                               "the program can save and open again.");
+        }
+    }
+}
+
 TEST(TransportTest, NoteNamesInTheSixAlphabetsAndThePositionTexts)
 {
     struct Case {

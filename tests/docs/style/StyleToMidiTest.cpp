@@ -5,6 +5,7 @@
 #include "platform/FileIo.h"
 #include "tests/docs/style/StyDocHarness.h"
 #include "tests/support/StyFileBuilder.h"
+#include "tests/support/RealFixtures.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WqImageBuilder.h"
 
@@ -300,6 +301,129 @@ TEST(StylePlayback, QeStylesInWholeMeasures)
     d.doc.m_StyItems[0].data = {1, 2, 3};
     EXPECT_FALSE(d.doc.PlaySelectedStyle());
     EXPECT_TRUE(d.texts().empty());
+}
+
+// Style To MIDI and Pad To MIDI, collected: a file of the chosen folder at
+// a name the export makes. The temporary chord-variation files never reach
+// the folder, so a user's file of such a name is not touched, open or
+// linked; the collector's log is asked about or refused and stays as it was
+// when the user keeps it, and the collection runs on without it. The private
+// temporary folder is gone after every run.
+TEST(StyleToMidi, FilesAtTheNamesTheCollectedExportMakes)
+{
+    enum class Stand { Plain, Held, Link, Dangling };
+    const struct {
+        const char* name;
+        Stand stand;
+        StyAnswer answer; // to the question about it, if one comes
+        bool asked;
+        bool refused;
+        bool replaced;
+    } rows[] = {
+        {"Pop_tmp_V11.mid", Stand::Plain, StyAnswer::Cancel, false, false, false},
+        {"Pop_tmp_V11.mid", Stand::Held, StyAnswer::Cancel, false, false, false},
+        {"Pop_tmp_V11.mid", Stand::Link, StyAnswer::Cancel, false, false, false},
+        {"Pop_tmp_V12.mid", Stand::Plain, StyAnswer::Cancel, false, false, false}, // a CV the style lacks
+        {"CollectQeCVMidi.txt", Stand::Plain, StyAnswer::No, true, false, false},
+        {"CollectQeCVMidi.txt", Stand::Plain, StyAnswer::Yes, true, false, true},
+        {"CollectQeCVMidi.txt", Stand::Held, StyAnswer::Yes, false, true, false},
+        {"CollectQeCVMidi.txt", Stand::Link, StyAnswer::No, true, false, false},
+        {"CollectQeCVMidi.txt", Stand::Link, StyAnswer::Yes, true, false, true},
+        {"CollectQeCVMidi.txt", Stand::Dangling, StyAnswer::No, true, false, false},
+    };
+    const std::vector<uint8_t> mine = {'m', 'i', 'n', 'e'};
+    const auto style = test::dasfImage({test::qeEntry("Pop", 2, 2, 0, test::qeStyleInstance({"Pop", 0, {0, 4}}))});
+    const auto pads = test::dasfImage({test::qeEntry("Pop", 9, 3, 0, test::qeStyleInstance({"Pop", 0, {0, 4}, 0, true}))});
+    for (const bool pad : {false, true})
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(pad ? "pad " : "style ") + row.name + " " + std::to_string(int(row.stand)) +
+                         " answer " + std::to_string(int(row.answer)));
+            test::TempDir dir;
+            TempEnvironment temp;
+            const std::filesystem::path file = dir / row.name;
+            // The user's file, or the file a link of that name points to
+            const bool link = row.stand == Stand::Link || row.stand == Stand::Dangling;
+            const std::filesystem::path target = link ? dir / "lyrics.txt" : file;
+            if (row.stand != Stand::Dangling) test::writeFile(target, mine);
+            if (link) std::filesystem::create_symlink("lyrics.txt", file);
+
+            Doc d;
+            test::PadDocHarness p;
+            test::UiHarness& h = pad ? static_cast<test::UiHarness&>(p) : d;
+            if (row.stand == Stand::Held) h.ui.held = {file};
+            h.ui.overwriteAnswers = {row.answer};
+            int converted = 0;
+            if (pad) {
+                ASSERT_TRUE(p.doc.OpenImage(pads, "/x/p.pad"));
+                converted = p.doc.PadsToMidi(std::vector<int>{0}, dir.path());
+            } else {
+                ASSERT_TRUE(d.doc.OpenImage(style, "/x/q.sty"));
+                converted = d.doc.StylesToMidi(std::vector<int>{0}, dir.path());
+            }
+            EXPECT_EQ(converted, 1);
+            EXPECT_TRUE(std::filesystem::exists(dir / "Pop_QECOLLECT.MID"));
+            EXPECT_EQ(h.ui.overwriteQuestions,
+                      row.asked ? std::vector<std::filesystem::path>{file} : std::vector<std::filesystem::path>{});
+            EXPECT_EQ(h.ui.refused,
+                      row.refused ? std::vector<std::filesystem::path>{file} : std::vector<std::filesystem::path>{});
+            const std::vector<uint8_t> now = test::readFileBytes(target);
+            if (row.replaced)
+                EXPECT_NE(std::string(now.begin(), now.end()).find("File name: "), std::string::npos);
+            else if (row.stand == Stand::Dangling)
+                EXPECT_FALSE(std::filesystem::exists(target));
+            else
+                EXPECT_EQ(now, mine);
+            EXPECT_EQ(std::filesystem::is_symlink(file), link);
+            // Nothing else reached the folder: the collected file, the user's
+            // file and the log the user let the export write.
+            size_t files = size_t(std::distance(std::filesystem::directory_iterator(dir.path()), {}));
+            const bool logWritten = std::string(row.name) != "CollectQeCVMidi.txt";
+            EXPECT_EQ(files, 2u + (row.stand == Stand::Link) + logWritten);
+            EXPECT_EQ(temp.files(), 0u);
+        }
+}
+
+// A style whose name holds "_tmp_", collected through a temporary folder
+// whose path holds it too, keeps its whole name in the collected file's name
+// and in the file.
+TEST(StyleToMidi, ANameHoldingTmpKeepsItWhole)
+{
+    test::TempDir dir;
+    TempEnvironment temp;
+    std::filesystem::create_directory(temp.dir / "a_tmp_b");
+    setenv("TMPDIR", (temp.dir / "a_tmp_b").c_str(), 1);
+    Doc d;
+    ASSERT_TRUE(d.doc.OpenImage(
+        test::dasfImage({test::qeEntry("My_tmp_Beat", 2, 2, 0, test::qeStyleInstance({"My_tmp_Beat", 0, {0}}))}),
+        "/x/q.sty"));
+    EXPECT_EQ(d.doc.StylesToMidi(std::vector<int>{0}, dir.path()), 1);
+    const std::vector<uint8_t> collected = test::readFileBytes(dir / "My_tmp_Beat_QECOLLECT.MID");
+    const std::string name = "Name: My_tmp_Beat";
+    EXPECT_NE(std::search(collected.begin(), collected.end(), name.begin(), name.end()), collected.end());
+}
+
+// The private temporary folder goes on the roads that fail too, and a
+// temporary folder that cannot be made converts nothing and writes nothing.
+TEST(StyleToMidi, TheTemporaryFolderGoesOnEveryRoad)
+{
+    const auto style = test::dasfImage({test::qeEntry("Pop", 2, 2, 0, test::qeStyleInstance({"Pop", 0, {0, 4}}))});
+    test::TempDir dir;
+    TempEnvironment temp;
+    Doc d;
+    ASSERT_TRUE(d.doc.OpenImage(style, "/x/q.sty"));
+    // The collected file cannot be written: a folder of its name.
+    std::filesystem::create_directory(dir / "Pop_QECOLLECT.MID");
+    d.ui.overwriteAnswers = {StyAnswer::Yes};
+    EXPECT_EQ(d.doc.StylesToMidi(std::vector<int>{0}, dir.path()), 0);
+    EXPECT_EQ(temp.files(), 0u);
+    std::filesystem::remove(dir / "Pop_QECOLLECT.MID");
+    std::filesystem::remove(dir / "CollectQeCVMidi.txt");
+
+    setenv("TMPDIR", (temp.dir / "missing").c_str(), 1);
+    d.ui.overwriteQuestions.clear();
+    EXPECT_EQ(d.doc.StylesToMidi(std::vector<int>{0}, dir.path()), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+    EXPECT_TRUE(d.ui.overwriteQuestions.empty());
 }
 
 } // namespace

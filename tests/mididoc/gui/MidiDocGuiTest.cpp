@@ -6,7 +6,9 @@
 #include "platform/FileProfile.h"
 #include "tests/support/gui/ZibSession.h"
 #include "tests/mididoc/MidDocTestHelpers.h"
+#include "tests/support/DasfImageBuilder.h"
 #include "tests/support/RealFixtures.h"
+#include "tests/support/StyFileBuilder.h"
 #include "tests/support/StyleMidiBuilder.h"
 
 #include <gtest/gtest.h>
@@ -163,6 +165,60 @@ TEST_F(MidiDocGui, FileTextDumpIsWrittenAndShown)
     EXPECT_EQ(std::string(text.begin(), text.begin() + 12), "\r\nFileName: ");
 }
 
+// The dump's name is made from the song's: a file of that name is asked
+// about (No keeps it and shows no dump), refused while an open document
+// holds it (a link to an open style), and written through a link into the
+// file it leads to, the link kept.
+TEST_F(MidiDocGui, FileTextDumpAsksAboutOrRefusesAFileOfItsName)
+{
+    enum class Stand { Plain, LinkToOpen, LinkToFile };
+    const struct {
+        Stand stand;
+        const char* answer;
+        bool replaced;
+    } rows[] = {
+        {Stand::Plain, "no", false},
+        {Stand::Plain, "yes", true},
+        {Stand::LinkToOpen, "ok", false},
+        {Stand::LinkToFile, "no", false},
+        {Stand::LinkToFile, "yes", true},
+    };
+    const auto song = write("Song.mid", test::smallSong(1));
+    const auto style = write("open.STY", test::dasfImage({test::qeEntry("Open", 2, 2, 0, test::qeStyleInstance({"Open"}))}));
+    const auto styleBytes = test::readFileBytes(style);
+    const auto dump = session_.files() / "Song.txt";
+    const std::vector<uint8_t> lyrics = {'l', 'a', ' ', 'l', 'a'};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(int(row.stand)) + " " + row.answer);
+        std::filesystem::remove(dump);
+        std::filesystem::remove(session_.files() / "lyrics.txt");
+        const auto target = row.stand == Stand::Plain        ? dump
+                            : row.stand == Stand::LinkToOpen ? style
+                                                             : session_.files() / "lyrics.txt";
+        if (row.stand != Stand::LinkToOpen) write(target.filename().string(), lyrics);
+        if (row.stand != Stand::Plain) std::filesystem::create_symlink(target, dump);
+        ZibRun r = session_.runChecked("dialog path \"" + song.string() + "\"\nmenu " + kFileOpen + "\ndialog " +
+                                           row.answer + "\nmenu " + kFileTextDump + "\nlog-frame\nquit\n",
+                                       60,
+                                       row.stand == Stand::LinkToOpen ? std::vector<std::string>{style.string()}
+                                                                      : std::vector<std::string>{});
+        const std::string said = row.stand == Stand::LinkToOpen
+                                     ? " is open in another window. Save under another name, or close that window first."
+                                     : " already exists.\\nDo you want to replace it?";
+        EXPECT_EQ(r.lines("message: "),
+                  std::vector<std::string>{"message: title=MIDI File Text Dump text=" + dump.string() + said});
+        EXPECT_EQ(std::filesystem::is_symlink(dump), row.stand != Stand::Plain);
+        const auto now = test::readFileBytes(target);
+        if (row.stand == Stand::LinkToOpen)
+            EXPECT_EQ(now, styleBytes);
+        else if (row.replaced)
+            EXPECT_EQ(std::string(now.begin(), now.begin() + 12), "\r\nFileName: ");
+        else
+            EXPECT_EQ(now, lyrics);
+        EXPECT_EQ(r.line("frame:").find(kTextViewerKind) != std::string::npos, row.replaced) << r.line("frame:");
+    }
+}
+
 TEST_F(MidiDocGui, SaveAsWritesTheFileAndUndoHasNothingToTake)
 {
     const auto path = write("Song.mid", test::smallSong(2));
@@ -221,15 +277,19 @@ TEST_F(MidiDocGui, MidiToStyleCommandsConvertOrOfferTheirLog)
     ASSERT_EQ(readWholeFile(target, after), FileIoError::None);
     EXPECT_EQ(after, converted);
 
-    // A plain file fails: the question, and Yes shows the log.
+    // A plain file fails: the question, and Yes shows the log. The log of
+    // the first conversion lies there: asked about first, Yes replaces it.
     const auto plain = write("Plain.mid", test::smallSong(1));
     const auto failed = session_.files() / "Plain.STY";
-    ZibRun r = open(plain, "dialog path \"" + failed.string() + "\"\ndialog yes\nmenu " + kMidiToWqStyle +
+    const auto log = session_.files() / "MIDI2STY.TXT";
+    ZibRun r = open(plain, "dialog path \"" + failed.string() + "\"\ndialog yes\ndialog yes\nmenu " + kMidiToWqStyle +
                                "\nlog-frame\n");
+    ASSERT_FALSE(r.lines("message: ").empty()) << r.output;
+    EXPECT_EQ(r.lines("message: ").front(), "message: title=OnUtilMidiToSty text=" + log.string() +
+                                                " already exists.\\nDo you want to replace it?");
     const std::string question = r.line("message: title=OnUtilMidiToSty text=ERROR! ");
     EXPECT_NE(question.find("\\n\\nDo you want to see TXT report?"), std::string::npos) << r.output;
     EXPECT_FALSE(std::filesystem::exists(failed));
-    const auto log = session_.files() / "MIDI2STY.TXT";
     EXPECT_TRUE(std::filesystem::exists(log));
     EXPECT_NE(r.line("frame:").find(kTextViewerKind), std::string::npos) << r.line("frame:");
     // The chosen model is kept.

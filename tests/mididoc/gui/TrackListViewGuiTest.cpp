@@ -181,8 +181,8 @@ TEST_F(TrackListViewGui, APasteSaysWhatItLeavesOut)
     ASSERT_EQ(shown.size(), 2u) << test::RunLog(r);
     EXPECT_EQ(shown[0], "message: title=OnEditPaste text=1 of the copied tracks would land past track 64 and were "
                         "not pasted.");
-    EXPECT_EQ(shown[1], "message: title=OnEditPaste text=Events cannot lie past 100000:04:095, the last position a "
-                        "MIDI file can hold.");
+    EXPECT_EQ(shown[1], "message: title=OnEditPaste text=Events cannot lie past 1999:04:095, the last position of a "
+                        "song that the program can save and open again.");
     EXPECT_TRUE(r.line("message: title=OnSaveDocument").empty()) << test::RunLog(r);
     std::vector<uint8_t> saved;
     ASSERT_EQ(readWholeFile(session_.files() / "Song.mid", saved), FileIoError::None);

@@ -36,7 +36,8 @@ TEST(PsrConversionOutput, OutputNames)
     } cases[] = {
         {"Test.PCS", "YD_Test.STY"}, {"Test.prs", "YD_Test.STY"}, {"a.b.Sst", "YD_a.b.STY"},
         {"x.BCS", "YD_x.STY"},       {"Test.sty", "YD_Test.sty"}, {"Rock.sty", "YD_Rock.sty"},
-        {"Noext", "YD_Noext"},       {"x.pcsx", "YD_x.pcsx"},     {"x.", "YD_x."},
+        {"Rock.STY", "YD_Rock.STY"}, {"chartsoul", "YD_chartsoul.STY"}, {"soul.txt", "YD_soul.txt.STY"},
+        {"x.pcsx", "YD_x.pcsx.STY"}, {"x.", "YD_x..STY"},   {"x.st", "YD_x.st.STY"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(PsrOutputName(c.in), c.out) << c.in;

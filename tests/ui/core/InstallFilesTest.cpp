@@ -20,7 +20,7 @@ std::string read(const std::filesystem::path& p)
 
 TEST(InstallFiles, DesktopEntryNamesEveryDocumentTypeOfTheMimeFile)
 {
-    const std::filesystem::path app = test::SourceDir() / "app";
+    const std::filesystem::path app = zib::test::SourceDir() / "app";
     const std::string desktop = read(app / "zib.desktop");
     const std::string mime = read(app / "zib-mime.xml");
     ASSERT_FALSE(desktop.empty());

@@ -2,6 +2,7 @@
 // the overwrite answers, the playback console, event cleaning, the dumps
 // and report, and the Qe-track to Wq-track setting.
 #include "tests/docs/style/gui/StyleGuiFixture.h"
+#include "tests/support/SmfBuilder.h"
 #include "tests/support/StyFileBuilder.h"
 #include "tests/support/WqImageBuilder.h"
 
@@ -14,6 +15,15 @@ using test::StyleGui;
 using test::WqEv;
 using test::ZibRun;
 using Bytes = std::vector<uint8_t>;
+
+// A song of one note on `channel`.
+Bytes oneNoteSong(int channel)
+{
+    test::SmfBuilder smf(1, 96);
+    smf.AddTrack().Tempo(0, 500000).TimeSig(0, 4, 2);
+    smf.AddTrack().NoteOn(0, channel, 60, 100).NoteOff(96, channel, 60);
+    return smf.Build();
+}
 
 Bytes rockAndBeatFile()
 {
@@ -106,9 +116,37 @@ TEST_F(StyleGui, QeStylesAndPadsToMidiPerCvAndCollected)
         << logOf(styles);
     EXPECT_TRUE(pads.has("message: title=DumpStyleToMidi text=Successfully converted 1 pads of 1 selected")) << logOf(pads);
 
+    // Collected: the temporary chord-variation files never reach the chosen
+    // folder, so a song of such a name stays as it was, open in a tab or
+    // not, without a word; the collector's log of the style's run is asked
+    // about by the pad's run, and No keeps it.
     FileProfile(session_.settingsFile()).setInt("Settings", "StyToMidiType", 0);
-    const ZibRun collect = toMidi(collected, 32803, sty);
+    const std::string popTmp = file("collected/Pop_tmp_V11.mid", oneNoteSong(0));
+    const std::string padTmp = file("collected/Pad1_tmp_V11.mid", oneNoteSong(1));
+    const std::vector<uint8_t> popBefore = read(popTmp), padBefore = read(padTmp);
+    ASSERT_FALSE(popBefore.empty());
+    const ZibRun collect =
+        run("activate-child qe.sty\nselect-rows 0 0\ndialog set 106 " + collected.string() +
+                " ; click 107\ndialog ok\nmenu 32803\n",
+            {popTmp, sty});
+    EXPECT_EQ(collect.lines("message: "),
+              std::vector<std::string>{"message: title=DumpStyleToMidi text=Successfully converted 1 styles of 1 selected"})
+        << logOf(collect);
     EXPECT_TRUE(std::filesystem::exists(collected / "Pop_QECOLLECT.MID")) << logOf(collect);
+    const std::vector<uint8_t> log = read((collected / "CollectQeCVMidi.txt").string());
+    EXPECT_FALSE(log.empty());
+    const ZibRun padCollect = run("select-rows 0 0\ndialog set 106 " + collected.string() +
+                                      " ; click 107\ndialog no\ndialog ok\nmenu 33029\n",
+                                  {pad});
+    EXPECT_EQ(padCollect.lines("dialog: title=Confirm File Overwrite").size(), 1u) << logOf(padCollect);
+    EXPECT_TRUE(padCollect.has("message: title=DumpStyleToMidi text=Successfully converted 1 pads of 1 selected"))
+        << logOf(padCollect);
+    EXPECT_TRUE(std::filesystem::exists(collected / "Pad1_QECOLLECT.MID")) << logOf(padCollect);
+    EXPECT_EQ(read((collected / "CollectQeCVMidi.txt").string()), log);
+    EXPECT_EQ(read(popTmp), popBefore);
+    EXPECT_EQ(read(padTmp), padBefore);
+    for (const char* name : {"Pop_tmp_I11.mid", "Pad1_tmp_I11.mid"})
+        EXPECT_FALSE(std::filesystem::exists(collected / name)) << name;
 }
 
 TEST_F(StyleGui, PlaybackOpensTheConsoleOnTheSelectedStyle)

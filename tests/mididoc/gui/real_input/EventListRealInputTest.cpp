@@ -1,5 +1,6 @@
 // The MIDI event lists and their dialogs driven by a hand: real clicks,
 // double clicks and keys on a desktop with a window manager.
+#include "devices/core/CMeasureTable.h"
 #include "midi/CMidiParserEx.h"
 #include "platform/FileIo.h"
 #include "tests/support/NoteVelocities.h"
@@ -11,10 +12,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace zib {
 namespace {
 
+constexpr int kTimeColumn = 1;
 constexpr int kVelocityColumn = 6;
 
 class EventListRealInput : public test::DesktopTest<> {
@@ -30,6 +33,38 @@ protected:
         const auto path = session_.files() / "Song.mid";
         writeFileAtomically(path, smf.Build());
         return path;
+    }
+
+    // A song of one track at 480 ticks per quarter in `numerator`/2^`power`
+    // with a note on each of its first four beats
+    std::filesystem::path song480(int numerator, int power)
+    {
+        test::SmfBuilder smf(1, 480);
+        smf.AddTrack().TimeSig(0, numerator, power).Tempo(0, 500000).TrackName(0, "Song");
+        test::SmfTrack& bass = smf.AddTrack().TrackName(0, "Bass");
+        for (uint32_t beat = 0; beat < 4; ++beat)
+            bass.NoteOn(beat * 480, 0, 40, 100).NoteOff(beat * 480 + 240, 0, 40);
+        const auto path = session_.files() / "Song.mid";
+        writeFileAtomically(path, smf.Build());
+        return path;
+    }
+
+    // Row 1's Tot Time typed with real keys, then Return
+    bool typeTotTime(const std::string& digits)
+    {
+        if (!desktop_->clickOn("grid-cell 1 " + std::to_string(kTimeColumn), 2) ||
+            !desktop_->waitUntil([&] { return editorRow() == 1; }, "the cell editor"))
+            return false;
+        desktop_->type(digits);
+        desktop_->keys("Return");
+        return true;
+    }
+
+    int rowsShowing(int column, const std::string& text)
+    {
+        const std::string prefix = "grid-count " + std::to_string(column) + " " + text + " = ";
+        const std::string line = desktop_->answer(prefix.substr(0, prefix.size() - 3), "grid-count");
+        return line.rfind(prefix, 0) == 0 ? std::atoi(line.c_str() + prefix.size()) : -1;
     }
 
     std::string activeTab()
@@ -195,6 +230,53 @@ TEST_F(EventListRealInput, TheListsShortcutsDoWhatTheirMenuItemsDo)
     EXPECT_TRUE(desktop_->waitUntil(
         [&] { return desktop_->answer("log-tabs", "tabs:").find('*') == std::string::npos; },
         "the song saved"));
+}
+
+// 99999999 typed into the Tot Time cell of a song at 480 in 4/4, past the
+// 1999 measures a song may hold: one box says so, and the song is as it was.
+TEST_F(EventListRealInput, ATotTimePastTheLastTickASongHoldsIsRefused)
+{
+    ASSERT_TRUE(openEventList(song480(4, 2)));
+    const std::string mainWindow = desktop_->activeWindowId();
+    const size_t boxes = desktop_->logLines("message:").size();
+    ASSERT_TRUE(typeTotTime("99999999"));
+    ASSERT_TRUE(
+        desktop_->waitUntil([&] { return desktop_->logLines("message:").size() > boxes; }, "the box"));
+    EXPECT_NE(desktop_->logLines("message:").back().find("Events cannot lie past 1999:04:479"), std::string::npos)
+        << desktop_->logLines("message:").back();
+    ASSERT_TRUE(
+        desktop_->waitUntil([&] { return desktop_->activeWindowId() != mainWindow; }, "the box's focus"));
+    desktop_->keys("Return");
+    ASSERT_TRUE(
+        desktop_->waitUntil([&] { return desktop_->activeWindowId() == mainWindow; }, "the box to close"));
+    EXPECT_EQ(rowsShowing(kTimeColumn, "99999999"), 0);
+    EXPECT_EQ(rowsShowing(kTimeColumn, "480"), 1);
+    EXPECT_EQ(desktop_->answer("log-tabs", "tabs:").find("Song.mid*"), std::string::npos);
+}
+
+// A time of nine digits, as the list shows the latest ones, typed with real
+// keys into the Tot Time cell of a song of long measures (255 halves at 480,
+// where the limit is the file's, 2^28 - 1; the note ends 15 ticks before
+// it): taken whole; Ctrl+S saves it, and
+// the saved song opens again as the window opens it.
+TEST_F(EventListRealInput, ANineDigitTotTimeIsTakenWholeAndTheSongOpensAgain)
+{
+    const auto path = song480(255, 1);
+    ASSERT_TRUE(openEventList(path));
+    ASSERT_TRUE(typeTotTime("268435200"));
+    ASSERT_TRUE(desktop_->waitUntil([&] { return rowsShowing(kTimeColumn, "268435200") == 1; },
+                                    "the typed time in the list"));
+    EXPECT_TRUE(desktop_->logLines("message:").empty());
+    desktop_->keys("ctrl+s");
+    ASSERT_TRUE(desktop_->waitUntil(
+        [&] { return desktop_->answer("log-tabs", "tabs:").find('*') == std::string::npos; }, "the song saved"));
+    std::vector<uint8_t> saved;
+    ASSERT_EQ(readWholeFile(path, saved), FileIoError::None);
+    CMidiParserEx seq;
+    ASSERT_EQ(seq.ParseImage(saved.data(), uint32_t(saved.size())), 0);
+    ASSERT_GT(seq.GetEventCount(), 0u);
+    EXPECT_EQ(seq.GetEvents().back()->time, 268435200u + 240);
+    EXPECT_TRUE(std::make_unique<CMeasureTable>()->Build(seq));
 }
 
 // A velocity typed with real keys and left without Enter, then the

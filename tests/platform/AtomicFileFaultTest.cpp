@@ -1,0 +1,169 @@
+#include "platform/AtomicFile.h"
+#include "tests/platform/SaveFixture.h"
+#include "tests/platform/SystemCallFaults.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <sys/stat.h>
+
+using namespace zib;
+using namespace zib::test;
+
+namespace {
+
+// What a failing step does to a save on one road
+enum class StepOutcome {
+    NotMet,       // the road never makes that call
+    Fails,        // every name keeps its old bytes, the failure is said
+    KeepsBackup,  // not even the old bytes could be put back: the backup holds them
+    NotConfirmed, // every name new, but not confirmed on the disk
+    Succeeds,     // met, and the save goes round it
+};
+
+struct SaveStep {
+    const char* name;
+    std::vector<SystemCallFaults::Fault> faults;
+    StepOutcome renamed; // a plain file or a symbolic link to one
+    StepOutcome inPlace; // a file of several hard links
+    int error;           // the errno a failure reports
+    bool throughLinksOnly = false;
+};
+
+using C = SystemCall;
+using R = CallRole;
+using O = StepOutcome;
+
+const SaveStep kSaveSteps[] = {
+    {"no failure", {}, O::Succeeds, O::Succeeds, 0},
+    {"the stat of the name", {{C::Lstat, R::Any, 1, EIO}}, O::Fails, O::Fails, EIO},
+    {"the stat of the open file", {{C::Fstat, R::Target, 1, ENOMEM}}, O::Fails, O::Fails, ENOMEM},
+    {"reading the link", {{C::Readlink, R::Any, 1, EIO}}, O::Fails, O::Fails, EIO, true},
+    {"opening the file", {{C::Open, R::Target, 1, EACCES}}, O::Fails, O::Fails, EACCES},
+    {"the temporary file's write", {{C::Pwrite, R::Temporary, 1, ENOSPC}}, O::Fails, O::Fails, ENOSPC},
+    {"the temporary file's flush", {{C::Fsync, R::Temporary, 1, EIO}}, O::Fails, O::Fails, EIO},
+    {"giving the temporary file the owner (written in place)",
+     {{C::Fchown, R::Temporary, 1, EPERM}},
+     O::Succeeds,
+     O::NotMet,
+     0},
+    {"the rename", {{C::Rename, R::Temporary, 1, EIO}}, O::Fails, O::NotMet, EIO},
+    {"the folder's flush", {{C::Fsync, R::Folder, 1, EIO}}, O::NotConfirmed, O::Succeeds, EIO},
+    {"the lock", {{C::Flock, R::Target, 1, ENOLCK}}, O::NotMet, O::Fails, ENOLCK},
+    {"making the backup anywhere", {{C::Open, R::Backup, 1, EACCES, true}}, O::NotMet, O::Fails, EACCES},
+    {"the backup's write anywhere", {{C::Pwrite, R::Backup, 1, ENOSPC, true}}, O::NotMet, O::Fails, ENOSPC},
+    {"the backup's flush beside (made in the temporary folder)",
+     {{C::Fsync, R::Backup, 1, EIO}},
+     O::NotMet,
+     O::Succeeds,
+     0},
+    {"a later chunk of the copy in place", {{C::Pwrite, R::Target, 2, ENOSPC}}, O::NotMet, O::Fails, ENOSPC},
+    {"a later read of the copy in place", {{C::Pread, R::Temporary, 2, EIO}}, O::NotMet, O::Fails, EIO},
+    {"the copy's cut to length", {{C::Ftruncate, R::Target, 1, EFBIG}}, O::NotMet, O::Fails, EFBIG},
+    {"the copy's final flush", {{C::Fsync, R::Target, 1, EIO}}, O::NotMet, O::Fails, EIO},
+    {"the copy and every write of its restore",
+     {{C::Pwrite, R::Target, 2, ENOSPC, true}},
+     O::NotMet,
+     O::KeepsBackup,
+     ENOSPC},
+    {"the copy and the restore's read of the backup",
+     {{C::Pwrite, R::Target, 2, ENOSPC}, {C::Pread, R::Backup, 1, EIO}},
+     O::NotMet,
+     O::KeepsBackup,
+     ENOSPC},
+    {"the copy's final flush and the restore's",
+     {{C::Fsync, R::Target, 1, EIO, true}},
+     O::NotMet,
+     O::KeepsBackup,
+     EIO},
+};
+
+bool viaHardLinks(SaveNameKind kind)
+{
+    return kind == SaveNameKind::HardLink || kind == SaveNameKind::LinkToHardLink;
+}
+
+} // namespace
+
+// Every step of a save failed in turn, through every kind of name: afterwards
+// every name holds its old bytes or the new ones, whole (or, where not even the
+// old bytes could be put back, the backup the result names holds them), the
+// result is a failure exactly when a name is not new and says the failed
+// step's errno, and nothing is left beside the file or in the temporary
+// folder but that backup. The files span several copy chunks, the new one
+// longer than the old.
+TEST(AtomicFileFaults, EveryFailedStepLeavesEveryNameWholeAndSaysWhy)
+{
+    const std::string oldBytes = saveBytes('o', AtomicFile::kCopyChunk * 2 + 1000);
+    const std::string newBytes = saveBytes('n', AtomicFile::kCopyChunk * 4 + 77);
+    for (const SaveNameKind kind : {SaveNameKind::Plain, SaveNameKind::SymbolicLink, SaveNameKind::HardLink,
+                                    SaveNameKind::LinkToHardLink}) {
+        for (const SaveStep& step : kSaveSteps) {
+            SCOPED_TRACE(std::string(saveNameKindText(kind)) + ", failing: " + step.name);
+            TempDir dir;
+            TempDir temp;
+            const SaveNames names = makeSaveNames(dir.path(), kind, oldBytes);
+            ASSERT_EQ(::chmod(names.target.c_str(), 0640), 0);
+            const std::set<std::string> before = folderNames(dir.path());
+            struct stat old {};
+            ASSERT_EQ(::stat(names.target.c_str(), &old), 0);
+
+            FileIoFailure failure;
+            int failed = 0;
+            {
+                ScopedEnvironment tempFolder({{"TMPDIR", temp.path().string()}});
+                SystemCallFaults faults(names.target, step.faults);
+                writeFileAtomically(names.name, newBytes, failure);
+                failed = faults.Failed();
+            }
+
+            StepOutcome outcome = viaHardLinks(kind) ? step.inPlace : step.renamed;
+            const bool throughLink = !names.links.empty();
+            if (step.throughLinksOnly && !throughLink) outcome = StepOutcome::NotMet;
+            EXPECT_EQ(failed > 0, outcome != StepOutcome::NotMet && !step.faults.empty())
+                << "the step is met exactly on its road";
+            const bool fails = outcome == StepOutcome::Fails || outcome == StepOutcome::KeepsBackup;
+            EXPECT_EQ(bool(failure), fails) << describeFailure(failure);
+            EXPECT_EQ(failure.systemError, fails || outcome == StepOutcome::NotConfirmed ? step.error : 0);
+            EXPECT_EQ(failure.notConfirmedOnDisk, outcome == StepOutcome::NotConfirmed);
+            if (fails) {
+                EXPECT_EQ(failure.file, names.name);
+            }
+
+            bool everyNameNew = true;
+            for (const auto& name : names.all) {
+                const std::string now = fileText(name);
+                everyNameNew = everyNameNew && now == newBytes;
+                if (outcome != StepOutcome::KeepsBackup) {
+                    EXPECT_TRUE(now == oldBytes || now == newBytes) << name << " holds neither, whole";
+                }
+            }
+            EXPECT_EQ(everyNameNew, !fails);
+            std::set<std::string> leftBeside = before, leftInTemp;
+            if (outcome == StepOutcome::KeepsBackup) {
+                ASSERT_FALSE(failure.keptBackup.empty());
+                EXPECT_EQ(fileText(failure.keptBackup), oldBytes);
+                (failure.keptBackup.parent_path() == dir.path() ? leftBeside : leftInTemp)
+                    .insert(failure.keptBackup.filename().string());
+            } else {
+                EXPECT_EQ(failure.keptBackup, std::filesystem::path());
+            }
+            EXPECT_EQ(folderNames(dir.path()), leftBeside);
+            EXPECT_EQ(folderNames(temp.path()), leftInTemp);
+
+            // The names stay what they were, the file keeps its mode
+            for (const auto& link : names.links)
+                EXPECT_TRUE(std::filesystem::is_symlink(link));
+            struct stat now {};
+            ASSERT_EQ(::stat(names.target.c_str(), &now), 0);
+            EXPECT_EQ(now.st_nlink, old.st_nlink);
+            EXPECT_EQ(now.st_mode, old.st_mode);
+            if (viaHardLinks(kind) ||
+                (step.faults.size() == 1 && step.faults[0].call == SystemCall::Fchown)) {
+                EXPECT_EQ(now.st_ino, old.st_ino) << "written in place";
+            }
+        }
+    }
+}

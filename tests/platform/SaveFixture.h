@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/FileIo.h"
+
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace zib::test {
+
+// The kinds of name a user saves through
+enum class SaveNameKind { Plain, SymbolicLink, HardLink, LinkToHardLink };
+const char* saveNameKindText(SaveNameKind kind);
+
+// A file of `bytes` in `folder` reached through a name of `kind`
+struct SaveNames {
+    std::filesystem::path name;               // the name saved through
+    std::filesystem::path target;             // the file it names, links followed
+    std::vector<std::filesystem::path> all;   // every name that shows the file's bytes
+    std::vector<std::filesystem::path> links; // the symbolic links among them
+};
+SaveNames makeSaveNames(const std::filesystem::path& folder, SaveNameKind kind, const std::string& bytes,
+                        const std::string& base = "a.mid");
+
+// Bytes of `size` that differ from one copy chunk to the next and from any
+// other `tag`'s, so that a file holding a mix of two is told from each
+std::string saveBytes(char tag, size_t size);
+// The whole file, or "<unreadable>"
+std::string fileText(const std::filesystem::path& path);
+// The names in a folder
+std::set<std::string> folderNames(const std::filesystem::path& folder);
+
+// What a save's result says, in one line, for a check's message
+std::string describeFailure(const FileIoFailure& failure);
+
+// Runs `body` in a child process, as the unprivileged user 65534 when the
+// test runs as root (so that permissions hold), and gives what it returned;
+// a child that does not end normally gives a text that says so.
+std::string runInChild(bool unprivileged, const std::function<std::string()>& body);
+// The same in two steps, for children that run side by side
+struct ChildRun {
+    int pid = -1;
+    int output = -1; // what the body returns comes through it
+};
+ChildRun startInChild(bool unprivileged, const std::function<std::string()>& body);
+std::string finishChild(ChildRun& child);
+// Whether the test runs as root, so that it can make files of other users
+bool runsAsRoot();
+constexpr unsigned kNobody = 65534;
+
+} // namespace zib::test

@@ -1,0 +1,136 @@
+#include "tests/platform/SystemCallFaults.h"
+
+#include <cerrno>
+#include <string>
+#include <unistd.h>
+
+namespace zib::test {
+
+namespace {
+
+SystemCallFaults* g_faults = nullptr;
+
+CallRole roleOfName(const std::string& name)
+{
+    if (name.find(".zibtmp-") != std::string::npos) return CallRole::Temporary;
+    if (name.find(".zibold-") != std::string::npos) return CallRole::Backup;
+    return CallRole::Other;
+}
+
+const SystemCalls& realCalls()
+{
+    return realSystemCalls();
+}
+
+bool callFails(SystemCall call, CallRole role)
+{
+    const int error = g_faults->Decide(call, role);
+    errno = error;
+    return error != 0;
+}
+
+// The calls put in place of the system's
+const SystemCalls kFaultyCalls = {
+    [](const char* path, int flags, mode_t mode) {
+        const CallRole role = (flags & O_DIRECTORY) ? CallRole::Folder : g_faults->RoleOfPath(path);
+        return callFails(SystemCall::Open, role) ? -1 : realCalls().open(path, flags, mode);
+    },
+    [](int fd, void* buffer, size_t n, off_t at) {
+        return callFails(SystemCall::Pread, g_faults->RoleOfFd(fd)) ? ssize_t(-1)
+                                                                    : realCalls().pread(fd, buffer, n, at);
+    },
+    [](int fd, const void* bytes, size_t n, off_t at) {
+        return callFails(SystemCall::Pwrite, g_faults->RoleOfFd(fd)) ? ssize_t(-1)
+                                                                     : realCalls().pwrite(fd, bytes, n, at);
+    },
+    [](int fd) { return callFails(SystemCall::Fsync, g_faults->RoleOfFd(fd)) ? -1 : realCalls().fsync(fd); },
+    [](int fd, off_t size) {
+        return callFails(SystemCall::Ftruncate, g_faults->RoleOfFd(fd)) ? -1
+                                                                        : realCalls().ftruncate(fd, size);
+    },
+    [](const char* path, struct stat* st) {
+        return callFails(SystemCall::Lstat, g_faults->RoleOfPath(path)) ? -1 : realCalls().lstat(path, st);
+    },
+    [](int fd, struct stat* st) {
+        return callFails(SystemCall::Fstat, g_faults->RoleOfFd(fd)) ? -1 : realCalls().fstat(fd, st);
+    },
+    [](const char* path, char* buffer, size_t size) {
+        return callFails(SystemCall::Readlink, g_faults->RoleOfPath(path))
+                   ? ssize_t(-1)
+                   : realCalls().readlink(path, buffer, size);
+    },
+    [](const char* from, const char* to) {
+        return callFails(SystemCall::Rename, g_faults->RoleOfPath(from)) ? -1 : realCalls().rename(from, to);
+    },
+    [](const char* path) {
+        return callFails(SystemCall::Unlink, g_faults->RoleOfPath(path)) ? -1 : realCalls().unlink(path);
+    },
+    [](int fd, int operation) {
+        return callFails(SystemCall::Flock, g_faults->RoleOfFd(fd)) ? -1 : realCalls().flock(fd, operation);
+    },
+    [](int fd, uid_t owner, gid_t group) {
+        return callFails(SystemCall::Fchown, g_faults->RoleOfFd(fd)) ? -1
+                                                                     : realCalls().fchown(fd, owner, group);
+    },
+    [](int fd, mode_t mode) {
+        return callFails(SystemCall::Fchmod, g_faults->RoleOfFd(fd)) ? -1 : realCalls().fchmod(fd, mode);
+    },
+};
+
+} // namespace
+
+SystemCallFaults::SystemCallFaults(const std::filesystem::path& target, std::vector<Fault> faults,
+                                   Watcher watcher)
+    : m_target(std::filesystem::absolute(target).lexically_normal()),
+      m_canonical(std::filesystem::weakly_canonical(m_target)), m_faults(std::move(faults)),
+      m_watcher(std::move(watcher))
+{
+    g_faults = this;
+    m_before = swapSystemCalls(&kFaultyCalls);
+}
+
+SystemCallFaults::~SystemCallFaults()
+{
+    swapSystemCalls(m_before);
+    g_faults = nullptr;
+}
+
+CallRole SystemCallFaults::RoleOfPath(const char* path) const
+{
+    const CallRole role = roleOfName(path);
+    if (role != CallRole::Other) return role;
+    return std::filesystem::absolute(path).lexically_normal() == m_target ? CallRole::Target
+                                                                          : CallRole::Other;
+}
+
+// What the file open as `fd` is, from the name the system keeps for it
+CallRole SystemCallFaults::RoleOfFd(int fd) const
+{
+    std::string name(4096, '\0');
+    const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), name.data(), name.size());
+    name.resize(size_t(n > 0 ? n : 0));
+    const CallRole role = roleOfName(name);
+    if (role != CallRole::Other) return role;
+    if (name == m_canonical.string()) return CallRole::Target;
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) ? CallRole::Folder : CallRole::Other;
+}
+
+int SystemCallFaults::Decide(SystemCall call, CallRole role)
+{
+    auto& counts = m_counts[size_t(call)];
+    ++counts[size_t(role)];
+    ++counts[size_t(CallRole::Any)];
+    if (m_watcher) m_watcher(call, role, counts[size_t(role)]);
+    for (const Fault& fault : m_faults) {
+        if (fault.call != call || (fault.role != role && fault.role != CallRole::Any)) continue;
+        const int n = counts[size_t(fault.role)];
+        if (n == fault.nth || (fault.andLater && n > fault.nth)) {
+            ++m_failed;
+            return fault.error;
+        }
+    }
+    return 0;
+}
+
+} // namespace zib::test

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/SystemCalls.h"
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zib::test {
+
+// The file writer's system calls, each one a kind
+enum class SystemCall {
+    Open,
+    Pread,
+    Pwrite,
+    Fsync,
+    Ftruncate,
+    Lstat,
+    Fstat,
+    Readlink,
+    Rename,
+    Unlink,
+    Flock,
+    Fchown,
+    Fchmod,
+    Count
+};
+// Which file a call is about: the file written, a save's temporary file or
+// backup, a folder, another (a link's name); Any for every one
+enum class CallRole { Target, Temporary, Backup, Folder, Other, Any, Count };
+
+// While it lives, the writer's system calls go through it: the ones its
+// faults name fail with their errno, and a watcher sees each call first (to
+// stop a save half-way, say). One at a time, on the test's thread.
+class SystemCallFaults {
+public:
+    struct Fault {
+        SystemCall call;
+        CallRole role;
+        int nth;               // the nth call of that kind about that role fails
+        int error;             // with this errno
+        bool andLater = false; // and every one after it
+    };
+    // Sees each call, its role and its number among the calls of its kind
+    // about its role, before it is made
+    using Watcher = std::function<void(SystemCall, CallRole, int nth)>;
+
+    // `target`: the file the save writes, its links followed
+    SystemCallFaults(const std::filesystem::path& target, std::vector<Fault> faults, Watcher watcher = {});
+    ~SystemCallFaults();
+    SystemCallFaults(const SystemCallFaults&) = delete;
+    SystemCallFaults& operator=(const SystemCallFaults&) = delete;
+
+    // How many calls the faults made fail
+    int Failed() const { return m_failed; }
+
+    // For the calls in place: what a call is about, and the errno it fails
+    // with (0: it goes to the system)
+    CallRole RoleOfPath(const char* path) const;
+    CallRole RoleOfFd(int fd) const;
+    int Decide(SystemCall call, CallRole role);
+
+private:
+    std::filesystem::path m_target;    // absolute, normal
+    std::filesystem::path m_canonical; // with every link followed
+    std::vector<Fault> m_faults;
+    Watcher m_watcher;
+    std::array<std::array<int, size_t(CallRole::Count)>, size_t(SystemCall::Count)> m_counts{};
+    int m_failed = 0;
+    const SystemCalls* m_before = nullptr;
+};
+
+} // namespace zib::test
