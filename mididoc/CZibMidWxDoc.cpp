@@ -248,6 +248,9 @@ bool CZibMidWxDoc::DoSaveDocument(const wxString& path)
     switch (result) {
     case MidiDocModel::SaveResult::Ok:
         Modify(false);
+        if (const std::string notice = NotConfirmedOnDiskText(m_model->SaveFailure(), Shell().Language());
+            !notice.empty())
+            ZibTextBox(wxFromUtf8(notice), "OnSaveDocument", wxOK | wxICON_WARNING);
         return true;
     case MidiDocModel::SaveResult::WriteFailed:
         // The file's name, the system's reason and what became of the work go with the message.

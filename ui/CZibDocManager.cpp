@@ -3,9 +3,9 @@
 #include "ui/ShellServices.h"
 #include "ui/CZibDocTemplate.h"
 #include "ui/ZibMessageBox.h"
-#include "ui/core/FileChecks.h"
 #include "ui/core/FileFilters.h"
 #include "ui/core/FileMessages.h"
+#include "platform/SaveLeftovers.h"
 #include "platform/WxText.h"
 
 #include <algorithm>
@@ -81,7 +81,7 @@ wxDocument* CZibDocManager::OpenZibDocument(const std::string& path)
 
 void CZibDocManager::TellInterruptedSave(const std::string& path)
 {
-    const std::vector<std::filesystem::path> backups = InterruptedSaveBackups(path);
+    const std::vector<std::filesystem::path> backups = interruptedSaveBackups(path);
     if (backups.empty()) return;
     ZibTextBox(wxFromUtf8(InterruptedSaveText(backups, ShellLanguage())), ShellServices::kAppName,
                wxOK | wxICON_WARNING);

@@ -1,10 +1,10 @@
 #include "ui/FileToWrite.h"
 
+#include "platform/FileIo.h"
 #include "platform/WxText.h"
 #include "ui/CZibDocument.h"
 #include "ui/CZibFileDialog.h"
 #include "ui/ZibMessageBox.h"
-#include "ui/core/FileChecks.h"
 #include "ui/core/SaveFileName.h"
 
 namespace zib {
@@ -23,7 +23,7 @@ bool nameTaken(const std::filesystem::path& file)
 bool refusedAsReadOnly(const std::filesystem::path& file, const wxString& text, const wxString& caption,
                        wxWindow* parent)
 {
-    if (!FileIsReadOnly(file)) return false;
+    if (!fileIsReadOnlyForUser(file)) return false;
     ZibTextBox(wxString::Format(text, wxFromUtf8(file.string())), caption, wxOK | wxICON_EXCLAMATION, parent);
     return true;
 }

@@ -49,6 +49,14 @@ std::string WithFailedFile(std::string_view text, const FailedFile& failed, int 
     return out;
 }
 
+std::string NotConfirmedOnDiskText(const FileIoFailure& failure, int language)
+{
+    if (!failure.notConfirmedOnDisk) return {};
+    return WithFailedFile(UiText("The file was written, but the system could not confirm that it is on the disk.",
+                                 language),
+                          {failure, FileDeed::Writing}, language);
+}
+
 std::string_view ReadFailureReason(const FileIoFailure& failure)
 {
     if (failure.systemError == ENOENT) {

@@ -36,6 +36,11 @@ std::string NamingFile(std::string_view text, const std::filesystem::path& file,
 // bytes lie when they could not be put back
 std::string WithFailedFile(std::string_view text, const FailedFile& failed, int language);
 
+// A save that wrote every name of the file but whose flush to the disk the
+// system could not confirm: that notice, with the file and the system's
+// reason; empty when the write was confirmed.
+std::string NotConfirmedOnDiskText(const FileIoFailure& failure, int language);
+
 // The system's reason for a failed read, as an English key of the text
 // table: as fileFailureReason, but a missing file is "The file does not
 // exist" (its folder is there); empty without a reason.

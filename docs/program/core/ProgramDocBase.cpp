@@ -26,6 +26,11 @@ bool ProgramDocBase::SaveTo(const std::string& file)
     if (writeFileAtomically(file, *image, failure) != FileIoError::None)
         return Failed(DocMessage::Numbered(9, "OnSaveDocument", DocIcon::Stop)
                           .About({failure, FileDeed::SavingDocument}));
+    // Written, every name: saved, with a word when the disk did not confirm it
+    if (failure.notConfirmedOnDisk)
+        Notify(DocMessage::Text("The file was written, but the system could not confirm that it is on the disk.", {},
+                                "OnSaveDocument", DocIcon::Exclamation)
+                   .About({failure, FileDeed::Writing}));
     path = file;
     folder = FolderOf(file);
     modified = false;

@@ -180,12 +180,13 @@ TEST_F(FileMessagesGui, AnInterruptedSaveIsToldWhenTheFileOpens)
     ASSERT_EQ(writeFileAtomically(song, goodSong("Song")), FileIoError::None);
     ASSERT_EQ(writeFileAtomically(plain, goodSong("Plain")), FileIoError::None);
     ASSERT_EQ(writeFileAtomically(style, cut(goodStyle("Style"), 40)), FileIoError::None);
-    const fs::path songBackup = session_.files() / "song.mid.zibold4242";
-    const fs::path styleBackup = session_.files() / "style.STY.zibold77-1";
+    const fs::path songBackup = session_.files() / "song.mid.zibold4194999";
+    const fs::path styleBackup = session_.files() / "style.STY.zibold4194998-1";
     ASSERT_EQ(writeFileAtomically(songBackup, goodSong("Song")), FileIoError::None);
     ASSERT_EQ(writeFileAtomically(styleBackup, goodStyle("Style")), FileIoError::None);
-    // Not backups of these files: another file's, and a temporary file of a save
-    ASSERT_EQ(writeFileAtomically(session_.files() / "song.mid.zibtmp4242", goodSong("New")), FileIoError::None);
+    // Of saves whose processes are gone (ids past the system's largest). Not
+    // backups of these files: another file's, and a temporary file of a save
+    ASSERT_EQ(writeFileAtomically(session_.files() / "song.mid.zibtmp4194999", goodSong("New")), FileIoError::None);
     ASSERT_EQ(writeFileAtomically(session_.files() / "plain.mid.zibold", goodSong("New")), FileIoError::None);
 
     const ZibRun r = session_.runChecked("dialog ok\ndialog ok\ndialog ok\nawait-idle\nlog-tabs\nquit\n", 60,

@@ -328,23 +328,24 @@ TEST_F(SaveFileGui, AFailedSaveNamesTheFileAndWhy)
     struct Failure {
         const char* name;
         const char* reason;
-        // Makes the documents' files in `dir` (their names in `docs`) and
-        // what the run needs; the file each save writes, or empty for Ctrl+S
-        // onto the document's own file.
+        // The file Save As writes; none: Ctrl+S onto the document's own file
         std::function<fs::path(const fs::path& dir, const std::string& ext)> saveAs;
         bool ordinaryUser;
         bool fullFileSystem;
+        int readOnlyNames; // the document's file is read-only, with this many names (0: not)
     };
     const std::string longName(300, 'n');
     const Failure failures[] = {
-        {"full file system", "No space left on the disk", nullptr, false, true},
-        {"read-only file", "Permission denied", nullptr, true, false},
+        {"full file system", "No space left on the disk", nullptr, false, true, 0},
+        {"read-only file", "Permission denied", nullptr, true, false, 1},
+        {"read-only file of two names", "Permission denied", nullptr, true, false, 2},
         {"folder without write permission", "Permission denied",
-         [](const fs::path& dir, const std::string& ext) { return dir / "locked" / ("new" + ext); }, true, false},
+         [](const fs::path& dir, const std::string& ext) { return dir / "locked" / ("new" + ext); }, true, false, 0},
         {"name too long", "The name is too long",
-         [&](const fs::path& dir, const std::string& ext) { return dir / (longName + ext); }, false, false},
+         [&](const fs::path& dir, const std::string& ext) { return dir / (longName + ext); }, false, false, 0},
         {"missing folder", "The folder does not exist",
-         [](const fs::path& dir, const std::string& ext) { return dir / "missing" / ("new" + ext); }, false, false},
+         [](const fs::path& dir, const std::string& ext) { return dir / "missing" / ("new" + ext); }, false, false,
+         0},
     };
     for (const Failure& failure : failures) {
         SCOPED_TRACE(failure.name);
@@ -365,11 +366,8 @@ TEST_F(SaveFileGui, AFailedSaveNamesTheFileAndWhy)
             const std::string ext = kind->extension;
             const std::string name = std::string(kind->name) + ext;
             ASSERT_EQ(writeFileAtomically(made / name, kind->build("Mine")), FileIoError::None);
-            if (failure.ordinaryUser && !failure.saveAs) {
-                // Read-only, with a second name: the file is written in place
-                fs::create_hard_link(dir / name, dir / (std::string(kind->name) + ".other"));
-                ::chmod((dir / name).c_str(), 0444);
-            }
+            if (failure.readOnlyNames == 2) fs::create_hard_link(dir / name, dir / (std::string(kind->name) + ".other"));
+            if (failure.readOnlyNames > 0) ::chmod((dir / name).c_str(), 0444);
             args.push_back((dir / name).string());
             const fs::path target = failure.saveAs ? failure.saveAs(dir, ext) : dir / name;
             targets.push_back(target);

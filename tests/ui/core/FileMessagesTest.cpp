@@ -1,6 +1,5 @@
-// What a message about a file says under its own text, and what the system is
-// asked of a file first: why it could not be read, whether the user may write
-// it, which backups an interrupted save left beside it.
+// What a message about a file says under its own text, and why a file could
+// not be read.
 #include "ui/core/FileChecks.h"
 #include "ui/core/FileMessages.h"
 #include "ui/texts/UiText.h"
@@ -116,44 +115,22 @@ TEST(FileChecks, AFailedReadGivesTheSystemsReason)
     EXPECT_EQ(locked, "Permission denied");
 }
 
-// Whether the user may write a file, as an ordinary user finds it: a file
-// through a link counts as itself; a missing file or a dangling link is no
-// read-only file (a save makes it).
-TEST(FileChecks, AFileTheUserMayNotWriteIsReadOnly)
+// A save that wrote the file but whose flush the disk did not confirm says
+// so with the file and the reason; a confirmed one says nothing.
+TEST(FileMessages, AWriteTheDiskDidNotConfirmIsTold)
 {
-    test::TempDir dir;
-    test::GiveToOrdinaryUser(dir.path());
-    const std::string found = test::AsOrdinaryUser([&] {
-        const auto make = [&](const char* name, mode_t mode) {
-            writeFileAtomically(dir / name, std::string_view("x"));
-            ::chmod((dir / name).c_str(), mode);
-        };
-        make("open.sty", 0644);
-        make("shut.sty", 0444);
-        fs::create_symlink("shut.sty", dir / "link.sty");
-        fs::create_symlink("open.sty", dir / "openlink.sty");
-        fs::create_symlink("none.sty", dir / "dangling.sty");
-        std::string out;
-        for (const char* name : {"open.sty", "shut.sty", "link.sty", "openlink.sty", "dangling.sty", "missing.sty"})
-            out += std::string(name) + "=" + (FileIsReadOnly(dir / name) ? "read-only" : "writable") + " ";
-        return out;
-    });
-    EXPECT_EQ(found, "open.sty=writable shut.sty=read-only link.sty=read-only openlink.sty=writable "
-                     "dangling.sty=writable missing.sty=writable ");
+    FileIoFailure failure = failureOf("/songs/a.mid", EIO);
+    failure.error = FileIoError::None;
+    EXPECT_EQ(NotConfirmedOnDiskText(failure, 0), "");
+    failure.notConfirmedOnDisk = true;
+    EXPECT_EQ(NotConfirmedOnDiskText(failure, 0),
+              "The file was written, but the system could not confirm that it is on the disk.\n\n"
+              "File: /songs/a.mid\nReason: Input/output error");
 }
 
-// The backups of a file's old bytes that an interrupted save left beside it,
-// and nothing else: not another file's, not a temporary file of the new bytes.
-TEST(FileChecks, TheBackupsOfAnInterruptedSaveAreFound)
+// The notice of an interrupted save names every backup it left.
+TEST(FileMessages, AnInterruptedSaveNamesItsBackups)
 {
-    test::TempDir dir;
-    for (const char* name : {"a.mid", "a.mid.zibold12", "a.mid.zibold3-1", "a.mid.zibtmp12", "a.mid.zibold",
-                             "a.mid.ziboldx", "a.mid.zibold12-", "ab.mid.zibold12", "b.mid.zibold5"})
-        ASSERT_EQ(writeFileAtomically(dir / name, std::string_view("x")), FileIoError::None);
-    EXPECT_EQ(InterruptedSaveBackups(dir / "a.mid"),
-              (std::vector<fs::path>{dir / "a.mid.zibold12", dir / "a.mid.zibold3-1"}));
-    EXPECT_TRUE(InterruptedSaveBackups(dir / "c.mid").empty());
-    EXPECT_TRUE(InterruptedSaveBackups(dir / "nowhere" / "a.mid").empty());
     EXPECT_EQ(InterruptedSaveText(std::vector<fs::path>{"/s/a.mid.zibold1", "/s/a.mid.zibold2"}, 0),
               "A save of this file was interrupted: the file may be incomplete. Its contents from before that save "
               "are kept in:\n/s/a.mid.zibold1\n/s/a.mid.zibold2");
