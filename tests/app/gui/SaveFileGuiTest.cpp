@@ -328,9 +328,7 @@ TEST_F(SaveFileGui, AFailedSaveNamesTheFileAndWhy)
     struct Failure {
         const char* name;
         const char* reason;
-        // Makes the documents' files in `dir` (their names in `docs`) and
-        // what the run needs; the file each save writes, or empty for Ctrl+S
-        // onto the document's own file.
+        // The file Save As writes; none: Ctrl+S onto the document's own file
         std::function<fs::path(const fs::path& dir, const std::string& ext)> saveAs;
         bool ordinaryUser;
         bool fullFileSystem;
@@ -366,7 +364,8 @@ TEST_F(SaveFileGui, AFailedSaveNamesTheFileAndWhy)
             const std::string name = std::string(kind->name) + ext;
             ASSERT_EQ(writeFileAtomically(made / name, kind->build("Mine")), FileIoError::None);
             if (failure.ordinaryUser && !failure.saveAs) {
-                // Read-only, with a second name: the file is written in place
+                // Read-only, with a second name: the writer refuses a file it
+                // writes in place that the user may not write
                 fs::create_hard_link(dir / name, dir / (std::string(kind->name) + ".other"));
                 ::chmod((dir / name).c_str(), 0444);
             }
