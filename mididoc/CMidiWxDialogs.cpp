@@ -23,6 +23,7 @@
 #include "ui/FileToWrite.h"
 #include "ui/ShellServices.h"
 #include "ui/ZibMessageBox.h"
+#include "ui/core/FileMessages.h"
 #include "ui/dialogs/CFileDialogs.h"
 #include "ui/texts/ZibMessageTable.h"
 
@@ -55,10 +56,15 @@ wxString captionOf(const DocMessage& m)
 
 wxString textOf(const DocMessage& m)
 {
-    if (m.message != DocMessage::kNoMessage) return wxFromUtf8(ZibMessage(m.message, Shell().Language()));
-    wxString text = UiTextWx(m.uiText);
-    text.Replace("%s", wxFromUtf8(m.extra), false);
-    return text;
+    wxString text;
+    if (m.message != DocMessage::kNoMessage) {
+        text = wxFromUtf8(ZibMessage(m.message, Shell().Language()));
+    } else {
+        text = UiTextWx(m.uiText);
+        text.Replace("%s", wxFromUtf8(m.extra), false);
+    }
+    if (!m.failedFile) return text;
+    return wxFromUtf8(WithFailedFile(wxToUtf8(text), *m.failedFile, Shell().Language()));
 }
 
 wxWindow* dialogParent()

@@ -7,6 +7,8 @@
 #include "ui/CTextViewer.h"
 #include "ui/FileToWrite.h"
 #include "ui/ZibMessageBox.h"
+#include "ui/core/FileMessages.h"
+#include "ui/texts/UiText.h"
 #include "ui/texts/ZibMessageTable.h"
 #include "ui/CZibMdiChild.h"
 #include "mididoc/CChildSplitterMidFrame.h"
@@ -246,16 +248,26 @@ bool CZibMidWxDoc::DoSaveDocument(const wxString& path)
     switch (result) {
     case MidiDocModel::SaveResult::Ok:
         Modify(false);
+        if (const std::string notice = NotConfirmedOnDiskText(m_model->SaveFailure(), Shell().Language());
+            !notice.empty())
+            ZibTextBox(wxFromUtf8(notice), "OnSaveDocument", wxOK | wxICON_WARNING);
         return true;
     case MidiDocModel::SaveResult::WriteFailed:
-        ZibMessageBox(kMsgCannotOpenFile, "OnSaveDocument", wxOK | wxICON_EXCLAMATION);
+        // The file's name, the system's reason and what became of the work go with the message.
+        ZibTextBox(wxFromUtf8(WithFailedFile(ZibMessage(kMsgCannotOpenFile, Shell().Language()),
+                                             {m_model->SaveFailure(), FileDeed::SavingDocument},
+                                             Shell().Language())),
+                   "OnSaveDocument", wxOK | wxICON_EXCLAMATION);
         return false;
     default: {
-        // The writer's reason goes with the message.
-        wxString text = wxFromUtf8(ZibMessage(kMsgCannotRecreateImage, Shell().Language()));
+        // The writer's reason goes with the message, and the file that was not written.
+        std::string text = ZibMessage(kMsgCannotRecreateImage, Shell().Language());
         if (const std::string_view reason = m_model->SaveFailureReason(); !reason.empty())
-            text += "\n\n" + UiTextWx(reason);
-        ZibTextBox(text, "OnSaveDocument", wxOK | wxICON_EXCLAMATION);
+            text += "\n\n" + UiText(reason, Shell().Language());
+        FileIoFailure unwritten;
+        unwritten.file = std::filesystem::path(wxToUtf8(path));
+        ZibTextBox(wxFromUtf8(WithFailedFile(text, {unwritten, FileDeed::SavingDocument}, Shell().Language())),
+                   "OnSaveDocument", wxOK | wxICON_EXCLAMATION);
         return false;
     }
     }

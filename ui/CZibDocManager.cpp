@@ -4,6 +4,8 @@
 #include "ui/CZibDocTemplate.h"
 #include "ui/ZibMessageBox.h"
 #include "ui/core/FileFilters.h"
+#include "ui/core/FileMessages.h"
+#include "platform/SaveLeftovers.h"
 #include "platform/WxText.h"
 
 #include <algorithm>
@@ -70,7 +72,19 @@ wxDocument* CZibDocManager::OpenZibDocument(const std::string& path)
             if (wxWindow* frame = view->GetFrame()) frame->Raise();
         return open;
     }
+    // Every message of the open names the file: of several files opened at
+    // once, the user sees which one failed.
+    MessagesNameFile naming(path);
+    TellInterruptedSave(path);
     return CreateDocument(wxFromUtf8(path), wxDOC_SILENT);
+}
+
+void CZibDocManager::TellInterruptedSave(const std::string& path)
+{
+    const std::vector<std::filesystem::path> backups = interruptedSaveBackups(path);
+    if (backups.empty()) return;
+    ZibTextBox(wxFromUtf8(InterruptedSaveText(backups, ShellLanguage())), ShellServices::kAppName,
+               wxOK | wxICON_WARNING);
 }
 
 void CZibDocManager::TellCannotOpen(const std::string& path)

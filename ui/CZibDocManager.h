@@ -18,7 +18,9 @@ public:
 
     // Opens `path` as a document; the document, or null when none was opened
     // (a file of no document's extension is refused with a message that names
-    // the files the program opens; a document reports its own failures).
+    // the files the program opens; a document reports its own failures, each
+    // message naming the file). Backups of an interrupted save beside the
+    // file are told of first.
     wxDocument* OpenZibDocument(const std::string& path);
 
     // The templates of the program, in the order of their ids.
@@ -32,6 +34,9 @@ public:
 private:
     // The message for a file no document opens, with the kinds of files that open.
     static void TellCannotOpen(const std::string& path);
+    // The warning that a save of `path` was interrupted, naming the backups
+    // of its old bytes that lie beside it; nothing when there are none.
+    static void TellInterruptedSave(const std::string& path);
     // The template that opens `path` (ChooseDocTemplate); with an already open
     // document, that document in *openDocument.
     CZibDocTemplate* MatchPath(const std::string& path, MatchConfidence* confidence,

@@ -1,5 +1,6 @@
 #include "ui/FileToWrite.h"
 
+#include "platform/FileIo.h"
 #include "platform/WxText.h"
 #include "ui/CZibDocument.h"
 #include "ui/CZibFileDialog.h"
@@ -15,6 +16,16 @@ bool nameTaken(const std::filesystem::path& file)
 {
     std::error_code ec;
     return std::filesystem::exists(std::filesystem::symlink_status(file, ec));
+}
+
+// A file that is there but that the user may not write is refused with its
+// name, once the user was told (`text`): the write would fail.
+bool refusedAsReadOnly(const std::filesystem::path& file, const wxString& text, const wxString& caption,
+                       wxWindow* parent)
+{
+    if (!fileIsReadOnlyForUser(file)) return false;
+    ZibTextBox(wxString::Format(text, wxFromUtf8(file.string())), caption, wxOK | wxICON_EXCLAMATION, parent);
+    return true;
 }
 
 } // namespace
@@ -36,7 +47,12 @@ std::optional<std::filesystem::path> ChooseFileToWrite(CZibFileDialog& dialog, c
                               WildcardTypeExtensions(wxToUtf8(dialog.GetWildcard()), dialog.GetFilterIndex()),
                               request.extension);
         if (!CZibDocument::MayWriteFile(file, request.title, request.writer)) return std::nullopt;
-        if (!nameTaken(file) || AskToReplace(file, request.title, request.parent)) return file;
+        if (!nameTaken(file)) return file;
+        // A read-only file: the dialog again for another name, as after No
+        if (!refusedAsReadOnly(file, UiTextWx("%s is read-only.\nChoose another name."), request.title,
+                               request.parent) &&
+            AskToReplace(file, request.title, request.parent))
+            return file;
         // No: the dialog again, at the name it was asked about
         dialog.SetPath(wxFromUtf8(file.string()));
     }
@@ -51,7 +67,10 @@ bool AskToReplace(const std::filesystem::path& file, const wxString& caption, wx
 
 bool MayReplaceMadeFile(const std::filesystem::path& file, const wxString& caption, wxWindow* parent)
 {
-    return CZibDocument::MayWriteFile(file, caption) && (!nameTaken(file) || AskToReplace(file, caption, parent));
+    return CZibDocument::MayWriteFile(file, caption) &&
+           (!nameTaken(file) || (!refusedAsReadOnly(file, UiTextWx("%s is read-only. Nothing was written."),
+                                                    caption, parent) &&
+                                  AskToReplace(file, caption, parent)));
 }
 
 } // namespace zib

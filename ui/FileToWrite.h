@@ -30,9 +30,11 @@ struct FileToWrite {
 // nothing: the name it would ask about is not the one written. The name the
 // user gave gets the extension of the type chosen in the filter
 // (WithTypeExtension); then a file that another open document holds is
-// refused (CZibDocument::MayWriteFile, the title as caption) and a file that
-// exists is asked about (AskToReplace), No showing the dialog again. Returns
-// the name to write; nothing when cancelled or refused.
+// refused (CZibDocument::MayWriteFile, the title as caption), a file that
+// exists but that the user may not write is said to be read-only, and one
+// that exists is asked about (AskToReplace); both show the dialog again (a
+// read-only file, and the answer No). Returns the name to write; nothing when
+// cancelled or refused.
 std::optional<std::filesystem::path> ChooseFileToWrite(const FileToWrite& request);
 // The same through a dialog of the caller's with controls of its own, made
 // with wxFD_SAVE and without wxFD_OVERWRITE_PROMPT; `request` gives the
@@ -45,7 +47,8 @@ bool AskToReplace(const std::filesystem::path& file, const wxString& caption, wx
 
 // The last two checks of ChooseFileToWrite for a file whose name the program
 // makes itself (a collected file, a converted style): refused while another
-// open document holds it, asked about when it exists. True to write it.
+// open document holds it or when it is read-only, asked about when it
+// exists. True to write it.
 bool MayReplaceMadeFile(const std::filesystem::path& file, const wxString& caption, wxWindow* parent = nullptr);
 
 } // namespace zib

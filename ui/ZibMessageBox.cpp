@@ -1,6 +1,7 @@
 #include "ui/ZibMessageBox.h"
 
 #include "ui/ShellServices.h"
+#include "ui/core/FileMessages.h"
 #include "ui/texts/UiText.h"
 #include "ui/texts/ZibMessageTable.h"
 #include "platform/WxText.h"
@@ -10,10 +11,35 @@
 
 namespace zib {
 
+namespace {
+
+// The innermost scope that names its file in every message
+MessagesNameFile* g_namingScope = nullptr;
+
+} // namespace
+
+MessagesNameFile::MessagesNameFile(std::filesystem::path file) : file_(std::move(file)), outer_(g_namingScope)
+{
+    g_namingScope = this;
+}
+
+MessagesNameFile::~MessagesNameFile()
+{
+    g_namingScope = outer_;
+}
+
+const std::filesystem::path* MessagesNameFile::Named()
+{
+    return g_namingScope ? &g_namingScope->file_ : nullptr;
+}
+
 int ZibTextBox(const wxString& text, const wxString& caption, long style, wxWindow* parent)
 {
     if (!parent && wxTheApp) parent = wxTheApp->GetTopWindow();
-    wxMessageDialog box(parent, text, caption, style);
+    wxString shown = text;
+    if (const std::filesystem::path* file = MessagesNameFile::Named())
+        shown = wxFromUtf8(NamingFile(wxToUtf8(text), *file, ShellLanguage()));
+    wxMessageDialog box(parent, shown, caption, style);
     int answer = box.ShowModal();
     return answer;
 }

@@ -2,6 +2,8 @@
 
 #include "ui/InPlaceEditor.h"
 #include "ui/ShellServices.h"
+#include "ui/core/FileChecks.h"
+#include "ui/core/FileMessages.h"
 #include "ui/core/ZibSettings.h"
 #include "ui/FileToWrite.h"
 #include "ui/ZibMessageBox.h"
@@ -116,14 +118,15 @@ bool CItemWxDoc::OnOpenDocument(const wxString& path)
 {
     const std::string file = wxToUtf8(path);
     std::vector<uint8_t> image;
-    switch (readWholeFile(file, image)) {
+    switch (const FileIoError error = readWholeFile(file, image)) {
     case FileIoError::None:
         break;
     case FileIoError::TooLarge:
         ShowStyNotice(StyNotice::Numbered(stymsg::MemoryAllocationFailed, "Serialize", StyNoticeIcon::Stop));
         return false;
     default:
-        ShowStyNotice(StyNotice::Numbered(stymsg::CannotOpenFile, "Serialize", StyNoticeIcon::Stop));
+        ShowStyNotice(StyNotice::Numbered(stymsg::CannotOpenFile, "Serialize", StyNoticeIcon::Stop)
+                          .About({ReadFailureOf(file, error), FileDeed::Reading}));
         return false;
     }
     RefreshSettings();
@@ -192,10 +195,14 @@ bool CItemWxDoc::DoSaveDocument(const wxString& path)
     if (!WriteBackEditFrame()) return false;
     const std::vector<uint8_t> image = Model().BuildFileImage();
     if (image.empty()) return false;
-    if (writeFileAtomically(wxToUtf8(path), image) != FileIoError::None) {
-        ShowStyNotice(StyNotice::Numbered(stymsg::CannotOpenFile, "OnSaveDocument", StyNoticeIcon::Stop));
+    FileIoFailure failure;
+    if (writeFileAtomically(wxToUtf8(path), image, failure) != FileIoError::None) {
+        ShowStyNotice(StyNotice::Numbered(stymsg::CannotOpenFile, "OnSaveDocument", StyNoticeIcon::Stop)
+                          .About({failure, FileDeed::SavingDocument}));
         return false;
     }
+    if (const std::string notice = NotConfirmedOnDiskText(failure, ShellLanguage()); !notice.empty())
+        ZibTextBox(wxFromUtf8(notice), "OnSaveDocument", wxOK | wxICON_WARNING);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "mididoc/core/SequenceEdits.h"
 #include "mididoc/core/MidiDocMessages.h"
 #include "platform/Cp1252.h"
+#include "ui/core/FileChecks.h"
 #include "platform/FileIo.h"
 
 #include <algorithm>
@@ -134,17 +135,23 @@ MidiDocModel::OpenResult MidiDocModel::OnOpenDocument(const std::filesystem::pat
 {
     if (m_hooks.loadInstruments) m_hooks.loadInstruments();
     std::vector<uint8_t> image;
-    switch (readWholeFile(path, image, kMaxFileSize)) {
+    switch (const FileIoError error = readWholeFile(path, image, kMaxFileSize)) {
     case FileIoError::None:
         break;
     case FileIoError::TooLarge:
         m_path = path;
         Report(14, "Serialize");
         return OpenResult::ReadFailed;
-    default:
+    default: {
+        // "Cannot open file" with the file's name and the system's reason
         m_path = path;
-        Report(9, "Serialize");
+        DocMessage m;
+        m.message = 9;
+        m.caption = "Serialize";
+        m.failedFile = FailedFile{ReadFailureOf(path, error), FileDeed::Reading};
+        m_hooks.Reports().Report(m);
         return OpenResult::ReadFailed;
+    }
     }
     return OpenImage(path, std::move(image));
 }
@@ -372,7 +379,7 @@ MidiDocModel::SaveResult MidiDocModel::SaveAs(const std::filesystem::path& path)
     bool ok = false;
     std::vector<uint8_t> image = BuildFileImage(ok, &m_buildError);
     if (!ok) return SaveResult::BuildFailed;
-    if (writeFileAtomically(path, image) != FileIoError::None) return SaveResult::WriteFailed;
+    if (writeFileAtomically(path, image, m_saveFailure) != FileIoError::None) return SaveResult::WriteFailed;
     m_rawImage = std::move(image);
     m_path = path;
     m_folder = path.parent_path();

@@ -7,6 +7,7 @@
 #include "mididoc/core/EditResult.h"
 #include "mididoc/core/EventListOwner.h"
 #include "mididoc/core/MidiDocHooks.h"
+#include "platform/FileIo.h"
 
 #include <array>
 #include <atomic>
@@ -97,6 +98,9 @@ public:
     // Why the last save could not build the file (an English key of the text
     // table), or "" when it did or no reason is known
     std::string_view SaveFailureReason() const;
+    // What went wrong with the file in the last save that could not write it
+    // (WriteFailed): the file, the system's reason, a backup of its old bytes
+    const FileIoFailure& SaveFailure() const { return m_saveFailure; }
 
     // ---- What the document holds -------------------------------------------
     CMidiParserEx& Sequence() { return m_sequence; }
@@ -293,6 +297,7 @@ private:
     uint16_t m_division = 0;
     bool m_modified = false;
     int m_buildError = 0; // the writer's result of the last save
+    FileIoFailure m_saveFailure; // the file's failure in the last save
 };
 
 } // namespace zib

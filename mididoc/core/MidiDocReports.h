@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ui/core/FileMessages.h"
+
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -8,6 +11,7 @@ namespace zib {
 // One message box of the MIDI document core: a numbered message of the
 // localized table, or (number kNoMessage) a text of the user-interface table
 // with one "%s" that `extra` fills; the caption is the operation's name.
+// A message about a file that failed names it and the system's reason.
 struct DocMessage {
     static constexpr int kNoMessage = -1;
     enum class Icon { Exclamation, Stop, Information, Question };
@@ -17,6 +21,7 @@ struct DocMessage {
     std::string extra;  // UTF-8
     std::string caption;
     Icon icon = Icon::Exclamation;
+    std::optional<FailedFile> failedFile; // a file that failed: its name and reason go under the text
 
     bool operator==(const DocMessage&) const = default;
 };

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 using namespace zib;
 using namespace zib::test;
 using Open = MidiDocModel::OpenResult;
@@ -228,6 +230,10 @@ TEST(MidiDocModel, SavingWritesTheSequence)
     DocFixture f(smallSong());
     f.doc->SetModified(true);
     EXPECT_EQ(f.doc->SaveAs(dir.path() / "missing" / "Out.mid"), MidiDocModel::SaveResult::WriteFailed);
+    // ... and says which file and why; the document keeps its changes.
+    EXPECT_EQ(f.doc->SaveFailure().file, dir.path() / "missing" / "Out.mid");
+    EXPECT_EQ(f.doc->SaveFailure().systemError, ENOENT);
+    EXPECT_TRUE(f.doc->IsModified());
 }
 
 TEST(MidiDocModel, RealMidiFilesOpenAndWriteBack)

@@ -12,7 +12,7 @@ namespace zib::test {
 
 // The window of a program, performance, arrangement or global document as a
 // test sees it: every message is recorded in order (number or literal text,
-// caption, icon), questions and file choices are answered from a script
+// caption, icon, the file it is about), questions and file choices are answered from a script
 // (Cancel, No and "cancelled" when the script runs out), and the rows,
 // the clipboard and the notices to the view are plain fields.
 class FakeProgramDocPort : public ProgramDocPort {
@@ -22,6 +22,7 @@ public:
         std::vector<std::string> args;
         std::string caption;
         DocIcon icon = DocIcon::None;
+        std::optional<FailedFile> failedFile; // the file a message is about
     };
 
     // Recorded
@@ -74,7 +75,8 @@ public:
     // ProgramDocPort
     void Message(const DocMessage& m) override
     {
-        messages.push_back({m.message >= 0 ? std::to_string(m.message) : m.text, m.args, m.caption, m.icon});
+        messages.push_back(
+            {m.message >= 0 ? std::to_string(m.message) : m.text, m.args, m.caption, m.icon, m.failedFile});
     }
     DocAnswer AskYesNoCancel(const DocMessage& q) override
     {

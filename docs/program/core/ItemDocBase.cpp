@@ -1,6 +1,7 @@
 #include "docs/program/core/ItemDocBase.h"
 
 #include "docs/program/core/DocPaths.h"
+#include "ui/core/FileMessages.h"
 #include "midi/ValueTexts.h"
 #include "platform/Cp1252.h"
 #include "platform/FileIo.h"
@@ -41,13 +42,15 @@ void ItemDocBase::OnEditEmpty()
 bool ItemDocBase::ExtractItem(int index, const std::string& file)
 {
     if (index < 0 || index >= ShownCount()) return false;
-    const FileIoError error = writeFileAtomically(file, ItemFileImage(index));
+    // Each message names the file and the system's reason.
+    FileIoFailure failure;
+    const FileIoError error = writeFileAtomically(file, ItemFileImage(index), failure);
     if (error == FileIoError::None) return true;
     if (error == FileIoError::OpenFailed)
-        return Failed(DocMessage::Numbered(9, "Extract Item", DocIcon::Stop));
+        return Failed(DocMessage::Numbered(9, "Extract Item", DocIcon::Stop).About({failure, FileDeed::Writing}));
     return Failed(DocMessage::Text("Error writing item data. Index: %d, errorcode: %d",
-                                   {std::to_string(index), std::to_string(int(error))}, "ExtractItem",
-                                   DocIcon::Stop));
+                                   {std::to_string(index), std::to_string(int(error))}, "ExtractItem", DocIcon::Stop)
+                      .About({failure, FileDeed::Writing}));
 }
 
 std::string ItemDocBase::ExtractFileName(int index) const

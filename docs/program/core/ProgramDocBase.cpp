@@ -2,8 +2,9 @@
 
 #include "docs/program/core/DocPaths.h"
 #include "docs/program/core/ItemFileHead.h"
+#include "ui/core/FileChecks.h"
+#include "ui/core/FileMessages.h"
 #include "platform/FileIo.h"
-
 
 namespace zib {
 
@@ -19,15 +20,17 @@ bool ProgramDocBase::SaveTo(const std::string& file)
 {
     const auto image = BuildFileImage();
     if (!image) return false;
-    const FileIoError error = writeFileAtomically(file, *image);
-    if (error == FileIoError::OpenFailed) {
-        Notify(DocMessage::Numbered(9, "OnSaveDocument", DocIcon::Stop));
-        return false;
-    }
-    if (error != FileIoError::None) {
-        Notify(DocMessage::Text("Cannot write file %s", {file}, "OnSaveDocument", DocIcon::Stop));
-        return false;
-    }
+    // "Cannot open file" as the other documents say it, with the file's name,
+    // the system's reason and what became of the work
+    FileIoFailure failure;
+    if (writeFileAtomically(file, *image, failure) != FileIoError::None)
+        return Failed(DocMessage::Numbered(9, "OnSaveDocument", DocIcon::Stop)
+                          .About({failure, FileDeed::SavingDocument}));
+    // Written, every name: saved, with a word when the disk did not confirm it
+    if (failure.notConfirmedOnDisk)
+        Notify(DocMessage::Text("The file was written, but the system could not confirm that it is on the disk.", {},
+                                "OnSaveDocument", DocIcon::Exclamation)
+                   .About({failure, FileDeed::Writing}));
     path = file;
     folder = FolderOf(file);
     modified = false;
@@ -36,8 +39,10 @@ bool ProgramDocBase::SaveTo(const std::string& file)
 
 bool ProgramDocBase::ReadForOpen(const std::string& filePath, size_t limit, std::vector<uint8_t>& bytes) const
 {
-    if (ReadFilePrefix(filePath, limit, bytes) == FileIoError::None) return true;
-    return Failed(DocMessage::Numbered(9, "OnOpenDocument", DocIcon::Stop));
+    const FileIoError error = ReadFilePrefix(filePath, limit, bytes);
+    if (error == FileIoError::None) return true;
+    return Failed(DocMessage::Numbered(9, "OnOpenDocument", DocIcon::Stop)
+                      .About({ReadFailureOf(filePath, error), FileDeed::Reading}));
 }
 
 bool ProgramDocBase::OpenWith(const std::string& filePath, std::span<const uint8_t> image,

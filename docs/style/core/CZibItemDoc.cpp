@@ -3,6 +3,7 @@
 #include "docs/style/core/ItemDocSteps.h"
 #include "docs/style/core/UlvaRfHandles.h"
 #include "docs/style/core/WqStyleItemConversion.h"
+#include "ui/core/FileMessages.h"
 #include "platform/FileIo.h"
 
 #include <algorithm>
@@ -156,14 +157,18 @@ void CZibItemDoc::SelectAll()
 int CZibItemDoc::ExtractItem(int index, const std::filesystem::path& path)
 {
     if (index < 0 || index >= ItemCount()) return 0;
-    const FileIoError error = writeFileAtomically(path, ItemFileBytes(index));
+    // Each message names the file and the system's reason.
+    FileIoFailure failure;
+    const FileIoError error = writeFileAtomically(path, ItemFileBytes(index), failure);
     if (error == FileIoError::OpenFailed) {
-        Notify(StyNotice::Numbered(stymsg::CannotOpenFile, "Extract Item", StyNoticeIcon::Stop));
+        Notify(StyNotice::Numbered(stymsg::CannotOpenFile, "Extract Item", StyNoticeIcon::Stop)
+                   .About({failure, FileDeed::Writing}));
         return 0;
     }
     if (error != FileIoError::None) {
         Notify(StyNotice::Text("Error writing item data. Index: %d, errorcode: %d",
-                               {std::to_string(index), FileErrorCode(error)}, "ExtractItem", StyNoticeIcon::Stop));
+                               {std::to_string(index), FileErrorCode(error)}, "ExtractItem", StyNoticeIcon::Stop)
+                   .About({failure, FileDeed::Writing}));
         return 0;
     }
     return 1;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "ui/core/FileMessages.h"
+
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,23 +15,32 @@ enum class StyNoticeIcon { None, Exclamation, Stop };
 // One message of the style and pad documents for the user, raised by the
 // GUI-free models and shown by their windows in the current language: a
 // numbered message of the localized table, or an English text of the UI
-// catalogue whose printf conversions take `args` in order. An empty caption
-// shows the program's name.
+// catalogue whose printf conversions take `args` in order; a notice about a
+// file that failed names it and the system's reason under the text. An empty
+// caption shows the program's name.
 struct StyNotice {
     int message = -1;              // number in the message table; -1: use `text`
     std::string text;              // English text when message is -1
     std::vector<std::string> args; // arguments of the text's conversions
     std::string caption;
     StyNoticeIcon icon = StyNoticeIcon::None;
+    std::optional<FailedFile> failedFile; // a file that failed: its name and reason go under the text
 
     static StyNotice Numbered(int message, std::string caption = {}, StyNoticeIcon icon = StyNoticeIcon::None)
     {
-        return {message, {}, {}, std::move(caption), icon};
+        return {message, {}, {}, std::move(caption), icon, std::nullopt};
     }
     static StyNotice Text(std::string text, std::vector<std::string> args, std::string caption,
                           StyNoticeIcon icon = StyNoticeIcon::None)
     {
-        return {-1, std::move(text), std::move(args), std::move(caption), icon};
+        return {-1, std::move(text), std::move(args), std::move(caption), icon, std::nullopt};
+    }
+    // The same notice about a file that failed
+    StyNotice About(FailedFile failed) const
+    {
+        StyNotice notice = *this;
+        notice.failedFile = std::move(failed);
+        return notice;
     }
 
     // The text in `language` (0 English, 1 Italian, 2 German).

@@ -8,6 +8,7 @@
 #include "platform/FileProfile.h"
 #include "tests/support/gui/ZibSession.h"
 #include "tests/support/DasfImageBuilder.h"
+#include "tests/support/OrdinaryUser.h"
 #include "tests/support/PsrStyleBuilder.h"
 #include "tests/support/RealFixtures.h"
 #include "tests/support/SmfBuilder.h"
@@ -15,6 +16,8 @@
 #include "ulvarf/ulvarf.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace zib;
 using test::ZibRun;
@@ -451,4 +454,22 @@ TEST_F(ZibConversionGui, SettingsSheetsWriteTheirValuesOnOkAndNothingOnCancel)
                          'A' + 20));
     EXPECT_EQ(p.getInt("Settings", "QeKeyChordDetermination"), 0);
     EXPECT_EQ(p.getInt("Settings", "StyToMidiType"), 1);
+}
+
+// A collection onto a collected file the user may not write says so before
+// any work, and that file keeps its bytes. The program runs as an ordinary user.
+TEST_F(ZibConversionGui, ACollectionOntoAReadOnlyFileSaysSo)
+{
+    seedAuthor();
+    for (const char* name : {"SongV11.mid", "SongV12.mid"})
+        ASSERT_EQ(writeFileAtomically(file(name), cvFile(62)), FileIoError::None);
+    const std::vector<uint8_t> song = cvFile(60);
+    ASSERT_EQ(writeFileAtomically(file("Song_COLLECT.MID"), song), FileIoError::None);
+    ::chmod(file("Song_COLLECT.MID").c_str(), 0444);
+    session_.runAsOrdinaryUser();
+    const ZibRun r = runCommand(32808, file("SongV11.mid"), "dialog ok\n");
+    EXPECT_EQ(r.lines("message: "), std::vector<std::string>{"message: title=CollectCvMidi text=" +
+                                                             file("Song_COLLECT.MID") +
+                                                             " is read-only. Nothing was written."});
+    EXPECT_EQ(readText(file("Song_COLLECT.MID")), std::string(song.begin(), song.end()));
 }

@@ -1,9 +1,12 @@
 // What a save writes: the file the user chose, with the extension of its
 // type, asked about when it exists and refused while another document holds
-// it; through a link or a hard link the file itself, keeping its mode. And
-// a file the program cannot open says so, from every road that opens one.
+// it or the user may not write it; through a link or a hard link the file
+// itself, keeping its mode. A save that fails says which file and why, and
+// the document keeps its changes. And a file the program cannot open says
+// so, naming it, from every road that opens one.
 #include "tests/app/gui/AppGuiFixture.h"
 #include "tests/support/DasfImageBuilder.h"
+#include "tests/support/OrdinaryUser.h"
 #include "tests/support/PcgFileBuilder.h"
 #include "tests/support/PrfFileBuilder.h"
 #include "tests/support/SmfBuilder.h"
@@ -13,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace zib::test {
 namespace {
@@ -281,6 +285,153 @@ TEST_F(SaveFileGui, ProgramExtractLeavesAFileThatIsOpenAlone)
     EXPECT_EQ(read(pcg), before);
     EXPECT_TRUE(fs::is_symlink(out / "Held.WPF"));
     EXPECT_TRUE(holds(read(out / "Free.WPF"), "Free")) << logText(r);
+}
+
+// The message of a save that failed, as the log shows it
+std::string saveFailed(const fs::path& file, const std::string& reason)
+{
+    return "message: title=OnSaveDocument text=Cannot open file\\n\\nFile: " + file.string() + "\\nReason: " + reason +
+           "\\nThe document was not saved: it keeps its changes.";
+}
+
+// The words that start the program in a mount namespace of its own, where a
+// file system of `pages` pages of 4 KB lies over `folder` holding copies of
+// the files in `seeds` (as root a namespace of mounts alone; as another user
+// one of its own users too, where it may mount).
+std::vector<std::string> onSmallFileSystem(const fs::path& folder, const fs::path& seeds, int pages)
+{
+    return {"unshare",
+            TestsRunAsRoot() ? "-m" : "-Urm",
+            "sh",
+            "-c",
+            "mount -t tmpfs -o size=\"$1\" tmpfs \"$2\" && cp \"$3\"/* \"$2\"/ && shift 3 && exec \"$@\"",
+            "sh",
+            std::to_string(pages * 4) + "k",
+            folder.string(),
+            seeds.string()};
+}
+
+size_t entriesIn(const fs::path& folder)
+{
+    return size_t(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
+// Every way a save fails, for a song, a style and a program file: a full file
+// system, a read-only file, a folder the user may not write into, a name too
+// long for the system, a folder that is not there. Each save gives one
+// message that names the file, the system's reason and that the document was
+// not saved; every document keeps its changes and every file its bytes. The
+// rows of permissions run as an ordinary user.
+TEST_F(SaveFileGui, AFailedSaveNamesTheFileAndWhy)
+{
+    const DocumentKind* kinds[] = {&kKinds[0], &kKinds[1], &kKinds[2]};
+    struct Failure {
+        const char* name;
+        const char* reason;
+        // The file Save As writes; none: Ctrl+S onto the document's own file
+        std::function<fs::path(const fs::path& dir, const std::string& ext)> saveAs;
+        bool ordinaryUser;
+        bool fullFileSystem;
+        int readOnlyNames; // the document's file is read-only, with this many names (0: not)
+    };
+    const std::string longName(300, 'n');
+    const Failure failures[] = {
+        {"full file system", "No space left on the disk", nullptr, false, true, 0},
+        {"read-only file", "Permission denied", nullptr, true, false, 1},
+        {"read-only file of two names", "Permission denied", nullptr, true, false, 2},
+        {"folder without write permission", "Permission denied",
+         [](const fs::path& dir, const std::string& ext) { return dir / "locked" / ("new" + ext); }, true, false, 0},
+        {"name too long", "The name is too long",
+         [&](const fs::path& dir, const std::string& ext) { return dir / (longName + ext); }, false, false, 0},
+        {"missing folder", "The folder does not exist",
+         [](const fs::path& dir, const std::string& ext) { return dir / "missing" / ("new" + ext); }, false, false,
+         0},
+    };
+    for (const Failure& failure : failures) {
+        SCOPED_TRACE(failure.name);
+        ZibSession session;
+        session.seedAuthor();
+        const fs::path dir = session.files() / "docs";
+        const fs::path seeds = session.files() / "seeds";
+        fs::create_directories(dir / "locked");
+        fs::create_directories(seeds);
+        // The documents lie where they are saved; on the full file system the
+        // program finds copies of the seeds.
+        const fs::path made = failure.fullFileSystem ? seeds : dir;
+        std::vector<std::string> args;
+        std::vector<std::string> expected;
+        std::vector<fs::path> targets;
+        std::string script;
+        for (const DocumentKind* kind : kinds) {
+            const std::string ext = kind->extension;
+            const std::string name = std::string(kind->name) + ext;
+            ASSERT_EQ(writeFileAtomically(made / name, kind->build("Mine")), FileIoError::None);
+            if (failure.readOnlyNames == 2) fs::create_hard_link(dir / name, dir / (std::string(kind->name) + ".other"));
+            if (failure.readOnlyNames > 0) ::chmod((dir / name).c_str(), 0444);
+            args.push_back((dir / name).string());
+            const fs::path target = failure.saveAs ? failure.saveAs(dir, ext) : dir / name;
+            targets.push_back(target);
+            expected.push_back(saveFailed(target, failure.reason));
+            script += "activate-child " + name + "\n" + kind->rename;
+            script += failure.saveAs ? "dialog path \"" + target.string() + "\"\ndialog ok\nmenu 57604\n"
+                                     : "dialog ok\nmenu 57603\n";
+            // The file on the full file system keeps its bytes
+            if (failure.fullFileSystem) script += "await-in-file " + (dir / name).string() + " Mine\n";
+        }
+        ::chmod((dir / "locked").c_str(), 0555);
+        if (failure.ordinaryUser) session.runAsOrdinaryUser();
+        // As many pages as the files take, and no more
+        if (failure.fullFileSystem) {
+            int pages = 0;
+            for (const auto& seed : fs::directory_iterator(seeds))
+                pages += int((seed.file_size() + 4095) / 4096);
+            session.startThrough(onSmallFileSystem(dir, seeds, pages));
+        }
+        const size_t before = entriesIn(dir);
+        // The documents go unsaved when the program ends.
+        const ZibRun r = session.runChecked(script + "log-tabs\ndialog no\ndialog no\ndialog no\n", 60, args);
+        const auto messages = r.lines("message: ");
+        EXPECT_EQ(std::vector<std::string>(messages.begin(), messages.begin() + std::min<size_t>(messages.size(), 3)),
+                  expected)
+            << logText(r);
+        const std::string tabs = r.line("tabs: ");
+        EXPECT_NE(tabs.find(" titles=song.mid*|style.STY*|program.PCG*"), std::string::npos) << tabs;
+        EXPECT_EQ(entriesIn(dir), before) << "nothing left beside";
+        EXPECT_EQ(entriesIn(dir / "locked"), 0u);
+        for (size_t i = 0; i < std::size(kinds) && !failure.fullFileSystem; ++i) {
+            const std::string name = std::string(kinds[i]->name) + kinds[i]->extension;
+            EXPECT_TRUE(holds(read(dir / name), "Mine")) << name;
+            EXPECT_FALSE(holds(read(dir / name), "Edited")) << name;
+        }
+        ::chmod((dir / "locked").c_str(), 0755);
+    }
+}
+
+// A Save As or an Extract Item onto a file the user may not write says that
+// it is read-only and shows the dialog again; the file keeps its bytes. The
+// program runs as an ordinary user.
+TEST_F(SaveFileGui, SaveAsOntoAReadOnlyFileSaysSo)
+{
+    const fs::path style = file("mine.STY", kKinds[1].build("Mine"));
+    const fs::path theirs = file("theirs.STY", kKinds[1].build("Theirs"));
+    const fs::path item = session_.files() / "Mine.WSF";
+    ASSERT_EQ(writeFileAtomically(item, std::string_view("DASKX")), FileIoError::None);
+    ::chmod(theirs.c_str(), 0444);
+    ::chmod(item.c_str(), 0444);
+    const Bytes theirBytes = read(theirs);
+    session_.runAsOrdinaryUser();
+    const ZibRun r = run("dialog path \"" + theirs.string() + "\"\ndialog ok\ndialog cancel\nmenu 57604\n" +
+                             "select-rows 0 0\ndialog path \"" + item.string() +
+                             "\"\ndialog ok\ndialog cancel\nmenu 32773\n",
+                         {style.string()});
+    EXPECT_EQ(r.lines("message: "),
+              (std::vector<std::string>{
+                  "message: title=Save As text=" + theirs.string() + " is read-only.\\nChoose another name.",
+                  "message: title=Extract Item text=" + item.string() + " is read-only.\\nChoose another name."}))
+        << logText(r);
+    EXPECT_EQ(r.lines("file-dialog: ").size(), 4u) << "the dialog again after each: " << logText(r);
+    EXPECT_EQ(read(theirs), theirBytes);
+    EXPECT_EQ(read(item), (Bytes{'D', 'A', 'S', 'K', 'X'}));
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 namespace zib {
 namespace {
 
@@ -254,6 +256,34 @@ TEST(PcgDocItems, SaveRefusesMoreItemsThanTheFileHoldsAndKeepsTheOldFile)
     EXPECT_EQ(t.port.messages[0].what, "Cannot save: the list holds %d items, the file has room for %d");
     EXPECT_EQ(t.port.messages[0].args, (std::vector<std::string>{"66", "64"}));
     EXPECT_EQ(test::readFileBytes(t.dir / "a.pcg"), before);
+}
+
+// A save the system refuses names the file and the system's error; the
+// document keeps its changes. An open that cannot read the file names it too.
+TEST(PcgDocItems, AFileTheSystemRefusesIsNamedWithItsError)
+{
+    test::PcgTestDoc t;
+    ASSERT_TRUE(t.open("a.pcg", test::WqPcgBuilder('9').image()));
+    t.doc.modified = true;
+    const std::string missing = (t.dir / "missing" / "a.pcg").string();
+    EXPECT_FALSE(t.doc.SaveTo(missing));
+    EXPECT_TRUE(t.doc.modified);
+    ASSERT_EQ(t.port.messages.size(), 1u);
+    EXPECT_EQ(t.port.messages[0].what, "9");
+    EXPECT_EQ(t.port.messages[0].caption, "OnSaveDocument");
+    ASSERT_TRUE(t.port.messages[0].failedFile);
+    EXPECT_EQ(t.port.messages[0].failedFile->deed, FileDeed::SavingDocument);
+    EXPECT_EQ(t.port.messages[0].failedFile->failure.file, missing);
+    EXPECT_EQ(t.port.messages[0].failedFile->failure.systemError, ENOENT);
+
+    std::filesystem::create_directories(t.dir / "folder.pcg");
+    test::PcgTestDoc folder;
+    EXPECT_FALSE(folder.doc.OnOpenDocument((t.dir / "folder.pcg").string()));
+    ASSERT_EQ(folder.port.messages.size(), 1u);
+    EXPECT_EQ(folder.port.messages[0].what, "9");
+    ASSERT_TRUE(folder.port.messages[0].failedFile);
+    EXPECT_EQ(folder.port.messages[0].failedFile->deed, FileDeed::Reading);
+    EXPECT_EQ(folder.port.messages[0].failedFile->failure.systemError, EISDIR);
 }
 
 TEST(PcgDocItems, NewDocumentsGetAHeadOfTheirOwnAndSaveAndReopen)

@@ -119,7 +119,10 @@ TEST(StyleItemCommands, ExtractedItemFiles)
     EXPECT_EQ(std::vector<uint8_t>(file.begin() + 5, file.end()), wq.doc.m_StyItems[0].data);
 
     EXPECT_EQ(wq.doc.ExtractItem(0, dir / "no" / "such" / "dir.wsf"), 0);
-    EXPECT_EQ(wq.texts(), (std::vector<std::string>{"Cannot open file"}));
+    // The message names the file and the system's reason.
+    EXPECT_EQ(wq.texts(), (std::vector<std::string>{"Cannot open file\n\nFile: " +
+                                                    (dir / "no" / "such" / "dir.wsf").string() +
+                                                    "\nReason: The folder does not exist"}));
     EXPECT_EQ(wq.doc.ExtractItem(3, dir / "x.wsf"), 0);
 }
 

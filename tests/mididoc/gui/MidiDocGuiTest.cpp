@@ -119,7 +119,8 @@ TEST_F(MidiDocGui, FilesThatCannotBeShownGiveTheirMessages)
 {
     const auto empty = write("Empty.MID", {});
     ZibRun r = open(empty, "dialog ok\nlog-list 0\n");
-    EXPECT_TRUE(r.has("message: title=Zib text=" + ZibMessage(46, 0)));
+    EXPECT_TRUE(r.has("message: title=Zib text=" + ZibMessage(46, 0) + "\\n\\nFile: " + empty.string()))
+        << r.output;
     EXPECT_TRUE(r.has("list: none"));
 
     const auto broken = write("Broken.mid", test::SmfBuilder::Truncated(test::smallSong(1), 40));

@@ -3,6 +3,7 @@
 
 #include "tests/support/CiRun.h"
 #include "tests/support/NoAudioEnvironment.h"
+#include "tests/support/OrdinaryUser.h"
 
 #include <gtest/gtest.h>
 
@@ -320,6 +321,10 @@ ZibLaunch ZibSession::start(const std::string& script, int seconds, const std::v
     env.push_back("ZIB_FAKE_MIDI_LOG=" + midiLog().string());
     // GTK keeps allocations until the process ends; those are not the program's leaks.
     env.push_back("ASAN_OPTIONS=detect_leaks=0");
+    if (ordinaryUser_) {
+        std::erase_if(env, [](const std::string& v) { return v.rfind("HOME=", 0) == 0; });
+        env.push_back("HOME=" + dir_.path().string());
+    }
     for (const auto& variable : env_) {
         const std::string prefix = variable.first + "=";
         std::erase_if(env, [&prefix](const std::string& v) { return v.rfind(prefix, 0) == 0; });
@@ -338,12 +343,21 @@ ZibLaunch ZibSession::start(const std::string& script, int seconds, const std::v
         const std::filesystem::path start = folder.empty() ? dir_.path() : folder;
         posix_spawn_file_actions_addchdir_np(&actions, start.c_str());
     }
-    std::vector<char*> argv{program_.data()};
+    std::vector<std::string> words = launcher_;
+    if (ordinaryUser_) {
+        GiveToOrdinaryUser(dir_.path());
+        for (std::string& word : OrdinaryUserLauncher())
+            words.push_back(std::move(word));
+    }
+    words.push_back(program_);
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
     for (const auto& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     pid_t pid = -1;
-    int rc = posix_spawn(&pid, program_.c_str(), &actions, nullptr, argv.data(), envp.data());
+    int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc == 0) launch.pid = pid;
     return launch;

@@ -119,12 +119,22 @@ public:
     const std::string& displayName() const { return display_.name(); }
     // Later runs start this program (an installed copy) in place of the build's.
     void useProgram(const std::filesystem::path& program) { program_ = program.string(); }
+    // Later runs start the program through a command: `launcher` holds its
+    // words before the program's path (an "unshare ... sh -c ..." that mounts
+    // a small file system first, say); the program takes its process.
+    void startThrough(std::vector<std::string> launcher) { launcher_ = std::move(launcher); }
+    // Later runs start the program as the ordinary user (OrdinaryUser.h):
+    // each run first gives it the session's folder, where the program keeps
+    // its log and settings and finds the test's files, and its home there.
+    void runAsOrdinaryUser() { ordinaryUser_ = true; }
 
 private:
     TempDir dir_;
     XvfbDisplay display_;
     int runs_ = 0;
     std::string program_ = BuildFile(ZIB_PROGRAM);
+    std::vector<std::string> launcher_;
+    bool ordinaryUser_ = false;
     std::vector<std::pair<std::string, std::string>> env_;
 };
 

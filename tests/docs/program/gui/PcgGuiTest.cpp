@@ -99,6 +99,6 @@ TEST_F(PcgGui, AFileThatIsNoProgramFileIsReportedAndNotOpened)
     image.pop_back();
     writeFileAtomically(file, image);
     ZibRun r = run("dialog path " + file + "\ndialog ok\nmenu 57601\nawait-idle\nlog-frame\nquit\n");
-    EXPECT_TRUE(r.has("message: title=ParseWqSerPrg text=" + ZibMessage(14, 0))) << r.output;
+    EXPECT_TRUE(r.has("message: title=ParseWqSerPrg text=" + ZibMessage(14, 0) + "\\n\\nFile: " + file)) << r.output;
     EXPECT_NE(r.line("frame:").find(" docbar=Standard "), std::string::npos) << r.line("frame:");
 }

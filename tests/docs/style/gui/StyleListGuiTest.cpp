@@ -120,7 +120,8 @@ TEST_F(StyleGui, WhatIsNoStyleOrPadFileLeavesNoWindow)
         }
         // From the command line the program says so and stays up, without a window for the file.
         const ZibRun line = run("dialog ok\nawait-idle\nlog-frame\n", {path});
-        EXPECT_TRUE(line.has(std::string("message: title=Zib text=") + c.message)) << logOf(line);
+        EXPECT_TRUE(line.has(std::string("message: title=Zib text=") + c.message + "\\n\\nFile: " + path))
+            << logOf(line);
         EXPECT_NE(line.line("frame:").find("kind=0"), std::string::npos) << logOf(line);
     }
 }

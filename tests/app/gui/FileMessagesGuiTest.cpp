@@ -1,0 +1,208 @@
+// A file that cannot be opened is named in every message about it: of several
+// files opened at once the user sees which ones failed, whatever the road
+// (the command line, File > Open, a drop, the recent-file list), and the
+// others open. A file beside which an interrupted save left a backup says so
+// and names the backup.
+#include "tests/app/gui/AppGuiFixture.h"
+#include "tests/support/OrdinaryUser.h"
+#include "tests/support/PcgFileBuilder.h"
+#include "tests/support/SmfBuilder.h"
+#include "tests/support/StyFileBuilder.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace zib::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+Bytes goodSong(const std::string& name)
+{
+    SmfBuilder smf(1, 96);
+    smf.AddTrack().TimeSig(0, 4, 2).TrackName(0, name);
+    smf.AddTrack().NoteOn(0, 0, 60, 100).NoteOff(96, 0, 60);
+    return smf.Build();
+}
+
+Bytes goodStyle(const std::string& name)
+{
+    return dasfImage({qeEntry(name, 2, 2, 0, qeStyleInstance({name}))});
+}
+
+Bytes goodProgram(const std::string& name)
+{
+    return WqPcgBuilder('9').program(0, wqProgramRecord('9', name)).image();
+}
+
+Bytes cut(Bytes bytes, size_t keep)
+{
+    bytes.resize(keep);
+    return bytes;
+}
+
+const Bytes kGarbage = {'n', 'o', 't', ' ', 'a', ' ', 'f', 'i', 'l', 'e', 0, 1, 2, 3, 4, 5, 6, 7, 8, 9,
+                        10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29};
+
+// What a file on the command line is: a good one that opens, or one of the
+// kinds of unreadable input with the text its first message starts with.
+struct Input {
+    std::string name;
+    std::function<void(const fs::path&)> make;
+    const char* message; // null: a good file, which opens
+};
+
+std::function<void(const fs::path&)> bytes(Bytes content)
+{
+    return [content](const fs::path& path) { ASSERT_EQ(writeFileAtomically(path, content), FileIoError::None); };
+}
+
+std::function<void(const fs::path&)> folder()
+{
+    return [](const fs::path& path) { fs::create_directories(path); };
+}
+
+std::function<void(const fs::path&)> locked(Bytes content)
+{
+    return [content](const fs::path& path) {
+        ASSERT_EQ(writeFileAtomically(path, content), FileIoError::None);
+        ::chmod(path.c_str(), 0);
+    };
+}
+
+// Whether `message` (a log line) names `file` on the line that gives the file
+std::string namedFile(const std::string& message)
+{
+    const std::string mark = "\\n\\nFile: ";
+    const size_t at = message.find(mark);
+    if (at == std::string::npos) return {};
+    const size_t from = at + mark.size();
+    const size_t end = message.find("\\n", from);
+    return message.substr(from, end == std::string::npos ? std::string::npos : end - from);
+}
+
+class FileMessagesGui : public AppGui {};
+
+// Songs, styles and program files on the command line, good ones between
+// garbage, empty and cut-short files, folders named as files and files the
+// user may not read (the program runs as an ordinary user): every message
+// names the one file it is about and keeps its own text; the messages come
+// in the order of the files; each bad file has its message; the good files open.
+TEST_F(FileMessagesGui, EachUnreadableFileOnTheCommandLineIsNamed)
+{
+    const Input inputs[] = {
+        {"good1.mid", bytes(goodSong("One")), nullptr},
+        {"garbage.mid", bytes(kGarbage), "ERROR! CMidiFile error: 13 - Missing MThd chunk"},
+        {"garbage.STY", bytes(kGarbage), "Not DASK or not supported file format!"},
+        {"good2.STY", bytes(goodStyle("Two")), nullptr},
+        {"garbage.PCG", bytes(kGarbage), "Not DASK or not supported file format!"},
+        {"empty.mid", bytes({}), "File possibly corrupted - empty file"},
+        {"empty.STY", bytes({}), "File possibly corrupted - empty file"},
+        {"empty.PCG", bytes({}), "File possibly corrupted - empty file"},
+        {"good3.PCG", bytes(goodProgram("Three")), nullptr},
+        {"cut.mid", bytes(cut(goodSong("Cut"), 30)), "ERROR! "},
+        {"cut.STY", bytes(cut(goodStyle("Cut"), 40)), "Not DASK or not supported file format!"},
+        {"cut.PCG", bytes(cut(goodProgram("Cut"), 1000)), "Bad file size! File possibly corrupted!"},
+        {"x.mid", folder(), "Cannot open file\\n\\nFile: %s\\nReason: It is a folder"},
+        {"x.STY", folder(), "Cannot open file\\n\\nFile: %s\\nReason: It is a folder"},
+        {"locked.mid", locked(goodSong("Locked")), "Cannot open file\\n\\nFile: %s\\nReason: Permission denied"},
+        {"locked.PCG", locked(goodProgram("Locked")), "Cannot open file\\n\\nFile: %s\\nReason: Permission denied"},
+        {"missing.STY", [](const fs::path&) {}, "Cannot open file\\n\\nFile: %s\\nReason: The file does not exist"},
+        {"good4.mid", bytes(goodSong("Four")), nullptr},
+    };
+    const fs::path dir = session_.files() / "in";
+    fs::create_directories(dir);
+    std::vector<std::string> args;
+    std::string script;
+    for (const Input& input : inputs) {
+        input.make(dir / input.name);
+        args.push_back((dir / input.name).string());
+        if (input.message) script += "dialog ok\n";
+    }
+    script += "await-idle\nlog-tabs\nquit\n";
+    session_.runAsOrdinaryUser();
+    const ZibRun r = session_.runChecked(script, 60, args);
+
+    std::vector<std::string> named;
+    for (const std::string& message : r.lines("message: ")) named.push_back(namedFile(message));
+    std::vector<std::string> bad;
+    for (const Input& input : inputs)
+        if (input.message) bad.push_back((dir / input.name).string());
+    // In the files' order, one file a message, every bad file at least once
+    std::vector<std::string> order;
+    for (const std::string& file : named)
+        if (order.empty() || order.back() != file) order.push_back(file);
+    EXPECT_EQ(order, bad) << logText(r);
+    for (const Input& input : inputs) {
+        if (!input.message) continue;
+        const std::string path = (dir / input.name).string();
+        std::string text = input.message;
+        if (const size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, path);
+        const auto messages = r.lines("message: ");
+        const auto first = std::find_if(messages.begin(), messages.end(),
+                                        [&](const std::string& m) { return namedFile(m) == path; });
+        ASSERT_NE(first, messages.end()) << input.name;
+        EXPECT_NE(first->find(" text=" + text), std::string::npos) << *first;
+    }
+    EXPECT_NE(r.line("tabs: ").find("titles=good1.mid|good2.STY|good3.PCG|good4.mid"), std::string::npos)
+        << r.line("tabs: ");
+}
+
+// File > Open, a drop on the main window and the recent-file list name the
+// file that does not open in their messages, as the command line does.
+TEST_F(FileMessagesGui, EveryRoadThatOpensAFileNamesIt)
+{
+    const fs::path style = session_.files() / "bad.STY";
+    ASSERT_EQ(writeFileAtomically(style, kGarbage), FileIoError::None);
+    session_.settings().setString("Recent File List", "File1", style.string());
+    const ZibRun r = session_.runChecked("dialog path \"" + style.string() + "\"\ndialog ok\nmenu 57601\nawait-idle\n" +
+                                             "dialog ok\ndrop-files " + style.string() + "\nawait-idle\n" +
+                                             "dialog ok\nmenu 57616\nawait-idle\n",
+                                         60);
+    const std::string expected = "message: title=Zib text=Not DASK or not supported file format!\\n\\nFile: " +
+                                 style.string();
+    EXPECT_EQ(r.lines("message: "), std::vector<std::string>(3, expected)) << logText(r);
+}
+
+// A song beside which an interrupted save left the backup of its old bytes
+// says so before it opens, naming the backup; a style cut short by such a
+// save says so and then why it does not open. A file without one says nothing.
+TEST_F(FileMessagesGui, AnInterruptedSaveIsToldWhenTheFileOpens)
+{
+    const fs::path song = session_.files() / "song.mid";
+    const fs::path style = session_.files() / "style.STY";
+    const fs::path plain = session_.files() / "plain.mid";
+    ASSERT_EQ(writeFileAtomically(song, goodSong("Song")), FileIoError::None);
+    ASSERT_EQ(writeFileAtomically(plain, goodSong("Plain")), FileIoError::None);
+    ASSERT_EQ(writeFileAtomically(style, cut(goodStyle("Style"), 40)), FileIoError::None);
+    const fs::path songBackup = session_.files() / "song.mid.zibold4194999";
+    const fs::path styleBackup = session_.files() / "style.STY.zibold4194998-1";
+    ASSERT_EQ(writeFileAtomically(songBackup, goodSong("Song")), FileIoError::None);
+    ASSERT_EQ(writeFileAtomically(styleBackup, goodStyle("Style")), FileIoError::None);
+    // Of saves whose processes are gone (ids past the system's largest). Not
+    // backups of these files: another file's, and a temporary file of a save
+    ASSERT_EQ(writeFileAtomically(session_.files() / "song.mid.zibtmp4194999", goodSong("New")), FileIoError::None);
+    ASSERT_EQ(writeFileAtomically(session_.files() / "plain.mid.zibold", goodSong("New")), FileIoError::None);
+
+    const ZibRun r = session_.runChecked("dialog ok\ndialog ok\ndialog ok\nawait-idle\nlog-tabs\nquit\n", 60,
+                                         {song.string(), plain.string(), style.string()});
+    const std::string interrupted =
+        "message: title=Zib text=A save of this file was interrupted: the file may be incomplete. Its contents "
+        "from before that save are kept in:\\n";
+    EXPECT_EQ(r.lines("message: "),
+              (std::vector<std::string>{
+                  interrupted + songBackup.string() + "\\n\\nFile: " + song.string(),
+                  interrupted + styleBackup.string() + "\\n\\nFile: " + style.string(),
+                  "message: title=Zib text=Not DASK or not supported file format!\\n\\nFile: " + style.string()}))
+        << logText(r);
+    EXPECT_NE(r.line("tabs: ").find("titles=song.mid|plain.mid"), std::string::npos) << r.line("tabs: ");
+    EXPECT_TRUE(fs::exists(songBackup)) << "the backup is the user's to take";
+}
+
+} // namespace
+} // namespace zib::test

@@ -1,0 +1,29 @@
+#include "ui/core/FileChecks.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zib {
+
+FileIoFailure ReadFailureOf(const std::filesystem::path& file, FileIoError error)
+{
+    FileIoFailure failure;
+    failure.error = error;
+    failure.file = file;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        failure.systemError = errno;
+        return failure;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
+        failure.systemError = EISDIR;
+    else if (error == FileIoError::ReadFailed)
+        failure.systemError = EIO;
+    ::close(fd);
+    return failure;
+}
+
+} // namespace zib
