@@ -1,6 +1,7 @@
 #include "platform/AtomicFile.h"
 #include "tests/platform/SaveFixture.h"
 #include "tests/platform/SystemCallFaults.h"
+#include "tests/support/OrdinaryUser.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -40,12 +41,12 @@ struct AccessResult {
 
 uid_t userId()
 {
-    return runsAsRoot() ? kNobody : ::geteuid();
+    return TestsRunAsRoot() ? kOrdinaryUid : ::geteuid();
 }
 
 gid_t groupId()
 {
-    return runsAsRoot() ? kNobody : ::getegid();
+    return TestsRunAsRoot() ? kOrdinaryGid : ::getegid();
 }
 
 // A folder the saving user may write into, for its temporary folder
@@ -61,7 +62,7 @@ AccessResult saveAsUser(const std::filesystem::path& name, const std::filesystem
                         const std::filesystem::path& temp, const std::string& bytes,
                         const std::vector<SystemCallFaults::Fault>& faults)
 {
-    const std::string report = runInChild(true, [&] {
+    const std::string report = RunInChild(true, [&] {
         ::setenv("TMPDIR", temp.c_str(), 1);
         const bool readOnly = fileIsReadOnlyForUser(name);
         FileIoFailure failure;
@@ -128,7 +129,7 @@ TEST(AtomicFileAccess, AFileTheUserMayNotWriteIsRefusedOneOfAnotherIsWrittenInPl
     };
     for (const AccessCase& c : cases) {
         const bool othersFile = c.fileOwner == Owner::Root || c.fileGroup == Owner::Root;
-        if (othersFile && !runsAsRoot()) {
+        if (othersFile && !TestsRunAsRoot()) {
             std::cout << "[ NOTE     ] '" << c.name
                       << "' needs a file of another user: it runs where the tests run as root\n";
             continue;
@@ -199,7 +200,7 @@ TEST(AtomicFileAccess, AReadOnlyFileIsToldFromOneThatCanBeWritten)
     ASSERT_EQ(::chown((dir / "closed.mid").c_str(), userId(), groupId()), 0);
     ASSERT_EQ(::chmod((dir / "closed.mid").c_str(), 0444), 0);
     std::filesystem::create_symlink("closed.mid", dir / "link.mid");
-    const std::string seen = runInChild(true, [&] {
+    const std::string seen = RunInChild(true, [&] {
         std::string answers;
         for (const char* name : {"open.mid", "closed.mid", "link.mid", "missing.mid"})
             answers += fileIsReadOnlyForUser(dir / name) ? '1' : '0';

@@ -3,6 +3,7 @@
 #include "tests/platform/SaveFixture.h"
 #include "tests/platform/SystemCallFaults.h"
 #include "tests/support/CiRun.h"
+#include "tests/support/OrdinaryUser.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempDir.h"
 
@@ -85,13 +86,13 @@ TEST(AtomicFileProcesses, TwoSavesOfAHardLinkedFileNeverMix)
             return report;
         };
     };
-    ChildRun one = startInChild(false, saver(first, names.all[0]));
-    ChildRun two = startInChild(false, saver(second, names.all[1]));
+    ChildRun one = StartInChild(false, saver(first, names.all[0]));
+    ChildRun two = StartInChild(false, saver(second, names.all[1]));
     ::close(start[0]);
     ASSERT_EQ(::write(start[1], "go", 2), 2);
     ::close(start[1]);
-    EXPECT_EQ(finishChild(one), "");
-    EXPECT_EQ(finishChild(two), "");
+    EXPECT_EQ(FinishChild(one), "");
+    EXPECT_EQ(FinishChild(two), "");
     EXPECT_EQ(folderNames(dir.path()), (std::set<std::string>{"a.mid", "other-a.mid"}));
 }
 
@@ -139,8 +140,8 @@ TEST(AtomicFileProcesses, AKilledSaveLeavesABackupThatIsFoundAndATemporaryFileTh
         // The names are made the trailing "l" shorter, so that "target-" fits
         const std::string base = c.base.size() > 240 ? c.base.substr(7) : c.base;
         const SaveNames names = makeSaveNames(folder, c.kind, oldBytes, base);
-        const uid_t user = runsAsRoot() ? kNobody : ::geteuid();
-        const gid_t group = runsAsRoot() ? kNobody : ::getegid();
+        const uid_t user = TestsRunAsRoot() ? kOrdinaryUid : ::geteuid();
+        const gid_t group = TestsRunAsRoot() ? kOrdinaryGid : ::getegid();
         for (const auto& path : {folder, temp.path(), names.target})
             ASSERT_EQ(::lchown(path.c_str(), user, group), 0);
         for (const auto& link : names.links)
@@ -152,7 +153,7 @@ TEST(AtomicFileProcesses, AKilledSaveLeavesABackupThatIsFoundAndATemporaryFileTh
 
         int stopped[2];
         ASSERT_EQ(::pipe(stopped), 0);
-        ChildRun saving = startInChild(true, [&] {
+        ChildRun saving = StartInChild(true, [&] {
             ::close(stopped[0]);
             ::setenv("TMPDIR", temp.path().c_str(), 1);
             SystemCallFaults stop(names.target, {}, [&](SystemCall call, CallRole role, int nth) {
@@ -168,7 +169,7 @@ TEST(AtomicFileProcesses, AKilledSaveLeavesABackupThatIsFoundAndATemporaryFileTh
         const bool stoppedThere = awaitByte(stopped[0]);
         ::close(stopped[0]);
         ::kill(saving.pid, SIGKILL);
-        const std::string ended = finishChild(saving);
+        const std::string ended = FinishChild(saving);
         ASSERT_TRUE(stoppedThere) << ended;
 
         const auto temporaries = [&] {
@@ -192,7 +193,7 @@ TEST(AtomicFileProcesses, AKilledSaveLeavesABackupThatIsFoundAndATemporaryFileTh
         }
 
         // The next save of the file, by the same user
-        const std::string next = runInChild(true, [&] {
+        const std::string next = RunInChild(true, [&] {
             ::setenv("TMPDIR", temp.path().c_str(), 1);
             FileIoFailure failure;
             writeFileAtomically(names.name, nextBytes, failure);
@@ -250,7 +251,7 @@ TEST(AtomicFileProcesses, AFullDiskLeavesTheFileWholeAndSaysSo)
     TempDir dir;
     const std::filesystem::path disk = dir / "disk";
     std::filesystem::create_directory(disk);
-    const std::string report = runInChild(false, [&]() -> std::string {
+    const std::string report = RunInChild(false, [&]() -> std::string {
         if (const std::string why = mountSmallTmpfs(disk, "1m"); !why.empty()) return "SKIP " + why;
         std::filesystem::create_directory(disk / "temp");
         ::setenv("TMPDIR", (disk / "temp").c_str(), 1);

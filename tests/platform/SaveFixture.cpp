@@ -1,10 +1,6 @@
 #include "tests/platform/SaveFixture.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <grp.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <system_error>
 
 namespace zib::test {
 
@@ -79,72 +75,6 @@ std::string describeFailure(const FileIoFailure& failure)
     return "error " + std::to_string(int(failure.error)) + ", errno " + std::to_string(failure.systemError) +
            ", kept backup '" + failure.keptBackup.string() + "'" +
            (failure.notConfirmedOnDisk ? ", not confirmed on the disk" : "");
-}
-
-bool runsAsRoot()
-{
-    return ::geteuid() == 0;
-}
-
-ChildRun startInChild(bool unprivileged, const std::function<std::string()>& body)
-{
-    ChildRun run;
-    int channel[2];
-    if (::pipe(channel) != 0) return run;
-    std::fflush(nullptr);
-    run.pid = ::fork();
-    if (run.pid < 0) {
-        ::close(channel[0]);
-        ::close(channel[1]);
-        return run;
-    }
-    if (run.pid == 0) {
-        ::close(channel[0]);
-        std::string report;
-        if (unprivileged && runsAsRoot() &&
-            (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
-            report = "could not become the unprivileged user";
-        else
-            report = body();
-        const char* at = report.data();
-        for (size_t left = report.size(); left > 0;) {
-            const ssize_t n = ::write(channel[1], at, left);
-            if (n <= 0) break;
-            at += n;
-            left -= size_t(n);
-        }
-        ::_exit(0);
-    }
-    ::close(channel[1]);
-    run.output = channel[0];
-    return run;
-}
-
-std::string finishChild(ChildRun& child)
-{
-    if (child.pid < 0) return "the child process did not start";
-    std::string report;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(child.output, buffer, sizeof buffer)) != 0;) {
-        if (n > 0)
-            report.append(buffer, size_t(n));
-        else if (errno != EINTR)
-            break;
-    }
-    ::close(child.output);
-    int status = 0;
-    while (::waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    child = ChildRun{};
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        report += "the child process ended abnormally (status " + std::to_string(status) + ")";
-    return report;
-}
-
-std::string runInChild(bool unprivileged, const std::function<std::string()>& body)
-{
-    ChildRun child = startInChild(unprivileged, body);
-    return finishChild(child);
 }
 
 } // namespace zib::test

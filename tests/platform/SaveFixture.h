@@ -3,7 +3,6 @@
 #include "platform/FileIo.h"
 
 #include <filesystem>
-#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -34,20 +33,5 @@ std::set<std::string> folderNames(const std::filesystem::path& folder);
 
 // What a save's result says, in one line, for a check's message
 std::string describeFailure(const FileIoFailure& failure);
-
-// Runs `body` in a child process, as the unprivileged user 65534 when the
-// test runs as root (so that permissions hold), and gives what it returned;
-// a child that does not end normally gives a text that says so.
-std::string runInChild(bool unprivileged, const std::function<std::string()>& body);
-// The same in two steps, for children that run side by side
-struct ChildRun {
-    int pid = -1;
-    int output = -1; // what the body returns comes through it
-};
-ChildRun startInChild(bool unprivileged, const std::function<std::string()>& body);
-std::string finishChild(ChildRun& child);
-// Whether the test runs as root, so that it can make files of other users
-bool runsAsRoot();
-constexpr unsigned kNobody = 65534;
 
 } // namespace zib::test

@@ -1,6 +1,7 @@
 #include "tests/support/OrdinaryUser.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <grp.h>
 #include <sys/wait.h>
@@ -14,47 +15,64 @@ bool TestsRunAsRoot()
     return ::geteuid() == 0;
 }
 
-std::string AsOrdinaryUser(const std::function<std::string()>& work)
+ChildRun StartInChild(bool ordinary, const std::function<std::string()>& body)
 {
-    int fds[2];
-    if (::pipe(fds) != 0) return "child failed: no pipe";
-    const pid_t pid = ::fork();
-    if (pid < 0) {
-        ::close(fds[0]);
-        ::close(fds[1]);
-        return "child failed: no fork";
+    ChildRun run;
+    int channel[2];
+    if (::pipe(channel) != 0) return run;
+    std::fflush(nullptr);
+    run.pid = ::fork();
+    if (run.pid < 0) {
+        ::close(channel[0]);
+        ::close(channel[1]);
+        return run;
     }
-    if (pid == 0) {
-        ::close(fds[0]);
-        if (TestsRunAsRoot() &&
+    if (run.pid == 0) {
+        ::close(channel[0]);
+        if (ordinary && TestsRunAsRoot() &&
             (::setgroups(0, nullptr) != 0 || ::setgid(kOrdinaryGid) != 0 || ::setuid(kOrdinaryUid) != 0))
             ::_exit(2);
-        const std::string text = work();
+        const std::string text = body();
         const char* at = text.data();
-        size_t left = text.size();
-        while (left > 0) {
-            const ssize_t done = ::write(fds[1], at, left);
+        for (size_t left = text.size(); left > 0;) {
+            const ssize_t done = ::write(channel[1], at, left);
+            if (done < 0 && errno == EINTR) continue;
             if (done <= 0) ::_exit(3);
             at += done;
             left -= size_t(done);
         }
         ::_exit(0);
     }
-    ::close(fds[1]);
+    ::close(channel[1]);
+    run.output = channel[0];
+    return run;
+}
+
+std::string FinishChild(ChildRun& child)
+{
+    if (child.pid < 0) return "child failed: no child process";
     std::string text;
     char buffer[4096];
     for (;;) {
-        const ssize_t got = ::read(fds[0], buffer, sizeof buffer);
+        const ssize_t got = ::read(child.output, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) break;
         text.append(buffer, size_t(got));
     }
-    ::close(fds[0]);
+    ::close(child.output);
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    while (::waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
     }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "child failed: status " + std::to_string(status);
+    child = ChildRun{};
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return text + "child failed: status " + std::to_string(status);
     return text;
+}
+
+std::string RunInChild(bool ordinary, const std::function<std::string()>& body)
+{
+    ChildRun child = StartInChild(ordinary, body);
+    return FinishChild(child);
 }
 
 void GiveToOrdinaryUser(const std::filesystem::path& path)

@@ -18,9 +18,23 @@ inline constexpr gid_t kOrdinaryGid = 65534;
 // Whether the tests run as root, and so drop to the ordinary user where modes matter
 bool TestsRunAsRoot();
 
-// Runs `work` in a forked child as the ordinary user and gives back the text
-// it returned; a child that did not end well gives "child failed: ...".
-std::string AsOrdinaryUser(const std::function<std::string()>& work);
+// Runs `body` in a forked child, as the ordinary user when `ordinary` (and
+// the tests run as root), and gives back the text it returned; a child that
+// did not start or end well gives a text that says so ("child failed: ...").
+std::string RunInChild(bool ordinary, const std::function<std::string()>& body);
+// The same in two steps, for children that run side by side
+struct ChildRun {
+    int pid = -1;
+    int output = -1; // what the body returns comes through it
+};
+ChildRun StartInChild(bool ordinary, const std::function<std::string()>& body);
+std::string FinishChild(ChildRun& child);
+
+// RunInChild as the ordinary user
+inline std::string AsOrdinaryUser(const std::function<std::string()>& work)
+{
+    return RunInChild(true, work);
+}
 
 // Gives `path` and everything below it to the ordinary user (as root; as
 // another user it is that user's already), so that a program started as that
