@@ -83,7 +83,7 @@ TEST_F(StyleTreeKeys, CtrlSInTheTrackEditorTheTreeSwitchedToSaves)
     ASSERT_TRUE(desktop.clickOn("list-row 0", 2));
     ASSERT_TRUE(desktop.waitUntil([&] { return activeTabHas("StyleTree - Pop"); }, "the edit frame"));
     ASSERT_TRUE(desktop.clickOn("tree-node Variation1/CV1/BASS", 2));
-    ASSERT_TRUE(desktop.waitUntil([&] { return activeTabHas("EventList - Variation1"); }, "the first track editor"));
+    ASSERT_TRUE(desktop.waitUntil([&] { return activeTabHas("EventList - V1CV1"); }, "the first track editor"));
     // Back in the tree: a change of the document (Add CV), then the other variation's bass
     ASSERT_TRUE(desktop.clickOn("tab StyleTree - Pop"));
     ASSERT_TRUE(desktop.waitUntil([&] { return activeTabHas("StyleTree - Pop"); }, "the tree's tab"));
@@ -91,7 +91,7 @@ TEST_F(StyleTreeKeys, CtrlSInTheTrackEditorTheTreeSwitchedToSaves)
     desktop.ask("tree-command 32901");
     ASSERT_NE(tabs().find("titles=pop.sty*|"), std::string::npos) << tabs();
     ASSERT_TRUE(desktop.clickOn("tree-node Variation2/CV1/BASS", 2));
-    ASSERT_TRUE(desktop.waitUntil([&] { return activeTabHas("EventList - Variation2"); }, "the second track editor"));
+    ASSERT_TRUE(desktop.waitUntil([&] { return activeTabHas("EventList - V2CV1"); }, "the second track editor"));
 
     desktop.keys("ctrl+s");
     EXPECT_TRUE(desktop.waitUntil([&] { return savedWithCv2(path); }, "the saved file"));
