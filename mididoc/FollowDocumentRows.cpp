@@ -1,6 +1,7 @@
 #include "mididoc/FollowDocumentRows.h"
 
 #include <memory>
+#include <vector>
 #include <wx/dcclient.h>
 #include <wx/window.h>
 
