@@ -566,6 +566,12 @@ bool CMainFrame::ProcessEvent(wxEvent& event)
         if (CommandCommitsOpenEdits(command)) {
             wxWindow* active = GetActiveChild();
             if (active && !CommitInPlaceEdits(*active)) return true;
+            // File > Close closes the active window's document with all its
+            // windows: the open cells of all of them go in first.
+            if (command == cmd::FileClose)
+                if (auto* child = dynamic_cast<CZibMdiChild*>(active))
+                    if (auto* doc = dynamic_cast<CZibDocument*>(child->OwnerDocument()); doc && !doc->CommitOpenEdits())
+                        return true;
             committedFor_ = &event;
             const bool processed = wxDocParentFrameAny<ZibMdiParentFrame>::ProcessEvent(event);
             committedFor_ = nullptr;

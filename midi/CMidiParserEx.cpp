@@ -6,6 +6,7 @@
 #include "platform/ByteWriter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <ctime>
 #include <limits>
 #include <new>
@@ -119,6 +120,14 @@ void countDown(uint32_t& n)
     if (n) --n;
 }
 
+// The stamps of every sequence's event array come from one count, so that
+// no two sequences (nor one sequence made where a gone one lay) share one
+uint64_t nextEventArrayStamp()
+{
+    static std::atomic<uint64_t> stamps{0};
+    return stamps.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 std::string currentYear()
 {
     const std::time_t now = std::time(nullptr);
@@ -134,6 +143,7 @@ std::string currentYear()
 CMidiParserEx::CMidiParserEx()
 {
     ResetTables(false, false);
+    ArrayChanged();
 }
 
 CMidiParserEx::~CMidiParserEx() = default;
@@ -173,6 +183,11 @@ void CMidiParserEx::ResetTables(bool keepTrackShift, bool keepRawTracks)
 
 // ---- Loading ---------------------------------------------------------------
 
+void CMidiParserEx::ArrayChanged()
+{
+    m_arrayStamp = nextEventArrayStamp();
+}
+
 int CMidiParserEx::ParseImage(const uint8_t* image, uint32_t size)
 {
     int rc;
@@ -185,6 +200,7 @@ int CMidiParserEx::ParseImage(const uint8_t* image, uint32_t size)
         DeleteAllEvents();
         ResetTables(false, false);
     }
+    ArrayChanged();
     return rc;
 }
 
@@ -822,6 +838,7 @@ int CMidiParserEx::InsertEvent(size_t index, std::unique_ptr<CMidiEvent> event)
     const CMidiEvent& e = *event;
     index = std::min(index, m_events.size());
     m_events.insert(m_events.begin() + std::ptrdiff_t(index), std::move(event));
+    ArrayChanged();
     track.modified = 1;
     CountInserted(e, track);
     ++track.totalCount;
@@ -838,6 +855,7 @@ int CMidiParserEx::RemoveEvent(size_t index)
     if (index >= m_events.size()) return -1;
     std::unique_ptr<CMidiEvent> e = std::move(m_events[index]);
     m_events.erase(m_events.begin() + std::ptrdiff_t(index));
+    ArrayChanged();
     if (m_lastTimeSig == e.get()) m_lastTimeSig = nullptr;
     Track& track = m_trackTables[std::min<size_t>(e->track, kMaxTrack)];
     track.modified = 1;
@@ -853,12 +871,14 @@ int CMidiParserEx::RemoveEvent(size_t index)
 std::vector<std::unique_ptr<CMidiEvent>> CMidiParserEx::ReleaseEvents()
 {
     m_lastTimeSig = nullptr;
+    ArrayChanged();
     return std::move(m_events);
 }
 
 void CMidiParserEx::AdoptEvents(std::vector<std::unique_ptr<CMidiEvent>> events)
 {
     m_events = std::move(events);
+    ArrayChanged();
 }
 
 int CMidiParserEx::CountInsertedEvent(const CMidiEvent& e)
@@ -913,6 +933,7 @@ size_t CMidiParserEx::RemoveMarkedEvents(uint16_t mark)
     for (size_t i = 0; i < n; ++i)
         if (m_events[i]->state != mark) m_events[out++] = std::move(m_events[i]);
     m_events.resize(out);
+    ArrayChanged();
     if (keep != SIZE_MAX) TrimTimeSigMap(keep);
     return removed;
 }
@@ -932,16 +953,20 @@ void CMidiParserEx::SortEvents()
     std::sort(m_events.begin(), m_events.end(), [](const auto& a, const auto& b) {
         return a->time != b->time ? a->time < b->time : a->index < b->index;
     });
+    ArrayChanged();
 }
 
 void CMidiParserEx::SwapEvents(size_t a, size_t b)
 {
-    if (a < m_events.size() && b < m_events.size()) std::swap(m_events[a], m_events[b]);
+    if (a >= m_events.size() || b >= m_events.size()) return;
+    std::swap(m_events[a], m_events[b]);
+    ArrayChanged();
 }
 
 void CMidiParserEx::DeleteAllEvents()
 {
     m_events.clear();
+    ArrayChanged();
     m_lastTimeSig = nullptr;
     m_openNotes.clear();
 }
@@ -960,6 +985,7 @@ int CMidiParserEx::PairNoteOff(size_t index)
         on.duration = off->time >= on.time ? off->time - on.time : 0;
         on.paired = off->paired = 1;
         on.pairId = off->pairId = int32_t(m_pairCounter++);
+        ArrayChanged(); // the note-off's row goes
         return 1;
     }
     ++m_trackTables[std::min<size_t>(off->track, kMaxTrack)].eventCount;
@@ -991,6 +1017,7 @@ int CMidiParserEx::ChangeDivision(uint16_t oldDivision, uint16_t newDivision)
     for (size_t k = 0; k < m_map.size(); ++k)
         m_map[k].startTick = starts[k];
 
+    ArrayChanged(); // every time changes
     for (auto& ep : m_events) {
         CMidiEvent& e = *ep;
         const uint64_t end = uint64_t(e.time) + e.duration;

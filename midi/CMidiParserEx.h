@@ -145,6 +145,12 @@ public:
         return index < m_events.size() ? m_events[index].get() : nullptr;
     }
     const std::vector<std::unique_ptr<CMidiEvent>>& GetEvents() const { return m_events; }
+    // One value for each state of the array: it changes whenever an event
+    // is inserted, removed or moved in it (a load, a sort, a change of
+    // division too), and no two sequences ever hold the same value. A list
+    // of the events that noted it as it filled its rows knows that every
+    // row still points at a live event of this sequence while it is unchanged.
+    uint64_t ArrayStamp() const { return m_arrayStamp; }
     // A pass over the array at `index` asks for the event kPrefetchAhead places on
     void PrefetchAhead(size_t index) const
     {
@@ -220,9 +226,12 @@ private:
     std::vector<uint8_t> BuildConductorTrack();
     void CountInserted(const CMidiEvent& event, Track& track);
     void UncountRemoved(const CMidiEvent& event, Track& track);
+    // The array changed: a new stamp
+    void ArrayChanged();
 
     // The sequence, sorted by time once loaded
     std::vector<std::unique_ptr<CMidiEvent>> m_events;
+    uint64_t m_arrayStamp = 0;
     std::array<Track, kMaxTracks> m_trackTables;
 
     // Load state

@@ -45,6 +45,16 @@ constexpr int kFrameCommands[] = {
 constexpr int kStateOnlyCommands[] = {EditUndo, EditRedo, EditSelectAll, FileTextDump, MidiToText, MidiToWqStyle,
                                       MidiToQe4kStyle, MidiPortsSettings};
 
+// The walk commands: the song's position moves, and its event lists follow it
+bool walkMovesThePosition(int command)
+{
+    static constexpr int kWalks[] = {Rewind,          GoToEnd,         FirstMeasure,   LastMeasure,
+                                     NextMeasure,     NextMeasureMenu, PreviousMeasure, PreviousMeasureMenu,
+                                     GoToFromButton,  GoToThruButton,  GoToFrom,       GoToThru,
+                                     GoToMbt};
+    return std::find(std::begin(kWalks), std::end(kWalks), command) != std::end(kWalks);
+}
+
 } // namespace
 
 CChildSplitterMidFrame::CChildSplitterMidFrame()
@@ -189,6 +199,10 @@ void CChildSplitterMidFrame::RunDocumentCommand(CZibMidWxDoc& docRef, int comman
             break;
         }
         if (ShellPlaying()) return;
+        // The lists would leave a row with an open cell: its value goes in
+        // first, and one that does not parse stops the walk at its message,
+        // as it stops every other command.
+        if (walkMovesThePosition(command) && !doc->CommitEditorCells()) return;
         switch (command) {
         case Rewind:
         case FirstMeasure:

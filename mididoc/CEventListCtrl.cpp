@@ -9,6 +9,7 @@
 #include "mididoc/CEventCellEditor.h"
 #include "mididoc/CEventGridTable.h"
 #include "mididoc/CZibEventClipboard.h"
+#include "mididoc/FollowDocumentRows.h"
 #include "mididoc/core/EventListOwner.h"
 #include "mididoc/core/MidiDocMenu.h"
 #include "midi/CMidiParserEx.h"
@@ -117,6 +118,9 @@ CEventListCtrl::CEventListCtrl(wxWindow* parent, EventListOwner& owner)
     Bind(wxEVT_SCROLLWIN_PAGEDOWN, &CEventListCtrl::OnScroll, this);
     Bind(wxEVT_SCROLLWIN_PAGEUP, &CEventListCtrl::OnScroll, this);
     Bind(wxEVT_SIZE, &CEventListCtrl::OnSize, this);
+    // Bound last, so that it comes before the list's own handling of a click or key.
+    FollowDocumentRows(*this, [this] { return m_going || m_following || m_model->RowsCurrent(); },
+                       [this] { FollowDocument(); });
 }
 
 CEventListCtrl::~CEventListCtrl()
@@ -138,22 +142,29 @@ bool CEventListCtrl::Destroy()
 void CEventListCtrl::TakeOpenCellAsTheListGoes()
 {
     if (m_going) return;
+    // Rows that are not the document's any more take no value (see FollowDocument).
+    const bool current = m_model->RowsCurrent();
     m_going = true;
-    if (IsCellEditControlEnabled() && !EditorTextParses(false)) {
+    std::string_view notTaken;
+    if (IsCellEditControlEnabled() && (!current || !EditorTextParses(false))) {
+        notTaken = current ? EventCellEditModel::kNotTakenMessage : EventCellEditModel::kChangedUnderMessage;
         DestroyCellEditor();
-        // Said once the closing that took the list away is over, unless the
-        // whole program is ending
-        if (wxTheApp)
-            wxTheApp->CallAfter([] {
-                ZibMdiParentFrame* main = ShellFrame();
-                if (!main || main->IsBeingDeleted() || wxTheApp->IsScheduledForDestruction(main)) return;
-                ZibTextBox(UiTextWx(EventCellEditModel::kNotTakenMessage), wxFromUtf8(Shell().ExeName()),
-                           wxOK | wxICON_EXCLAMATION);
-            });
     } else {
         EndCellEditor(true);
     }
+    if (!current && m_pendingCommit) {
+        notTaken = EventCellEditModel::kChangedUnderMessage;
+        m_pendingCommit = nullptr;
+    }
     RunPendingCommit();
+    // Said once the closing that took the list away is over, unless the
+    // whole program is ending
+    if (!notTaken.empty() && wxTheApp)
+        wxTheApp->CallAfter([notTaken] {
+            ZibMdiParentFrame* main = ShellFrame();
+            if (!main || main->IsBeingDeleted() || wxTheApp->IsScheduledForDestruction(main)) return;
+            ZibTextBox(UiTextWx(notTaken), wxFromUtf8(Shell().ExeName()), wxOK | wxICON_EXCLAMATION);
+        });
 }
 
 bool CEventListCtrl::RefillRows()
@@ -168,6 +179,28 @@ bool CEventListCtrl::ChangeRows(const std::function<void()>& change)
     m_model->RefillRows();
     ShowRows();
     return true;
+}
+
+bool CEventListCtrl::FollowDocument()
+{
+    if (m_going || m_following || m_model->RowsCurrent()) return true;
+    // Dropping the cell moves the focus, which asks again.
+    m_following = true;
+    // Every command that changes the events takes an open cell's value
+    // first; one still open (or handed over and not yet run) stands over a
+    // row that may hold another event now, or none: it is dropped, and said.
+    const bool editing = IsCellEditControlEnabled();
+    const bool parses = !editing || EditorTextParses(false);
+    const bool dropped = editing || m_pendingCommit;
+    if (editing) DestroyCellEditor();
+    m_pendingCommit = nullptr;
+    m_model->RefillRows();
+    ShowRows();
+    m_following = false;
+    if (dropped)
+        ZibTextBox(UiTextWx(parses ? EventCellEditModel::kChangedUnderMessage : EventCellEditModel::kNotTakenMessage),
+                   wxFromUtf8(Shell().ExeName()), wxOK | wxICON_EXCLAMATION, this);
+    return false;
 }
 
 std::optional<bool> CEventListCtrl::ToggleFilter(int filter)
@@ -240,6 +273,7 @@ void CEventListCtrl::SelectRow(int row)
 
 void CEventListCtrl::SelectEventRow(uint32_t eventIndex)
 {
+    FollowDocument();
     if (!LetSelectionMove()) return;
     SelectRow(m_model->SelectEventRow(eventIndex));
 }
@@ -263,6 +297,7 @@ void CEventListCtrl::SelectMarkedRow()
 
 void CEventListCtrl::FollowTick(uint32_t tick)
 {
+    FollowDocument();
     if (!LetSelectionMove()) return;
     const int before = m_model->CurrentRow();
     const int row = m_model->FollowTick(tick);
@@ -271,6 +306,7 @@ void CEventListCtrl::FollowTick(uint32_t tick)
 
 void CEventListCtrl::SelectRowAtTick(uint32_t tick)
 {
+    FollowDocument();
     if (!LetSelectionMove()) return;
     SelectRow(m_model->RowBeforeTick(tick));
 }
@@ -282,6 +318,7 @@ void CEventListCtrl::AfterCommand(EditResult)
 
 EditResult CEventListCtrl::DeleteSelectedEvents()
 {
+    if (!FollowDocument()) return EditResult::Cancelled; // the user sees the rows first
     if (!CommitInPlaceEdit()) return EditResult::Cancelled;
     const EditResult r = m_model->DeleteSelectedEvents(SelectedRows());
     AfterCommand(r);
@@ -290,6 +327,7 @@ EditResult CEventListCtrl::DeleteSelectedEvents()
 
 EditResult CEventListCtrl::CreateEvent()
 {
+    if (!FollowDocument()) return EditResult::Cancelled; // the user sees the rows first
     if (!CommitInPlaceEdit()) return EditResult::Cancelled;
     int newRow = -1;
     const EditResult r = m_model->OnCreateEvent(FocusedRow(), newRow);
@@ -300,6 +338,7 @@ EditResult CEventListCtrl::CreateEvent()
 
 EditResult CEventListCtrl::CopyToClipboard()
 {
+    if (!FollowDocument()) return EditResult::Cancelled; // the user sees the rows first
     // The copy reads the document: a typed value goes into it first.
     if (!CommitInPlaceEdit()) return EditResult::Cancelled;
     return m_model->CopyToClipboard(SelectedRows());
@@ -307,6 +346,7 @@ EditResult CEventListCtrl::CopyToClipboard()
 
 EditResult CEventListCtrl::PasteEvents(uint32_t startTick)
 {
+    if (!FollowDocument()) return EditResult::Cancelled; // the user sees the rows first
     if (!CommitInPlaceEdit()) return EditResult::Cancelled;
     const EditResult r = m_model->PasteEvents(SelectedRows(), startTick);
     AfterCommand(r);
@@ -315,6 +355,7 @@ EditResult CEventListCtrl::PasteEvents(uint32_t startTick)
 
 EditResult CEventListCtrl::TransposeEvents()
 {
+    if (!FollowDocument()) return EditResult::Cancelled; // the user sees the rows first
     if (!CommitInPlaceEdit()) return EditResult::Cancelled;
     const EditResult r = m_model->TransposeEvents(SelectedRows());
     AfterCommand(r);
@@ -323,6 +364,7 @@ EditResult CEventListCtrl::TransposeEvents()
 
 EditResult CEventListCtrl::ShiftEvents()
 {
+    if (!FollowDocument()) return EditResult::Cancelled; // the user sees the rows first
     if (!CommitInPlaceEdit()) return EditResult::Cancelled;
     const EditResult r = m_model->ShiftEvents(SelectedRows());
     AfterCommand(r);
@@ -337,6 +379,7 @@ void CEventListCtrl::DestroyCellEditor()
 
 void CEventListCtrl::CloseCellEditor()
 {
+    FollowDocument();
     if (IsCellEditControlEnabled() && !EditorTextParses(false)) return;
     EndCellEditor(true);
     RunPendingCommit();
@@ -364,6 +407,7 @@ void CEventListCtrl::EndCellEditor(bool commit)
 
 bool CEventListCtrl::CommitInPlaceEdit()
 {
+    FollowDocument(); // a cell over rows that changed is dropped: nothing is left to go in
     if (IsCellEditControlEnabled()) {
         if (!EditorTextParses()) return false;
         // The model would refuse the edit while the song plays: the value stays in the cell.

@@ -32,6 +32,10 @@ class EventListOwner;
 //
 // The shortcuts of the window's menu (Ctrl+C, Ctrl+V, Delete ...) run their
 // menu items, not the grid's own key handling.
+//
+// The rows follow the document: a command of any window that inserts,
+// removes or moves events makes them refill before the list paints or takes
+// input (FollowDocument); the list never shows an event that is gone.
 class CEventListCtrl : public wxGrid, public InPlaceEditor {
 public:
     CEventListCtrl(wxWindow* parent, EventListOwner& owner);
@@ -53,6 +57,12 @@ public:
     std::optional<bool> ToggleFilter(int filter);
     // The grid shows the model's rows again (after a command refilled them)
     void ShowRows();
+    // The rows refill when the document's events changed since they were
+    // filled (from another window); the list does it itself before it
+    // paints or takes input. An open cell over rows that changed cannot go
+    // in: it is dropped, and the list says that its value was not taken.
+    // False when the rows had to refill.
+    bool FollowDocument();
 
     // Selection
     std::vector<int> SelectedRows() const;
@@ -135,6 +145,8 @@ private:
     bool m_commitNow = false;
     // The list is going: a commit only changes the document, the rows are not shown again
     bool m_going = false;
+    // The rows are refilling to follow the document
+    bool m_following = false;
 };
 
 } // namespace zib

@@ -1,6 +1,7 @@
 #include "mididoc/CTempoEventListCtrl.h"
 
 #include "ui/ListColumns.h"
+#include "mididoc/FollowDocumentRows.h"
 #include "platform/WxText.h"
 
 namespace zib {
@@ -12,6 +13,7 @@ CTempoEventListCtrl::CTempoEventListCtrl(wxWindow* parent, TempoTrackModel& mode
     for (const auto& c : TempoTrackModel::Columns())
         AppendListColumn(*this, c.header, c.width);
     ShowCutCellTips(*this);
+    FollowDocumentRows(*this, [this] { return m_model.RowsCurrent(); }, [this] { RefillList(); });
 }
 
 void CTempoEventListCtrl::RefillList()

@@ -9,7 +9,9 @@ namespace zib {
 
 // The master-track list of the tempo-track editor: a virtual list over the
 // tempo-track model's rows (the events of track 0 of one view kind, then the
-// end row). Texts are asked per cell; the rows carry no colours.
+// end row). Texts are asked per cell; the rows carry no colours. The rows
+// follow the document: changed from any window, they refill before the list
+// paints or takes input.
 class CTempoEventListCtrl : public wxListCtrl {
 public:
     CTempoEventListCtrl(wxWindow* parent, TempoTrackModel& model);

@@ -44,8 +44,21 @@ CTrackEditorFrame::CTrackEditorFrame(ZibMdiParentFrame& frame, const wxString& t
     Bind(wxEVT_CLOSE_WINDOW, &CTrackEditorFrame::OnCloseWindow, this);
     Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& e) {
         if (!e.GetActive() && m_list) m_list->CloseCellEditor();
+        // Made the active tab again (its tab clicked): once the click is over
+        if (e.GetActive()) CallAfter([this] { TakeTheKeys(); });
         e.Skip();
     });
+}
+
+void CTrackEditorFrame::TakeTheKeys()
+{
+    // The tree's window (hidden behind the editor it opened), or the tab row
+    // clicked, would keep the focus, and the editor's keys (Ctrl+S) with it.
+    ZibMdiParentFrame* main = GetMDIParentFrame();
+    if (!m_list || !main || main->GetActiveChild() != this) return;
+    wxWindow* focus = wxWindow::FindFocus();
+    if (focus && (focus == this || IsDescendant(focus))) return;
+    m_list->GetGridWindow()->SetFocus();
 }
 
 CTrackEditorFrame::~CTrackEditorFrame()

@@ -37,6 +37,11 @@ public:
     void ShowTrack(int trackIndex, const wxString& title);
     // The frame keeps its host from now on
     void KeepHost(std::unique_ptr<TrackEditorHost> host) { m_ownedHost = std::move(host); }
+    // The active editor's list takes the keys (its Ctrl+S) from the moment it
+    // opens or shows another track, unless the focus is inside the editor
+    // already: a double click in the tree that opened it leaves the focus
+    // behind, with the tree's window
+    void TakeTheKeys();
 
 protected:
     CTrackEditorFrame(ZibMdiParentFrame& frame, const wxString& title, TrackEditorHost& host, int trackIndex);

@@ -22,6 +22,7 @@ TrackEditWindow* CTrackEditorLink::Open(const TrackEditRequest& request)
     if (!self->m_frame) return nullptr;
     self->m_frame->SetOwnerDocument(request.document);
     self->m_frame->KeepHost(std::move(link));
+    self->m_frame->TakeTheKeys();
     return self;
 }
 
@@ -65,6 +66,7 @@ void CTrackEditorLink::Retarget(int track, const wxString& title)
     m_request.title = title;
     m_frame->ShowTrack(track - 1, title);
     m_frame->Activate();
+    m_frame->TakeTheKeys();
 }
 
 } // namespace zib

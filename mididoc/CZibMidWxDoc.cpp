@@ -364,12 +364,16 @@ void CZibMidWxDoc::OnEditSelectAll(wxCommandEvent&)
 
 void CZibMidWxDoc::OnEditUndo(wxCommandEvent&)
 {
+    // As every command of the song's windows: a value typed into an open
+    // cell goes in first, and one that does not parse stops it.
+    if (!CommitEditorCells()) return;
     m_model->Undo();
     SyncFromModel();
 }
 
 void CZibMidWxDoc::OnEditRedo(wxCommandEvent&)
 {
+    if (!CommitEditorCells()) return;
     m_model->Redo();
     SyncFromModel();
 }

@@ -49,6 +49,8 @@ public:
     bool DeleteContents() override;
     bool IsModified() const override;
     void Modify(bool modified) override;
+    // CZibDocument: the editors' open cells (CommitEditorCells)
+    bool CommitOpenEdits() override { return CommitEditorCells(); }
 
     // A command that failed for good: the track list empties, the contents go
     // and the document's windows close

@@ -91,7 +91,8 @@ void ConnectMidiDocument(ZibSubsystems& subsystems)
     RegisterMidiDialogRunners();
     MidiWindowHooks().ActiveMidiTarget = [] { return ActiveMidiTarget(); };
     MidiWindowHooks().EditTrackProperties = [](CZibMidWxDoc& doc, int row, int column) {
-        doc.Model().EditMidiTrackProperties(row, column);
+        // A value typed into an open cell of the song's editors goes in first.
+        if (doc.CommitEditorCells()) doc.Model().EditMidiTrackProperties(row, column);
     };
     MidiWindowHooks().OpenEventEditor = [](CZibMidWxDoc& doc, const std::vector<int>& rows) {
         if (ZibMdiParentFrame* frame = ShellFrame()) CMidiEditFrameWndEx::Open(*frame, doc, rows);

@@ -1,6 +1,7 @@
 #include "ui/CChildFrames.h"
 
 #include "ui/CZibDocTemplate.h"
+#include "ui/CZibDocument.h"
 
 namespace zib {
 
@@ -12,6 +13,19 @@ wxIMPLEMENT_DYNAMIC_CLASS(CChildPadFrame, ZibMdiChildFrame);
 wxIMPLEMENT_DYNAMIC_CLASS(CChildArrFrame, ZibMdiChildFrame);
 wxIMPLEMENT_DYNAMIC_CLASS(CChildGblFrame, ZibMdiChildFrame);
 wxIMPLEMENT_DYNAMIC_CLASS(CChildArgFrame, ZibMdiChildFrame);
+
+bool CZibDocChildFrame::TryBefore(wxEvent& event)
+{
+    if (event.GetEventType() == wxEVT_CLOSE_WINDOW && event.GetEventObject() == this) {
+        auto& close = static_cast<wxCloseEvent&>(event);
+        auto* doc = dynamic_cast<CZibDocument*>(GetDocument());
+        if (close.CanVeto() && doc && !doc->CommitOpenEdits()) {
+            close.Veto();
+            return true;
+        }
+    }
+    return wxDocChildFrameAny<CZibMdiChild, ZibMdiParentFrame>::TryBefore(event);
+}
 
 int CZibDocChildFrame::MenuTemplateId() const
 {

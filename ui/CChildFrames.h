@@ -20,7 +20,10 @@ public:
     virtual uint64_t TotalItemSize() const = 0;
 };
 
-// An MDI child frame that shows a view of a document.
+// An MDI child frame that shows a view of a document. Closed in a way that
+// may be refused (Window > Close, its tab's button, File > Close), it first
+// has the values typed into the open cells of its document's windows go in;
+// one that does not parse keeps it open (CZibDocument::CommitOpenEdits).
 class CZibDocChildFrame : public wxDocChildFrameAny<CZibMdiChild, ZibMdiParentFrame> {
 public:
     // The template of the frame's document decides the menu.
@@ -28,6 +31,10 @@ public:
     wxDocument* OwnerDocument() const override { return GetDocument(); }
     // List frames report the focused item, count and total size of their view.
     void FillStatus(ChildStatus& status) const override;
+
+protected:
+    // Before the frame's own handling of its closing, which closes the view
+    bool TryBefore(wxEvent& event) override;
 };
 
 // One frame class per document kind, so the main frame can tell the kind of

@@ -14,6 +14,14 @@ class CZibDocument : public wxDocument {
 public:
     void OnChangeFilename(bool notifyViews) override;
 
+    // Commits the open in-place edits of the document's windows, as Enter
+    // would; false at the first refused (its cell has said why). Every road
+    // that closes the document and may be refused (File > Close, Window >
+    // Close, the tab's button, Close All) asks it first: a value that does
+    // not parse keeps the document open. The documents whose windows have
+    // such cells say which.
+    virtual bool CommitOpenEdits() { return true; }
+
     // Close All and Exit: asks every changed document of `documents` whether
     // to save it, in turn, before any window goes. False at the first Cancel
     // (or a save that did not happen): then every document answered No keeps

@@ -65,14 +65,19 @@ void CItemWxDoc::CloseTrackEventWindow()
     if (trackOwner_) trackOwner_->BindSequence(nullptr);
 }
 
+bool CItemWxDoc::CommitOpenEdits()
+{
+    wxWindow* trackEditor = m_TrackEventOpen && m_TrackEventWindow ? m_TrackEventWindow->Window() : nullptr;
+    return !trackEditor || CommitEditorWindow(*trackEditor);
+}
+
 bool CItemWxDoc::WriteBackEditFrame()
 {
     if (!m_EditFrameOpen) return true;
     // The track editor's typed value goes into the sequence written back,
     // from whichever window the save comes; a text that does not parse stops
     // it with the cell's message.
-    wxWindow* trackEditor = m_TrackEventOpen && m_TrackEventWindow ? m_TrackEventWindow->Window() : nullptr;
-    if (trackEditor && !CommitEditorWindow(*trackEditor)) return false;
+    if (!CommitOpenEdits()) return false;
     auto* frame = dynamic_cast<CStyPropSplitterFrameWnd*>(m_EditFrame);
     if (!frame) return true;
     const int result = frame->WriteBack();

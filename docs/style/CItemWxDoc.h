@@ -42,6 +42,8 @@ public:
     bool SaveAs() override;
     bool DoSaveDocument(const wxString& path) override;
     bool DeleteContents() override;
+    // CZibDocument: the track editor's open cell
+    bool CommitOpenEdits() override;
 
     // Tool windows, each with its open flag
     wxWindow* m_EditFrame = nullptr;

@@ -255,10 +255,16 @@ int CStyPropSplitterFrameWnd::WriteBack()
     return IsQeItem() || pad_ ? RecreateQeStyleBuffer() : RecreateOldStyleBuffer();
 }
 
-void CStyPropSplitterFrameWnd::OnClose(wxCloseEvent&)
+void CStyPropSplitterFrameWnd::OnClose(wxCloseEvent& event)
 {
     if (!attached_) {
         Destroy();
+        return;
+    }
+    // The track editor goes with the frame: its typed value goes in first,
+    // and one that does not parse keeps both open.
+    if (event.CanVeto() && !doc_.CommitOpenEdits()) {
+        event.Veto();
         return;
     }
     if (doc_.m_TrackEventOpen) doc_.CloseTrackEventWindow();

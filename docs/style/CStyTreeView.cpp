@@ -462,6 +462,8 @@ void CStyTreeView::OnQeTrackMidiEdit()
         return;
     }
     if (doc_->m_TrackEventOpen) {
+        // The open editor's typed value goes in before it closes; one that does not parse keeps it.
+        if (!doc_->CommitOpenEdits()) return;
         doc_->CloseTrackEventWindow();
         if (!WroteBack(frame_.RecreateQeStyleBuffer())) return;
     }
@@ -479,6 +481,7 @@ void CStyTreeView::OnOldStyTrackMidiEdit()
 {
     const QeTreeSelection s = ReadSelection();
     if (!wq_ || !doc_ || !s.IsTrack() || wq_->IsChordVarEmpty(s.element, s.cv)) return;
+    if (!doc_->CommitOpenEdits()) return;
     doc_->CloseTrackEventWindow();
     if (!WroteBack(frame_.RecreateOldStyleBuffer())) return;
     const std::vector<uint8_t> image =

@@ -89,6 +89,10 @@ public:
     // window closed in a way that cannot wait for a number)
     static constexpr std::string_view kNotTakenMessage =
         "The text typed into the cell was not a number and was not taken.";
+    // What a list says when the events under its open cell were changed
+    // from another window before its value went in
+    static constexpr std::string_view kChangedUnderMessage =
+        "The value typed into the cell was not taken: the events were changed in another window.";
 
     // OK (Enter) with the current text.
     CellEditResult Ok(std::string_view text) const;

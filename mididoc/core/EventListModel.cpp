@@ -99,6 +99,7 @@ void EventListModel::SetCurrentCell(int row, int column)
 bool EventListModel::RefillRows()
 {
     m_rows.clear();
+    m_filledStamp = SequenceStamp();
     CMidiParserEx* sequence = Sequence();
     if (!sequence) return true;
     if (m_policy.TrackRowRule() && !m_policy.QeSeries()) m_categories[kTexts] = 0;
@@ -175,15 +176,34 @@ bool EventListModel::RefillRows()
     return true;
 }
 
+uint64_t EventListModel::SequenceStamp() const
+{
+    const CMidiParserEx* sequence = Sequence();
+    return sequence ? sequence->ArrayStamp() : 0;
+}
+
+bool EventListModel::RowsCurrent() const
+{
+    return m_filledStamp == SequenceStamp();
+}
+
+const std::vector<CMidiEvent*>& EventListModel::LiveRows() const
+{
+    static const std::vector<CMidiEvent*> none;
+    return RowsCurrent() ? m_rows : none;
+}
+
 CMidiEvent* EventListModel::RowEvent(int row) const
 {
-    return row >= 0 && row < int(m_rows.size()) ? m_rows[size_t(row)] : nullptr;
+    const auto& rows = LiveRows();
+    return row >= 0 && row < int(rows.size()) ? rows[size_t(row)] : nullptr;
 }
 
 int EventListModel::RowOfEvent(const CMidiEvent* event) const
 {
-    const auto it = std::find(m_rows.begin(), m_rows.end(), event);
-    return it == m_rows.end() ? -1 : int(it - m_rows.begin());
+    const auto& rows = LiveRows();
+    const auto it = std::find(rows.begin(), rows.end(), event);
+    return it == rows.end() ? -1 : int(it - rows.begin());
 }
 
 // ---- Cell texts and colours ------------------------------------------------
@@ -455,8 +475,9 @@ int64_t EventListModel::PartnerOf(size_t index, const PairIndex* pairs) const
 int EventListModel::SelectEventRow(uint32_t eventIndex)
 {
     int row = TrailingRow();
-    for (size_t r = 0; r < m_rows.size(); ++r)
-        if (m_rows[r]->index >= eventIndex) {
+    const auto& rows = LiveRows();
+    for (size_t r = 0; r < rows.size(); ++r)
+        if (rows[r]->index >= eventIndex) {
             row = int(r);
             break;
         }
@@ -467,9 +488,10 @@ int EventListModel::SelectEventRow(uint32_t eventIndex)
 int EventListModel::RowBeforeTick(uint32_t tick) const
 {
     // The rows are in time order.
-    const auto later = std::upper_bound(m_rows.begin(), m_rows.end(), tick,
+    const auto& rows = LiveRows();
+    const auto later = std::upper_bound(rows.begin(), rows.end(), tick,
                                         [](uint32_t t, const CMidiEvent* e) { return t < e->time; });
-    return std::max(0, int(later - m_rows.begin()) - 1);
+    return std::max(0, int(later - rows.begin()) - 1);
 }
 
 int EventListModel::FollowTick(uint32_t tick)
@@ -482,9 +504,10 @@ int EventListModel::FollowTick(uint32_t tick)
 
 int EventListModel::SelectMarkedRow()
 {
-    for (size_t r = 0; r < m_rows.size(); ++r) {
-        if (m_rows[r]->state == kMarkSelectAgain) {
-            m_rows[r]->state = 0;
+    const auto& rows = LiveRows();
+    for (size_t r = 0; r < rows.size(); ++r) {
+        if (rows[r]->state == kMarkSelectAgain) {
+            rows[r]->state = 0;
             SetCurrentCell(int(r), 0);
             return int(r);
         }

@@ -28,6 +28,11 @@ class PairIndex;
 // Rows: one per event with a non-zero visible value, in array order, then the
 // trailing row (no event). Commands take the selected rows from the window
 // and refill the rows themselves; the window owns selection and scrolling.
+// The rows hold the events of the sequence as it was at the last refill:
+// once the sequence's array changed (a command of another window of the
+// document, an Undo there) they stand for nothing until the next refill. No
+// row then has an event, and the window refills before it paints or takes
+// input.
 // Every edit is recorded in the owner's undo manager before it is applied,
 // marks the changed tracks and the document modified, and is refused while
 // the owner plays.
@@ -83,8 +88,14 @@ public:
 
     // Rows
     bool RefillRows();
+    // The rows are those of the sequence as it is (no event was inserted,
+    // removed or moved in it since they were filled)
+    bool RowsCurrent() const;
+    // The counts are those of the last refill, current or not, so that a
+    // window's rows always match the model's until it refills
     int RowCount() const { return int(m_rows.size()) + 1; }
     int TrailingRow() const { return int(m_rows.size()); }
+    // The row's event; null for the trailing row and while the rows are not current
     CMidiEvent* RowEvent(int row) const;
     int RowOfEvent(const CMidiEvent* event) const; // -1 when it has no row
 
@@ -157,6 +168,9 @@ public:
 
 private:
     CMidiParserEx* Sequence() const;
+    uint64_t SequenceStamp() const; // 0 without a sequence
+    // The rows while they are current, else none
+    const std::vector<CMidiEvent*>& LiveRows() const;
     bool Refused() const;
     void Modified(int track);
     void TrackCountsChanged(int track);
@@ -182,6 +196,7 @@ private:
     EventListOwner& m_owner;
     EventListPolicy m_policy;
     std::vector<CMidiEvent*> m_rows;
+    uint64_t m_filledStamp = 0; // the sequence's array stamp the rows were filled at
     std::array<uint8_t, 65> m_shown{};
     std::array<uint32_t, 10> m_categories{};
     int m_currentRow = -1;

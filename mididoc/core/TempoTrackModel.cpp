@@ -136,6 +136,7 @@ bool TempoTrackModel::RefillList()
 {
     m_rows.clear();
     CMidiParserEx& sequence = m_doc.Sequence();
+    m_filledStamp = sequence.ArrayStamp();
     for (size_t i = 0; i < sequence.GetEventCount(); ++i) {
         CMidiEvent& e = *sequence.GetEvent(i);
         e.index = uint32_t(i);
@@ -147,9 +148,21 @@ bool TempoTrackModel::RefillList()
     return true;
 }
 
+bool TempoTrackModel::RowsCurrent() const
+{
+    return m_filledStamp == m_doc.Sequence().ArrayStamp();
+}
+
+const std::vector<CMidiEvent*>& TempoTrackModel::LiveRows() const
+{
+    static const std::vector<CMidiEvent*> none;
+    return RowsCurrent() ? m_rows : none;
+}
+
 CMidiEvent* TempoTrackModel::RowEvent(int row) const
 {
-    return row >= 0 && row < int(m_rows.size()) ? m_rows[size_t(row)] : nullptr;
+    const auto& rows = LiveRows();
+    return row >= 0 && row < int(rows.size()) ? rows[size_t(row)] : nullptr;
 }
 
 std::string TempoTrackModel::CellText(int row, int column) const
@@ -189,17 +202,19 @@ std::string TempoTrackModel::CellText(int row, int column) const
 int TempoTrackModel::SelectRowBeforeTick(uint32_t tick)
 {
     // A current row after the tick (a new run, a loop) searches from the top.
-    if (m_currentRow < 0 || m_currentRow >= int(m_rows.size()) || m_rows[size_t(m_currentRow)]->time > tick)
+    const auto& rows = LiveRows();
+    if (m_currentRow < 0 || m_currentRow >= int(rows.size()) || rows[size_t(m_currentRow)]->time > tick)
         m_currentRow = -1;
-    for (int r = m_currentRow + 1; r < int(m_rows.size()) && m_rows[size_t(r)]->time <= tick; ++r) m_currentRow = r;
+    for (int r = m_currentRow + 1; r < int(rows.size()) && rows[size_t(r)]->time <= tick; ++r) m_currentRow = r;
     return m_currentRow;
 }
 
 int TempoTrackModel::SelectRowAtEvent(uint32_t eventIndex)
 {
     m_currentRow = EndRow();
-    for (size_t r = 0; r < m_rows.size(); ++r)
-        if (m_rows[r]->index >= eventIndex) {
+    const auto& rows = LiveRows();
+    for (size_t r = 0; r < rows.size(); ++r)
+        if (rows[r]->index >= eventIndex) {
             m_currentRow = int(r);
             break;
         }
@@ -344,8 +359,9 @@ EditResult TempoTrackModel::InsertMasterEvent(std::vector<uint8_t> raw, uint32_t
 
 int TempoTrackModel::RowOfIndex(size_t index) const
 {
-    for (size_t r = 0; r < m_rows.size(); ++r)
-        if (m_rows[r]->index == index) return int(r);
+    const auto& rows = LiveRows();
+    for (size_t r = 0; r < rows.size(); ++r)
+        if (rows[r]->index == index) return int(r);
     return -1;
 }
 
@@ -582,7 +598,7 @@ EditResult TempoTrackModel::DeleteSelectedEvents(const std::vector<int>& rows)
     CMidiParserEx& sequence = m_doc.Sequence();
     // The first time-signature row of the list is never deleted.
     const CMidiEvent* protectedRow = nullptr;
-    for (const CMidiEvent* e : m_rows)
+    for (const CMidiEvent* e : LiveRows())
         if (IsTimeSignatureEvent(*e)) {
             protectedRow = e;
             break;

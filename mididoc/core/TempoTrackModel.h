@@ -44,8 +44,12 @@ public:
     std::string Title(std::string_view documentTitle) const;
     int IconId() const;
 
-    // Rows: the matching events of track 0 in array order, then the end row
+    // Rows: the matching events of track 0 in array order, then the end row.
+    // They hold the events of the sequence as it was at the last refill:
+    // once its array changed elsewhere no row has an event until the next
+    // refill (the counts stay those of the last refill).
     bool RefillList();
+    bool RowsCurrent() const;
     int RowCount() const { return int(m_rows.size()) + 1; }
     int EndRow() const { return int(m_rows.size()); }
     CMidiEvent* RowEvent(int row) const;
@@ -84,6 +88,8 @@ public:
     static constexpr int kMaxBpm = 250;
 
 private:
+    // The rows while they are current, else none
+    const std::vector<CMidiEvent*>& LiveRows() const;
     bool Matches(const CMidiEvent& e) const;
     const CMidiEvent* FocusEvent(int row) const;
     uint32_t DefaultTime(int row) const;
@@ -99,6 +105,7 @@ private:
     int m_kind = kAll;
     std::array<uint32_t, 6> m_show{};
     std::vector<CMidiEvent*> m_rows;
+    uint64_t m_filledStamp = 0; // the sequence's array stamp the rows were filled at
     int m_currentRow = -1;
 };
 

@@ -6,12 +6,17 @@
 #include "mididoc/core/MidiDocAllocator.h"
 #include "mididoc/core/MidiDocMessages.h"
 #include "mididoc/core/SequenceEdits.h"
+#include "mididoc/core/TempoTrackModel.h"
 #include "mididoc/core/TrackEditorOwner.h"
 #include "tests/mididoc/MidDocTestHelpers.h"
 #include "tests/support/RealFixtures.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <set>
 
 using namespace zib;
 using namespace zib::test;
@@ -424,4 +429,154 @@ TEST(EventListModel, EditsAreRefusedWhilePlaying)
                          w.list.CommitCellEdit(start, {5, {}})})
         EXPECT_EQ(r, EditResult::RefusedWhilePlaying);
     EXPECT_EQ(captureState(*w.f.doc), before);
+}
+
+namespace {
+
+// Two tracks of four notes each, a beat apart
+std::vector<uint8_t> twoTrackSong()
+{
+    SmfBuilder smf(1, 96);
+    smf.AddTrack().TimeSig(0, 4, 2).Tempo(0, 500000);
+    for (int k = 0; k < 2; ++k) {
+        SmfTrack& t = smf.AddTrack().TrackName(0, "T" + std::to_string(k + 1)).Program(0, k, k);
+        for (uint32_t beat = 0; beat < 4; ++beat)
+            t.NoteOn(beat * 96, k, 60 + k, 100).NoteOff(beat * 96 + 48, k, 60 + k);
+    }
+    return smf.Build();
+}
+
+std::vector<std::vector<std::string>> allRows(const EventListModel& list)
+{
+    std::vector<std::vector<std::string>> rows;
+    for (int r = 0; r < list.RowCount(); ++r) rows.push_back(rowTexts(list, r));
+    return rows;
+}
+
+} // namespace
+
+// A list's rows over a document whose events another window changed (a
+// command of the track list, another list, the tempo-track list, Undo or
+// Redo there) stand for nothing until the list refills: no row has an event
+// and every cell is empty, so a list that paints before it refills touches
+// no event that is gone (the sanitizers watch); refilled, it shows what a
+// new list of the document shows.
+TEST(EventListModel, RowsOfADocumentChangedElsewhereHoldNoEventUntilRefilled)
+{
+    struct Change {
+        const char* name;
+        std::function<void(DocFixture&, EventListModel& other)> run;
+    };
+    const auto shiftDialog = [](DocFixture& f) { f.dialogs.shiftTo = 200; };
+    const Change changes[] = {
+        {"another list's Insert item",
+         [](DocFixture&, EventListModel& other) {
+             int row = -1;
+             ASSERT_EQ(other.OnCreateEvent(1, row), EditResult::Done);
+         }},
+        {"another list's Delete",
+         [](DocFixture&, EventListModel& other) { ASSERT_EQ(other.DeleteSelectedEvents({0, 1, 2}), EditResult::Done); }},
+        {"Undo of another list's Insert item",
+         [](DocFixture& f, EventListModel& other) {
+             int row = -1;
+             ASSERT_EQ(other.OnCreateEvent(1, row), EditResult::Done);
+             ASSERT_EQ(f.doc->Undo(), EditResult::Done);
+         }},
+        {"Redo",
+         [](DocFixture& f, EventListModel& other) {
+             ASSERT_EQ(other.DeleteSelectedEvents({0}), EditResult::Done);
+             ASSERT_EQ(f.doc->Undo(), EditResult::Done);
+             ASSERT_EQ(f.doc->Redo(), EditResult::Done);
+         }},
+        {"Delete From-Thru of the track list",
+         [](DocFixture& f, EventListModel&) { ASSERT_EQ(f.doc->DeleteFromThru({0}, 0, 200), EditResult::Done); }},
+        {"Shift of the track list",
+         [shiftDialog](DocFixture& f, EventListModel&) {
+             shiftDialog(f);
+             ASSERT_EQ(f.doc->ShiftSelectedTracksFromThru({1}, 0, 400), EditResult::Done);
+         }},
+        {"Paste of the track list",
+         [](DocFixture& f, EventListModel&) {
+             f.dialogs.copyKinds = CopyEventKinds{};
+             f.doc->m_RowSelected.fill(0);
+             f.doc->m_RowSelected[0] = 1;
+             ASSERT_EQ(f.doc->CopyToClipboardFromThru(0, 400), EditResult::Done);
+             f.dialogs.paste = [](const PasteDlgValues& v) { return std::optional<PasteDlgValues>(v); };
+             ASSERT_EQ(f.doc->OnEditPaste(48), EditResult::Done);
+         }},
+        {"Midi Clock",
+         [](DocFixture& f, EventListModel&) {
+             f.dialogs.clock = 480;
+             ASSERT_EQ(f.doc->ChangeDivision(), EditResult::Done);
+         }},
+        {"Track Properties",
+         [](DocFixture& f, EventListModel&) {
+             f.dialogs.properties = [](TrackPropertiesValues v) {
+                 v.volume = 70; // the track has no volume yet: one is inserted
+                 v.changed = true;
+                 return std::optional<TrackPropertiesValues>(v);
+             };
+             ASSERT_EQ(f.doc->EditMidiTrackProperties(0, 0), EditResult::Done);
+         }},
+        {"the tempo-track list's Delete",
+         [](DocFixture& f, EventListModel&) {
+             TempoTrackModel tempo(*f.doc, TempoTrackModel::kTempo);
+             tempo.RefillList();
+             ASSERT_EQ(tempo.DeleteSelectedEvents({0}), EditResult::Done);
+         }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        WholeList w(twoTrackSong());
+        EventListModel other(*w.f.doc);
+        other.SetShownTracks(w.list.ShownTracks());
+        other.RefillRows();
+        ASSERT_TRUE(w.list.RowsCurrent());
+        const int rowsBefore = w.list.RowCount();
+        change.run(w.f, other);
+        if (::testing::Test::HasFatalFailure()) return;
+
+        EXPECT_FALSE(w.list.RowsCurrent());
+        EXPECT_EQ(w.list.RowCount(), rowsBefore) << "the counts stay the window's until it refills";
+        for (int r = 0; r < w.list.RowCount(); ++r) {
+            EXPECT_EQ(w.list.RowEvent(r), nullptr) << r;
+            for (const std::string& cell : rowTexts(w.list, r)) EXPECT_EQ(cell, "") << r;
+            w.list.CellTextColor(r);
+        }
+        EXPECT_EQ(w.list.RowBeforeTick(300), 0);
+        EXPECT_EQ(w.list.SelectMarkedRow(), -1);
+        EXPECT_EQ(w.list.RowOfEvent(w.f.seq().GetEvent(0)), -1);
+        const EventListModel::CellEditStart start = w.list.DoubleClickCell(0, EventListModel::kValueColumn);
+        EXPECT_EQ(start.what, What::None);
+
+        w.list.RefillRows();
+        EXPECT_TRUE(w.list.RowsCurrent());
+        EventListModel fresh(*w.f.doc);
+        fresh.SetShownTracks(w.list.ShownTracks());
+        fresh.RefillRows();
+        EXPECT_EQ(allRows(w.list), allRows(fresh));
+    }
+}
+
+// Every change of a sequence's array gives it a stamp no other sequence
+// had, also a sequence made where a gone one lay; the times alone changing
+// (a note's cell) keep it.
+TEST(EventListModel, ASequenceArrayStampIsNeverSeenTwice)
+{
+    std::set<uint64_t> seen;
+    for (int round = 0; round < 3; ++round) {
+        auto sequence = std::make_unique<CMidiParserEx>();
+        EXPECT_TRUE(seen.insert(sequence->ArrayStamp()).second);
+        const std::vector<uint8_t> image = twoTrackSong();
+        ASSERT_EQ(sequence->ParseImage(image.data(), uint32_t(image.size())), 0);
+        EXPECT_TRUE(seen.insert(sequence->ArrayStamp()).second);
+        const uint64_t loaded = sequence->ArrayStamp();
+        sequence->GetEvent(3)->data[1] = 64;
+        sequence->Renumber(0);
+        EXPECT_EQ(sequence->ArrayStamp(), loaded);
+        sequence->SwapEvents(3, 4);
+        EXPECT_TRUE(seen.insert(sequence->ArrayStamp()).second);
+        sequence->RemoveEvent(0);
+        EXPECT_TRUE(seen.insert(sequence->ArrayStamp()).second);
+    }
 }

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace zib;
 using namespace zib::test;
 using Creation = TempoTrackModel::Creation;
@@ -290,4 +292,46 @@ TEST(TempoTrackModel, MarkerDialogsAreTitledByType)
     EXPECT_EQ(markers.EditMarker(0, 6), EditResult::Failed);
     EXPECT_TRUE(f.reports.Has(kMsgNoMemory));
     EXPECT_EQ(markers.CellText(0, 3), "Verse");
+}
+
+// The master-track list over a document whose master track another window
+// changed (Undo of the track list, another master-track list's Delete)
+// holds no event until it refills: its cells are empty, its look-ups find
+// nothing; refilled, it shows what a new list shows.
+TEST(TempoTrackModel, RowsOfADocumentChangedElsewhereHoldNoEventUntilRefilled)
+{
+    struct Change {
+        const char* name;
+        std::function<void(DocFixture&)> run;
+    };
+    const Change changes[] = {
+        {"another list's Delete, then Undo",
+         [](DocFixture& f) {
+             TempoTrackModel other(*f.doc, TempoTrackModel::kAll);
+             other.RefillList();
+             ASSERT_EQ(other.DeleteSelectedEvents({1, 2}), EditResult::Done);
+             ASSERT_EQ(f.doc->Undo(), EditResult::Done);
+         }},
+        {"the track list's Delete From-Thru",
+         [](DocFixture& f) { ASSERT_EQ(f.doc->DeleteFromThru({0}, 0, 2000), EditResult::Done); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        DocFixture f(masterSong());
+        TempoTrackModel list(*f.doc, TempoTrackModel::kAll);
+        list.RefillList();
+        const int rows = list.RowCount();
+        change.run(f);
+        if (::testing::Test::HasFatalFailure()) return;
+        EXPECT_FALSE(list.RowsCurrent());
+        EXPECT_EQ(list.RowCount(), rows);
+        for (int c = 0; c < 5; ++c)
+            for (const std::string& cell : column(list, c)) EXPECT_EQ(cell, "");
+        EXPECT_EQ(list.SelectRowBeforeTick(1000), -1);
+        EXPECT_EQ(list.SelectRowAtEvent(0), list.EndRow());
+        list.RefillList();
+        TempoTrackModel fresh(*f.doc, TempoTrackModel::kAll);
+        fresh.RefillList();
+        for (int c = 0; c < 5; ++c) EXPECT_EQ(column(list, c), column(fresh, c));
+    }
 }

@@ -1,20 +1,23 @@
 // A value typed into a cell of an event list and left without Enter: every
 // command that refills, reads or drops the list's rows (each filter, Insert,
-// Delete, Copy, Paste, Shift, Transpose, Set Tempo, Undo, Redo, Edit Item),
-// a move of the position and a change of window takes it first, as Enter
-// would, in the whole-file event list of a song and in the track editors of
-// a style and a pad. A text that does not parse stops a command with the
-// cell's message, and the cell stays open with it; leaving the list or
-// moving the position leaves it in the open cell without a word; a save
-// from another window of the document stops at the message too.
+// Delete, Copy, Paste, Shift, Transpose, Set Tempo, Undo, Redo, Edit Item,
+// Go To End and Last measure), a change of window and every road that closes
+// the document takes it first, as Enter would, in the whole-file event list
+// of a song and in the track editors of a style and a pad. A text that does
+// not parse stops a command or a closing with the cell's message, and the
+// cell stays open with it; leaving the list leaves it in the open cell
+// without a word; a save from another window of the document stops at the
+// message too.
 #include "platform/FileIo.h"
 #include "tests/mididoc/gui/RunLog.h"
+#include "tests/support/NoteVelocities.h"
 #include "tests/support/SmfBuilder.h"
 #include "tests/support/StyFileBuilder.h"
 #include "tests/support/gui/ZibSession.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <ostream>
@@ -65,7 +68,7 @@ struct Road {
     const char* after;   // what shows the typed value went in (Redo after Undo ...)
     int typedRows;       // the rows that show the typed value then
     bool wholeFileOnly;  // a track editor has no such command
-    bool moves;          // it leaves the list or moves the position: a text that does not parse stays, unsaid
+    bool moves;          // it leaves the list: a text that does not parse stays, unsaid
 };
 
 void PrintTo(const Road& road, std::ostream* out)
@@ -99,8 +102,9 @@ const Road kRoads[] = {
     {"Redo", kEditedAndUndone, "menu 57644\n", "", "", 1, false, false},
     // A new event list of the tracks the track list selected, in place of this one
     {"EditItem", "", "menu 32840\nawait-child Event List\nawait-idle\n", "", "", 1, true, false},
-    {"GoToEnd", "", "menu 32913\n", "", "", 1, true, true},
-    {"LastMeasure", "", "menu 32960\n", "", "", 1, true, true},
+    // The position moves, and the list follows it
+    {"GoToEnd", "", "menu 32913\n", "", "", 1, true, false},
+    {"LastMeasure", "", "menu 32960\n", "", "", 1, true, false},
     {"OtherWindow", "", "", "", "", 1, false, true},
 };
 
@@ -165,11 +169,11 @@ protected:
     }
 
     // The note's row selected, as the first click of a double click does,
-    // then (after `between`) its velocity typed into without Enter
-    std::string typeInto(const std::string& text, const std::string& between = {}) const
+    // then its velocity typed into without Enter
+    std::string typeInto(const std::string& text) const
     {
         const std::string row = std::to_string(list().noteRow);
-        return "grid-select " + row + "\n" + between + "grid-type " + row + " 6 " + text + "\n";
+        return "grid-select " + row + "\ngrid-type " + row + " 6 " + text + "\n";
     }
 
     // The road's command, or a visit to the document's other window and back
@@ -191,15 +195,16 @@ protected:
         return shown;
     }
 
-    // What the list and the tabs showed at the first two looks (log-grid
-    // and log-tabs), the typing left out
+    // What the list, the tabs and the song's position showed at the first
+    // two looks (log-grid, log-tabs and the position field), the typing left out
     static std::array<std::vector<std::string>, 2> twoLooks(const ZibRun& r)
     {
         std::array<std::vector<std::string>, 2> seen;
         int part = -1;
         for (const auto& line : r.log) {
             if (line.rfind("grid: ", 0) == 0) ++part;
-            const bool looked = line.rfind("grid", 0) == 0 || line.rfind("tabs: ", 0) == 0;
+            const bool looked =
+                line.rfind("grid", 0) == 0 || line.rfind("tabs: ", 0) == 0 || line.rfind("field ", 0) == 0;
             if (part >= 0 && part < 2 && looked && line.rfind("grid-type ", 0) != 0)
                 seen[size_t(part)].push_back(line);
         }
@@ -231,16 +236,20 @@ TEST_P(OpenCellGui, TheCommandTakesTheTypedValueFirst)
 
 class RefusedCellGui : public OpenCellGui {};
 
+// The list, the tabs and the song's position, to be compared (once the
+// position has followed the cell typed into)
+constexpr const char* kLook = "await-idle\nlog-grid 12\nlog-tabs\nfield 1766\n";
+
 // A velocity emptied does not parse: the command stops at the cell's
-// message, the cell stays open with its text and the list and the
-// document's mark are as they were.
+// message, the cell stays open with its text and the list, the document's
+// mark and the song's position are as they were.
 TEST_P(RefusedCellGui, AValueThatDoesNotParseStopsTheCommand)
 {
     const std::string path = document();
-    const std::string look = "log-grid 12\nlog-tabs\n";
+    const std::string look = kLook;
     // A road that edited before asks about the change as the program ends
     const bool changedBefore = std::string(road().before).find("grid-edit") != std::string::npos;
-    const ZibRun r = session_.runChecked(std::string(list().open) + road().before + typeInto("-", look) +
+    const ZibRun r = session_.runChecked(std::string(list().open) + road().before + typeInto("-") + look +
                                              "dialog ok\n" + road().command + "cell-editor\n" + look +
                                              (changedBefore ? "dialog no\n" : ""),
                                          60, {path});
@@ -257,15 +266,14 @@ TEST_P(RefusedCellGui, AValueThatDoesNotParseStopsTheCommand)
 class LeftCellGui : public OpenCellGui {};
 
 // A text that does not parse stays in its open cell while another window
-// of the document is active and after the list is active again, and when
-// the position moves (the list stays where it is): no message, nothing
-// taken, the list and the document's mark as they were.
+// of the document is active and after the list is active again: no
+// message, nothing taken, the list and the document's mark as they were.
 TEST_P(LeftCellGui, ATextThatDoesNotParseStaysInTheOpenCell)
 {
     const std::string path = document();
-    const std::string look = "log-grid 12\nlog-tabs\n";
+    const std::string look = kLook;
     const ZibRun r = session_.runChecked(
-        std::string(list().open) + typeInto("-", look) + command() + "cell-editor\n" + look, 60, {path});
+        std::string(list().open) + typeInto("-") + look + command() + "cell-editor\n" + look, 60, {path});
     const std::string log = test::RunLog(r);
     EXPECT_TRUE(messages(r).empty()) << log;
     EXPECT_EQ(r.line("cell-editor:"), "cell-editor: shown=1 row=" + std::to_string(list().noteRow) + " col=6")
@@ -301,25 +309,75 @@ TEST_P(SaveElsewhereCellGui, ASaveFromAnotherWindowStopsAtTheCellsMessage)
         << log;
 }
 
-class ClosedCellGui : public OpenCellGui {};
+// The roads that close the document from its own window, each of which may
+// be refused: File > Close, Window > Close, the tab's close button and Close All
+const Road kCloseRoads[] = {
+    {"FileClose", "", "menu 57602\n", "", "", 0, false, false},
+    {"WindowClose", "", "menu 4001\n", "", "", 0, false, false},
+    {"TabButton", "", "close-active\n", "", "", 0, false, false},
+    {"CloseAll", "", "menu 4002\n", "", "", 0, false, false},
+};
+
+std::vector<std::tuple<List, Road>> closeRoads()
+{
+    std::vector<std::tuple<List, Road>> all;
+    for (const List& list : kLists)
+        for (const Road& road : kCloseRoads) all.emplace_back(list, road);
+    return all;
+}
+
+class ClosedCellGui : public OpenCellGui {
+protected:
+    // The list open and its cell typed into (with a look after), the
+    // document's own window made active, then `answers` and the road
+    ZibRun closeWith(const std::string& typed, const std::string& look, const std::string& answers,
+                     const std::string& after)
+    {
+        return session_.runChecked(std::string(list().open) + typeInto(typed) + look + "activate-child " +
+                                       fileName() + "\n" + answers + road().command + after,
+                                   60, {path_});
+    }
+
+    std::string path_ = document();
+};
 
 // The document closed from its own window while the list holds an emptied
-// velocity: the closing goes on (the document has no changes to ask about),
-// the list goes with it, and then says that the text was not taken.
-TEST_P(ClosedCellGui, AListThatGoesWithATextThatDoesNotParseSaysItWasNotTaken)
+// velocity: every road stops at the cell's message, as Close All always
+// did; the document stays open, the list comes to the front with its cell
+// open, and the list and the document's mark are as they were.
+TEST_P(ClosedCellGui, AClosingStopsAtATextThatDoesNotParse)
 {
-    const std::string path = document();
-    const ZibRun r = session_.runChecked(std::string(list().open) + typeInto("-") + "activate-child " + fileName() +
-                                             "\nmenu 57602\nawait-child-gone " + fileName() +
-                                             "\ndialog ok\nawait-idle\nlog-tabs\n",
-                                         60, {path});
+    const std::string look = kLook;
+    const ZibRun r = closeWith("-", look, "dialog ok\n", "cell-editor\n" + look);
     const std::string log = test::RunLog(r);
     const auto shown = messages(r);
     ASSERT_EQ(shown.size(), 1u) << log;
-    EXPECT_NE(shown[0].find("text=The text typed into the cell was not a number and was not taken."),
-              std::string::npos)
-        << shown[0];
+    EXPECT_NE(shown[0].find("text=The cell needs a number."), std::string::npos) << shown[0];
+    EXPECT_EQ(r.line("cell-editor:"), "cell-editor: shown=1 row=" + std::to_string(list().noteRow) + " col=6")
+        << log;
+    const auto seen = twoLooks(r);
+    EXPECT_EQ(seen[1], seen[0]) << log;
+}
+
+// The same roads with a number typed: it goes into the document, which then
+// asks about its change; Yes saves it, and the document closes.
+TEST_P(ClosedCellGui, AClosingTakesATypedNumber)
+{
+    std::vector<uint8_t> before;
+    ASSERT_EQ(readWholeFile(path_, before), FileIoError::None);
+    const ZibRun r = closeWith("42", "", "dialog yes\n", "await-child-gone " + fileName() + "\nlog-tabs\n");
+    const std::string log = test::RunLog(r);
+    const auto shown = messages(r);
+    ASSERT_EQ(shown.size(), 1u) << log;
+    EXPECT_NE(shown[0].find("text=Save changes to " + fileName()), std::string::npos) << shown[0];
     EXPECT_EQ(r.line("tabs: "), "tabs: active=none titles=") << log;
+    std::vector<uint8_t> after;
+    ASSERT_EQ(readWholeFile(path_, after), FileIoError::None);
+    EXPECT_NE(after, before);
+    if (list().document == Document::Song) {
+        const std::vector<int> velocities = test::noteOnVelocities(after);
+        EXPECT_EQ(std::count(velocities.begin(), velocities.end(), 42), 1) << log;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, OpenCellGui, ::testing::ValuesIn(listRoads([](const Road&) { return true; })),
@@ -333,7 +391,7 @@ const auto kEachList = ::testing::ValuesIn(listRoads([](const Road& road) {
     return std::string(road.name) == "OtherWindow";
 }));
 INSTANTIATE_TEST_SUITE_P(Lists, SaveElsewhereCellGui, kEachList, nameOf);
-INSTANTIATE_TEST_SUITE_P(Lists, ClosedCellGui, kEachList, nameOf);
+INSTANTIATE_TEST_SUITE_P(CloseRoads, ClosedCellGui, ::testing::ValuesIn(closeRoads()), nameOf);
 
 } // namespace
 } // namespace zib
