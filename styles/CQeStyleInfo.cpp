@@ -272,14 +272,15 @@ int CQeStyleInfo::CreateMidiFromQeCvOrTrack(int element, int cv, int /*track*/,
         char text[kConverterTextSize] = {};
         converter.ReportError(text, sizeof text, rc);
         lastMessage_ = QeCvExportMessage{StringPrintf("ERROR! %s", text), "CreateMidiFromQeCvOrTrack",
-                                         QeCvExportMessage::Icon::Exclamation};
+                                         QeCvExportMessage::Icon::Exclamation, {}};
         return 0;
     }
 
-    const FileIoError written = writeFileAtomically(fileName, converted);
+    FileIoFailure failure;
+    const FileIoError written = writeFileAtomically(fileName, converted, failure);
     if (written != FileIoError::None) {
         lastMessage_ = QeCvExportMessage{StringPrintf("Cannot open file - %d", int(written)),
-                                         "CreateMidiFromQeCvOrTr", QeCvExportMessage::Icon::Stop};
+                                         "CreateMidiFromQeCvOrTr", QeCvExportMessage::Icon::Stop, failure};
         return 0;
     }
     return 1;

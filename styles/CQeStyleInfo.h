@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileIo.h"
+
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -11,12 +13,14 @@
 namespace zib {
 
 // A failure of CreateMidiFromQeCvOrTrack that the GUI shows in a message box:
-// the text, the caption, and the icon (exclamation or stop).
+// the text, the caption, the icon (exclamation or stop), and for a file that
+// could not be written, which file and why.
 struct QeCvExportMessage {
     enum class Icon { Exclamation, Stop };
     std::string text;
     std::string caption;
     Icon icon = Icon::Exclamation;
+    FileIoFailure failure;
 };
 
 // A snapshot of one Qe style taken through the library's style-editor

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "tests/styles/SmfListing.h"
 #include "tests/support/QeEditorStyleBuilder.h"
 #include "tests/support/RealFixtures.h"
@@ -202,6 +204,8 @@ TEST(CQeStyleInfo, ExportFailures)
     EXPECT_EQ(info.GetLastMessage()->text, "Cannot open file - 1");
     EXPECT_EQ(info.GetLastMessage()->caption, "CreateMidiFromQeCvOrTr");
     EXPECT_EQ(info.GetLastMessage()->icon, QeCvExportMessage::Icon::Stop);
+    EXPECT_EQ(info.GetLastMessage()->failure.file, dir / "missing" / "x.mid");
+    EXPECT_EQ(info.GetLastMessage()->failure.systemError, ENOENT);
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 

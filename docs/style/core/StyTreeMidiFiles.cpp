@@ -40,11 +40,13 @@ int CreateMidiFromQeCvOrTrack(QeStyleEditor& editor, int element, int cv, int tr
             notify(StyNotice::Text("ERROR! %s", {text}, "CreateMidiFromQeCvOrTrack", StyNoticeIcon::Exclamation));
         return 0;
     }
-    const FileIoError written = writeFileAtomically(file, format0);
+    FileIoFailure failure;
+    const FileIoError written = writeFileAtomically(file, format0, failure);
     if (written != FileIoError::None) {
         if (notify)
             notify(StyNotice::Text("Cannot open file - %d", {std::to_string(int(written))}, "CreateMidiFromQeCvOrTr",
-                                   StyNoticeIcon::Stop));
+                                   StyNoticeIcon::Stop)
+                       .About({failure, FileDeed::Writing}));
         return 0;
     }
     return 1;

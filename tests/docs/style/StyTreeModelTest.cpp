@@ -1,8 +1,11 @@
 // The style tree without a window: node codes, the trees of both series,
 // levels, images after a track edit and the Wq text pane's headers.
+#include "docs/style/core/StyTreeMidiFiles.h"
 #include "docs/style/core/StyTreeModel.h"
 #include "styles/CWqStyleData.h"
 #include "tests/support/FakeQeStyleEditor.h"
+#include "tests/support/SmfBuilder.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/WqImageBuilder.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +14,8 @@ namespace zib {
 namespace {
 
 using test::FakeQeStyleEditor;
+using test::SmfBuilder;
+using test::TempDir;
 using test::WqEv;
 using test::WqImageBuilder;
 
@@ -162,6 +167,30 @@ TEST(StyTreeModel, NodeTextsAndWqDumpHeaders)
     EXPECT_EQ(WqDumpHeader(style, {0, 0, 2}), "=== Variation1, CV1, BASS ===");
     EXPECT_EQ(WqDumpHeader(style, {0, 255, 255}), "=== Variation1, CV1, DRUM ===") << "an element counts as its CV1";
     EXPECT_EQ(WqDumpHeader(style, {0, 1, 255}), "EMPTY: Variation1, CV2");
+}
+
+TEST(StyTreeModel, ACvFileThatCannotBeWrittenIsNamedWithTheSystemsReason)
+{
+    FakeQeStyleEditor editor;
+    SmfBuilder song;
+    song.AddTrack().NoteOn(0, 0, 60, 100).NoteOff(96, 0, 60);
+    editor.images[{0, 0}] = song.Build();
+    TempDir dir;
+    const std::filesystem::path file = dir / "no folder" / "cv.mid";
+    std::vector<StyNotice> notices;
+    EXPECT_EQ(CreateMidiFromQeCvOrTrack(editor, 0, 0, 255, file, false,
+                                        [&](const StyNotice& notice) { notices.push_back(notice); }),
+              0);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].caption, "CreateMidiFromQeCvOrTr");
+    const std::string shown = notices[0].English();
+    EXPECT_NE(shown.find("File: " + file.string()), std::string::npos) << shown;
+    EXPECT_NE(shown.find("The folder does not exist"), std::string::npos) << shown;
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+
+    // The same export into a folder that is there writes the file.
+    EXPECT_EQ(CreateMidiFromQeCvOrTrack(editor, 0, 0, 255, dir / "cv.mid", false, {}), 1);
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir / "cv.mid"));
 }
 
 } // namespace
