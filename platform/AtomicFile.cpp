@@ -109,6 +109,12 @@ FileIoError AtomicFile::Open()
         return Fail(FileIoError::OpenFailed, error);
     if (exists && S_ISDIR(old.st_mode)) return Fail(FileIoError::OpenFailed, EISDIR);
     const bool regular = exists && S_ISREG(old.st_mode);
+    if (exists && !regular) {
+        // A pipe, device or socket: a rename would put a file in its place
+        Fail(FileIoError::OpenFailed, 0);
+        m_failure.notRegularFile = true;
+        return m_error;
+    }
     if (regular) {
         // Opened now, so that a file the user may not write is refused before
         // any work is done; written through this when it is written in place

@@ -17,7 +17,8 @@ namespace zib {
 // The target is the file the path names once its symbolic links are
 // followed: the links stay and the file they point to gets the new bytes (a
 // link to nothing gets its target made). A file the user may not write is
-// refused (EACCES), whatever its links, and so is a folder (EISDIR). The
+// refused (EACCES), whatever its links, and so is a folder (EISDIR) and
+// what is no regular file (a pipe, a device: Failure().notRegularFile). The
 // pieces go to a temporary file (platform/SaveLeftovers.h names it); Commit
 // then takes one of two roads:
 // - Renamed: the temporary file, beside the target and given its owner, group

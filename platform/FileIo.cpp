@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <new>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -20,14 +21,11 @@ namespace {
 template <typename Read>
 FileIoError readWhole(const std::filesystem::path& path, uintmax_t maxSize, Read read)
 {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return FileIoError::OpenFailed;
-    std::error_code ec;
-    const uintmax_t size = std::filesystem::file_size(path, ec);
-    FileIoError error = FileIoError::None;
-    if (ec)
-        error = FileIoError::ReadFailed;
-    else if (size > maxSize)
+    std::FILE* f = nullptr;
+    uintmax_t size = 0;
+    FileIoError error = openFileForReading(path, f, size);
+    if (error != FileIoError::None) return error;
+    if (size > maxSize)
         error = FileIoError::TooLarge;
     else if (read(f, size_t(size)) != size_t(size))
         error = FileIoError::ReadFailed;
@@ -36,6 +34,42 @@ FileIoError readWhole(const std::filesystem::path& path, uintmax_t maxSize, Read
 }
 
 } // namespace
+
+FileIoError openFileForReading(const std::filesystem::path& path, std::FILE*& file, uintmax_t& size)
+{
+    file = nullptr;
+    size = 0;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return FileIoError::OpenFailed;
+    struct stat st {};
+    FileIoError error = FileIoError::None;
+    int systemError = 0;
+    if (::fstat(fd, &st) != 0) {
+        error = FileIoError::ReadFailed;
+        systemError = errno;
+    } else if (S_ISDIR(st.st_mode)) {
+        error = FileIoError::ReadFailed;
+        systemError = EISDIR;
+    } else if (!S_ISREG(st.st_mode)) {
+        error = FileIoError::OpenFailed;
+        systemError = EINVAL;
+    }
+    // Reads of a regular file never wait anyway; the flag goes so that the
+    // file reads as any other
+    if (error == FileIoError::None && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0)
+        file = ::fdopen(fd, "rb");
+    if (!file) {
+        if (error == FileIoError::None) {
+            error = FileIoError::OpenFailed;
+            systemError = errno;
+        }
+        ::close(fd);
+        errno = systemError;
+        return error;
+    }
+    size = uintmax_t(st.st_size);
+    return FileIoError::None;
+}
 
 FileIoError readWholeFile(const std::filesystem::path& path, std::vector<uint8_t>& out, uintmax_t maxSize)
 {
@@ -106,6 +140,7 @@ FileIoError writeFileAtomically(const std::filesystem::path& path, std::string_v
 
 std::string_view fileFailureReason(const FileIoFailure& failure)
 {
+    if (failure.notRegularFile) return "It is not a regular file";
     switch (failure.systemError) {
     case 0: return {};
     case ENOSPC:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <span>
@@ -32,14 +33,23 @@ struct FileIoFailure {
     // flush of the folder failed (`systemError` says why): the system could
     // not confirm that the bytes are on the disk
     bool notConfirmedOnDisk = false;
+    // A save refused because its target is neither a regular file nor a
+    // folder (a pipe, a device, a socket), which a save would replace
+    bool notRegularFile = false;
     explicit operator bool() const { return error != FileIoError::None; }
 };
 
 // The system's reason for `failure` as an English text the program's text
 // tables translate ("No space left on the disk", "Permission denied", "The
 // file system is read-only", "The name is too long", "The folder does not
-// exist", ...); empty when the failure has no reason of the system's.
+// exist", "It is not a regular file", ...); empty when the failure has no reason of the system's.
 std::string_view fileFailureReason(const FileIoFailure& failure);
+
+// The file open for reading (`file`, to be closed by the caller) and its
+// size. Nothing waits: a pipe, a device or a socket is refused (OpenFailed,
+// errno EINVAL) rather than read until a writer comes; a folder is
+// ReadFailed.
+FileIoError openFileForReading(const std::filesystem::path& path, std::FILE*& file, uintmax_t& size);
 
 // Reads the whole file; fails with TooLarge past `maxSize` bytes.
 FileIoError readWholeFile(const std::filesystem::path& path, std::vector<uint8_t>& out,

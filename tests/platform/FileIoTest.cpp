@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 using namespace zib;
 
 TEST(FileIo, WriteThenReadBack)
@@ -35,6 +40,41 @@ TEST(FileIo, FailedWriteLeavesTargetAndNoTemporary)
     std::vector<uint8_t> back;
     readWholeFile(dir / "keep.txt", back);
     EXPECT_EQ(std::string(back.begin(), back.end()), "old");
+}
+
+// A save onto a pipe or a socket, named or through a link, would put a file
+// in its place: refused with the reason, the node left as it was. A read of
+// a pipe no one writes fails at once, rather than wait for a writer.
+TEST(FileIo, WhatIsNoRegularFileIsNeitherReplacedNorWaitedFor)
+{
+    namespace fs = std::filesystem;
+    test::TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "pipe.mid").c_str(), 0600), 0);
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = (dir / "socket.STY").string();
+    ASSERT_LT(socketPath.size(), sizeof(address.sun_path));
+    socketPath.copy(address.sun_path, socketPath.size());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    fs::create_symlink("pipe.mid", dir / "link.mid");
+    for (const char* name : {"pipe.mid", "socket.STY", "link.mid"}) {
+        SCOPED_TRACE(name);
+        FileIoFailure failure;
+        EXPECT_EQ(writeFileAtomically(dir / name, std::string_view("new"), failure), FileIoError::OpenFailed);
+        EXPECT_EQ(fileFailureReason(failure), "It is not a regular file");
+        EXPECT_EQ(failure.file, dir / name);
+        std::vector<uint8_t> back;
+        EXPECT_EQ(readWholeFile(dir / name, back), FileIoError::OpenFailed);
+    }
+    ::close(sock);
+    EXPECT_TRUE(fs::is_fifo(dir / "pipe.mid"));
+    EXPECT_TRUE(fs::is_socket(dir / "socket.STY"));
+    EXPECT_TRUE(fs::is_symlink(dir / "link.mid"));
+    size_t entries = 0;
+    for ([[maybe_unused]] auto& e : fs::directory_iterator(dir.path())) ++entries;
+    EXPECT_EQ(entries, 3u);
 }
 
 TEST(FileIo, SameFileThroughAnySpelling)

@@ -37,10 +37,11 @@ CommandFile failed(int message)
 
 CommandFile ReadFileForCommand(const std::filesystem::path& path, uint64_t maxSize)
 {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // A pipe, device or socket is refused, not waited on
+    Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0) return failed(9);
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode)) return failed(9);
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return failed(9);
     off_t end = ::lseek(fd.get(), 0, SEEK_END);
     if (end == off_t(-1)) return failed(10);
     if (end < 0) return failed(12);

@@ -12,14 +12,19 @@ FileIoFailure ReadFailureOf(const std::filesystem::path& file, FileIoError error
     FileIoFailure failure;
     failure.error = error;
     failure.file = file;
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not waiting for a writer when it is a pipe
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         failure.systemError = errno;
         return failure;
     }
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
+    if (::fstat(fd, &st) != 0)
+        failure.systemError = errno;
+    else if (S_ISDIR(st.st_mode))
         failure.systemError = EISDIR;
+    else if (!S_ISREG(st.st_mode))
+        failure.notRegularFile = true;
     else if (error == FileIoError::ReadFailed)
         failure.systemError = EIO;
     ::close(fd);

@@ -35,14 +35,9 @@ std::string JoinPath(std::string_view folder, std::string_view name)
 FileIoError ReadFilePrefix(const std::string& path, size_t limit, std::vector<uint8_t>& out)
 {
     out.clear();
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return FileIoError::OpenFailed;
-    std::error_code ec;
-    const uintmax_t size = fs::file_size(path, ec);
-    if (ec) {
-        std::fclose(f);
-        return FileIoError::ReadFailed;
-    }
+    std::FILE* f = nullptr;
+    uintmax_t size = 0;
+    if (const FileIoError error = openFileForReading(path, f, size); error != FileIoError::None) return error;
     out.resize(size_t(std::min<uintmax_t>(size, limit)));
     const size_t got = out.empty() ? 0 : std::fread(out.data(), 1, out.size(), f);
     std::fclose(f);

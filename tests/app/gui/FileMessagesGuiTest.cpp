@@ -67,6 +67,11 @@ std::function<void(const fs::path&)> folder()
     return [](const fs::path& path) { fs::create_directories(path); };
 }
 
+std::function<void(const fs::path&)> pipe()
+{
+    return [](const fs::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0); };
+}
+
 std::function<void(const fs::path&)> locked(Bytes content)
 {
     return [content](const fs::path& path) {
@@ -110,6 +115,9 @@ TEST_F(FileMessagesGui, EachUnreadableFileOnTheCommandLineIsNamed)
         {"cut.PCG", bytes(cut(goodProgram("Cut"), 1000)), "Bad file size! File possibly corrupted!"},
         {"x.mid", folder(), "Cannot open file\\n\\nFile: %s\\nReason: It is a folder"},
         {"x.STY", folder(), "Cannot open file\\n\\nFile: %s\\nReason: It is a folder"},
+        {"pipe.mid", pipe(), "Cannot open file\\n\\nFile: %s\\nReason: It is not a regular file"},
+        {"pipe.STY", pipe(), "Cannot open file\\n\\nFile: %s\\nReason: It is not a regular file"},
+        {"pipe.PCG", pipe(), "Cannot open file\\n\\nFile: %s\\nReason: It is not a regular file"},
         {"locked.mid", locked(goodSong("Locked")), "Cannot open file\\n\\nFile: %s\\nReason: Permission denied"},
         {"locked.PCG", locked(goodProgram("Locked")), "Cannot open file\\n\\nFile: %s\\nReason: Permission denied"},
         {"missing.STY", [](const fs::path&) {}, "Cannot open file\\n\\nFile: %s\\nReason: The file does not exist"},

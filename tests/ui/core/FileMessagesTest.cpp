@@ -103,6 +103,8 @@ TEST(FileChecks, AFailedReadGivesTheSystemsReason)
         return std::string(ReadFailureReason(ReadFailureOf(file, error)));
     };
     EXPECT_EQ(reasonOf(dir / "folder.mid", FileIoError::ReadFailed), "It is a folder");
+    ASSERT_EQ(::mkfifo((dir / "pipe.mid").c_str(), 0600), 0);
+    EXPECT_EQ(reasonOf(dir / "pipe.mid", FileIoError::OpenFailed), "It is not a regular file");
     EXPECT_EQ(reasonOf(dir / "missing.mid", FileIoError::OpenFailed), "The file does not exist");
     EXPECT_EQ(reasonOf(dir / "nowhere" / "missing.mid", FileIoError::OpenFailed), "The folder does not exist");
     test::GiveToOrdinaryUser(dir.path());
