@@ -316,7 +316,7 @@ EditResult EventListModel::CommitCellEdit(const CellEditStart& start, const Cell
     const uint8_t group = e->status & 0xF0;
     const bool channel = isChannelStatus(e->status);
     const bool noteOffRow = channel && isNoteOff(*e);
-    // A time past the last one the file writer can write is refused.
+    // A time past the last one a song may hold (saved, it opens again) is refused.
     auto late = [&](uint64_t time) {
         if (time <= LastWritableTick(*sequence)) return false;
         m_owner.ListHooks().Reports().Report(LateTimeMessage(*sequence, "CommitCellEdit"));
@@ -444,7 +444,7 @@ EditResult EventListModel::EditEventCode(int row)
     const uint8_t oldGroup = e.status & 0xF0;
     const uint8_t newGroup = newStatus & 0xF0;
     const bool newNoteOn = newGroup == 0x90 && !isNoteGroup(e.status);
-    // A new note lasts a beat; its note-off may not lie past the last tick the file writer can write.
+    // A new note lasts a beat; its note-off may not lie past the last tick a song may hold.
     if (newNoteOn && uint64_t(e.time) + TicksPerBeatAt(e.time) > LastWritableTick(*sequence)) {
         m_owner.ListHooks().Reports().Report(LateTimeMessage(*sequence, "EditEventCode"));
         return EditResult::Failed;
