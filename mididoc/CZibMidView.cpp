@@ -370,7 +370,11 @@ void CZibMidView::OnLeftDown(wxMouseEvent& event)
 void CZibMidView::ClickCell(long row, int column, bool playing)
 {
     if (!m_list || !m_doc || row >= m_list->GetItemCount()) return;
-    if (column != CTrackListModel::kNumberColumn) {
+    // A later press that reached the list first (a click on another row
+    // before this one's turn came) has moved the focus: the selection it
+    // made stands.
+    const bool latest = m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED) == row;
+    if (column != CTrackListModel::kNumberColumn && latest) {
         m_list->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
                              wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
     }

@@ -57,6 +57,16 @@ TEST_F(TrackListViewGui, ANumberClickOpensTheEventListOfTheTrackClicked)
         << test::RunLog(r);
 }
 
+// Clicks on two rows, the second before the program has got to what the
+// first left for later (as on a busy machine): the row clicked last is the
+// one selected, so that a copy or paste that follows takes it
+TEST_F(TrackListViewGui, TheRowClickedLastIsTheOneSelected)
+{
+    const ZibRun r =
+        session_.runChecked("await-idle\nmidi-click 0 2 1 2\nawait-idle\nlist-selection\n", 60, {song()});
+    EXPECT_EQ(r.line("list-selection: "), "list-selection: 1") << test::RunLog(r);
+}
+
 // What one row of the grid shows
 struct BarRow {
     int content = 0, hatch = 0, marks = 0;

@@ -1033,6 +1033,15 @@ void CTestDriver::Run(const Words& c)
         LogWhere(c);
     } else if (verb == "log-tabs" && frame) {
         LogTabs();
+    } else if (verb == "list-selection" && frame) {
+        // The selected rows of the active child's first list
+        CZibMdiChild* child = frame->ActiveZibChild();
+        wxListCtrl* list = child ? firstList(child) : nullptr;
+        std::string rows;
+        for (long r = list ? list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED) : -1; r >= 0;
+             r = list->GetNextItem(r, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+            rows += (rows.empty() ? "" : ",") + std::to_string(r);
+        Log("list-selection: " + (list ? rows : std::string("no list")));
     } else if (verb == "menubar-shown" && frame) {
         // A menu bar set a moment ago takes its accelerators only once it is on the screen.
         wxMenuBar* bar = frame->GetMenuBar();

@@ -138,20 +138,27 @@ bool RunMidiWindowProbe(const std::vector<std::string>& w, const std::function<v
     }
     CZibMidBarView& grid = child->Player()->View();
     if ((verb == "midi-click" || verb == "midi-dclick") && w.size() > 2) {
-        // The cell's middle in the coordinates of the rows window
-        const long row = std::atol(w[1].c_str());
-        const int column = std::atoi(w[2].c_str());
-        wxRect cell;
-        list->GetSubItemRect(row, column, cell);
-        wxPoint at = cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2);
-        int flags = 0;
-        if (list->HitTest(at, flags) != row) at.y -= list->RowsWindow()->GetPosition().y;
-        wxMouseEvent down(verb == "midi-click" ? wxEVT_LEFT_DOWN : wxEVT_LEFT_DCLICK);
-        down.SetPosition(at);
-        down.SetEventObject(list->RowsWindow());
-        list->RowsWindow()->ProcessWindowEvent(down);
+        // A press on each cell named (row column, ...), one after another
+        // before the program gets to what they leave for later, as a quick
+        // hand's clicks reach a busy program
+        std::string cells;
+        for (size_t i = 1; i + 1 < w.size(); i += 2) {
+            // The cell's middle in the coordinates of the rows window
+            const long row = std::atol(w[i].c_str());
+            const int column = std::atoi(w[i + 1].c_str());
+            wxRect cell;
+            list->GetSubItemRect(row, column, cell);
+            wxPoint at = cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2);
+            int flags = 0;
+            if (list->HitTest(at, flags) != row) at.y -= list->RowsWindow()->GetPosition().y;
+            wxMouseEvent down(verb == "midi-click" ? wxEVT_LEFT_DOWN : wxEVT_LEFT_DCLICK);
+            down.SetPosition(at);
+            down.SetEventObject(list->RowsWindow());
+            list->RowsWindow()->ProcessWindowEvent(down);
+            cells += " " + w[i] + " " + w[i + 1];
+        }
         wxTheApp->ProcessPendingEvents();
-        log(verb + " " + w[1] + " " + w[2]);
+        log(verb + cells);
         return true;
     }
     if (verb == "midi-bar-row" && w.size() > 1) {
