@@ -54,10 +54,8 @@ FileIoError openFileForReading(const std::filesystem::path& path, std::FILE*& fi
         error = FileIoError::OpenFailed;
         systemError = EINVAL;
     }
-    // Reads of a regular file never wait anyway; the flag goes so that the
-    // file reads as any other
-    if (error == FileIoError::None && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0)
-        file = ::fdopen(fd, "rb");
+    // (Reads of a regular file never wait: the open's flag does nothing to them.)
+    if (error == FileIoError::None) file = ::fdopen(fd, "rb");
     if (!file) {
         if (error == FileIoError::None) {
             error = FileIoError::OpenFailed;

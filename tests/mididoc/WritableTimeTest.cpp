@@ -114,6 +114,18 @@ TEST(WritableTime, EachCommandThatMakesATimeKeepsTheSongOpenable)
             return list.CommitCellEdit(start, {value, {}});
         };
     };
+    // The Tempo dialog of the master track, answered with the time
+    auto tempoDialog = [](EditResult (*command)(TempoTrackModel&)) -> Run {
+        return [=](DocFixture& f, uint32_t at) {
+            TempoTrackModel tempo(*f.doc, TempoTrackModel::kTempo);
+            tempo.RefillList();
+            f.dialogs.tempo = [at](TempoDlgValues v) {
+                v.tick = at;
+                return std::optional(v);
+            };
+            return command(tempo);
+        };
+    };
     struct Case {
         const char* command;
         Run run;
@@ -153,26 +165,8 @@ TEST(WritableTime, EachCommandThatMakesATimeKeepsTheSongOpenable)
              f.dialogs.shiftTo = at;
              return tempo.ShiftEvents({0});
          }},
-        {"new tempo event",
-         [](DocFixture& f, uint32_t at) {
-             TempoTrackModel tempo(*f.doc, TempoTrackModel::kTempo);
-             tempo.RefillList();
-             f.dialogs.tempo = [at](TempoDlgValues v) {
-                 v.tick = at;
-                 return std::optional(v);
-             };
-             return tempo.CreateTempoEvent(-1);
-         }},
-        {"tempo event moved",
-         [](DocFixture& f, uint32_t at) {
-             TempoTrackModel tempo(*f.doc, TempoTrackModel::kTempo);
-             tempo.RefillList();
-             f.dialogs.tempo = [at](TempoDlgValues v) {
-                 v.tick = at;
-                 return std::optional(v);
-             };
-             return tempo.EditTempoEvent(0);
-         }},
+        {"new tempo event", tempoDialog([](TempoTrackModel& tempo) { return tempo.CreateTempoEvent(-1); })},
+        {"tempo event moved", tempoDialog([](TempoTrackModel& tempo) { return tempo.EditTempoEvent(0); })},
     };
     for (const Case& c : cases)
         for (uint32_t at : {kLast96, kLast96 + 1}) {
