@@ -274,8 +274,10 @@ TEST_P(MasterTrackFollowsDocumentGui, TheMasterTrackListShowsTheSongAsItIs)
     EXPECT_NE(seen[1].at(1).find("BPM=90"), std::string::npos) << log;
     // Shown again, before the edit, it showed the same rows, the tempo aside
     ASSERT_EQ(seen[0].size(), seen[1].size()) << log;
-    for (size_t row = 0; row < seen[0].size(); ++row)
-        if (row != 1) EXPECT_EQ(seen[0][row], seen[1][row]) << log;
+    for (size_t row = 0; row < seen[0].size(); ++row) {
+        if (row == 1) continue;
+        EXPECT_EQ(seen[0][row], seen[1][row]) << log;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, MasterTrackFollowsDocumentGui, ::testing::ValuesIn(kMasterTrackRoads),
