@@ -4,6 +4,7 @@
 #include "platform/SystemCalls.h"
 
 #include <cerrno>
+#include <ctime>
 #include <fcntl.h>
 #include <string>
 #include <sys/file.h>
@@ -57,6 +58,21 @@ int writeAllAt(int fd, const char* bytes, size_t n, off_t at)
     return 0;
 }
 
+// An exclusive lock on `fd`, waited for up to `wait`: another save's copy
+// is short, so a lock held longer belongs to a program that keeps the file
+// (EWOULDBLOCK), which must not hang the save.
+int lockWaiting(int fd, std::chrono::milliseconds wait)
+{
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        if (systemCalls().flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) return errno;
+        const timespec pause{0, 5'000'000};
+        ::nanosleep(&pause, nullptr);
+    }
+}
+
 // The whole of `from` into `to`, which then holds those bytes and no more,
 // on the disk
 int copyWholeFile(int from, int to)
@@ -89,7 +105,10 @@ int syncFolderOf(const std::filesystem::path& file)
 
 } // namespace
 
-AtomicFile::AtomicFile(std::filesystem::path path) : m_path(std::move(path)) {}
+AtomicFile::AtomicFile(std::filesystem::path path, std::chrono::milliseconds lockWait)
+    : m_path(std::move(path)), m_lockWait(lockWait)
+{
+}
 
 AtomicFile::~AtomicFile()
 {
@@ -235,10 +254,7 @@ FileIoError AtomicFile::Rename()
 FileIoError AtomicFile::CopyIntoOriginal()
 {
     const SystemCalls& calls = systemCalls();
-    int error = 0;
-    do
-        error = calls.flock(m_original, LOCK_EX) == 0 ? 0 : errno;
-    while (error == EINTR);
+    int error = lockWaiting(m_original, m_lockWait);
     if (error) {
         Discard();
         return Fail(FileIoError::OpenFailed, error);

@@ -2,6 +2,7 @@
 
 #include "platform/FileIo.h"
 
+#include <chrono>
 #include <filesystem>
 #include <string_view>
 #include <sys/stat.h>
@@ -28,7 +29,9 @@ namespace zib {
 //   name the new bytes), in a folder the user may not write, or whose owner
 //   and group a new file of the user's cannot take (a group-writable file of
 //   another user), the file itself is written, so that it keeps its names,
-//   owner, group and mode. Under a lock on the file (a second save waits),
+//   owner, group and mode. Under a lock on the file (a second save waits;
+//   a lock held longer than the lock wait, by a program that keeps the
+//   file, fails the save with EWOULDBLOCK rather than hang it),
 //   its old bytes first go to a backup, beside it or else in the user's
 //   temporary folder; a copy that fails then puts them back, and where even
 //   that fails the backup is kept and named in Failure().keptBackup.
@@ -46,8 +49,10 @@ class AtomicFile {
 public:
     // The pieces of a copy in place
     static constexpr size_t kCopyChunk = size_t(1) << 16;
+    // How long a save in place waits for the lock another save holds
+    static constexpr std::chrono::milliseconds kLockWait{20000};
 
-    explicit AtomicFile(std::filesystem::path path);
+    explicit AtomicFile(std::filesystem::path path, std::chrono::milliseconds lockWait = kLockWait);
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
@@ -76,6 +81,7 @@ private:
     void Discard();
 
     std::filesystem::path m_path;
+    std::chrono::milliseconds m_lockWait;
     std::filesystem::path m_target; // m_path with its symbolic links followed
     std::filesystem::path m_temp;
     int m_tempFd = -1;

@@ -151,6 +151,7 @@ std::string_view fileFailureReason(const FileIoFailure& failure)
     case ENOTDIR: return "The folder does not exist";
     case EISDIR: return "It is a folder";
     case EIO: return "Input/output error";
+    case EWOULDBLOCK: return "Another program holds the file locked";
     default: return "The system refused the operation";
     }
 }

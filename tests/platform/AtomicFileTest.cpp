@@ -1,5 +1,6 @@
 #include "platform/AtomicFile.h"
 #include "platform/SaveLeftovers.h"
+#include "tests/platform/SaveFixture.h"
 #include "tests/platform/SystemCallFaults.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempDir.h"
@@ -234,6 +235,53 @@ TEST(AtomicFile, AHardLinkedFileThatCannotBeWrittenStaysWhole)
     EXPECT_EQ(contents(dir / "a.sty"), old);
     EXPECT_EQ(std::filesystem::hard_link_count(dir / "a.sty"), 2u);
     EXPECT_EQ(entries(dir.path()), 2u);
+}
+
+// A save in place waits for the lock on the file: one released while it
+// waits (after its third try) lets it through, one held past the wait (a
+// program that keeps the file locked) fails it with the reason and leaves
+// every name as it was.
+TEST(AtomicFile, ASaveInPlaceWaitsForALockButNotForGood)
+{
+    using namespace std::chrono_literals;
+    const struct {
+        const char* name;
+        bool released;
+        std::chrono::milliseconds wait;
+    } cases[] = {
+        {"a lock released while the save waits", true, AtomicFile::kLockWait},
+        {"a lock held past the wait", false, 50ms},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        ASSERT_EQ(writeFileAtomically(dir / "a.sty", std::string_view("old")), FileIoError::None);
+        std::filesystem::create_hard_link(dir / "a.sty", dir / "b.sty");
+        const int holding = ::open((dir / "b.sty").c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_EQ(::flock(holding, LOCK_EX), 0);
+        int tries = 0;
+        FileIoError error = FileIoError::None;
+        FileIoFailure failure;
+        {
+            test::SystemCallFaults watch(dir / "a.sty", {}, [&](test::SystemCall call, test::CallRole role, int) {
+                if (call != test::SystemCall::Flock || role != test::CallRole::Target) return;
+                if (++tries == 3 && c.released) ::flock(holding, LOCK_UN);
+            });
+            AtomicFile file(dir / "a.sty", c.wait);
+            ASSERT_EQ(file.Open(), FileIoError::None);
+            ASSERT_EQ(file.Write("new"), FileIoError::None);
+            error = file.Commit();
+            failure = file.Failure();
+        }
+        ::close(holding);
+
+        EXPECT_EQ(error == FileIoError::None, c.released) << test::describeFailure(failure);
+        EXPECT_GE(tries, 3);
+        EXPECT_EQ(contents(dir / "a.sty"), c.released ? "new" : "old");
+        EXPECT_EQ(contents(dir / "b.sty"), c.released ? "new" : "old");
+        EXPECT_EQ(entries(dir.path()), 2u);
+        if (!c.released) EXPECT_EQ(fileFailureReason(failure), "Another program holds the file locked");
+    }
 }
 
 // A file that happens to have the temporary file's name is someone's file:

@@ -991,6 +991,10 @@ void CZibStyDoc::OnViewTextDump()
     std::filesystem::path folder = m_Folder.empty() ? settings_.lastOpenedDirectory : m_Folder;
     if (folder.empty()) folder = std::filesystem::temp_directory_path();
     const std::filesystem::path file = folder / std::filesystem::u8path(ExtractFileName(focused) + ".txt");
+    // The name is the style's, not the user's choice: a file of that name
+    // (a user's notes, another document's file through a link) is asked about.
+    bool yesToAll = false;
+    if (CheckMadeFile(*port_, file, yesToAll) != StyAnswer::Yes) return;
     if (!WriteStyleDump(file, focused)) {
         Notify(StyNotice::Numbered(stymsg::CannotUpdateTextDescription, kCaption, StyNoticeIcon::Exclamation));
         return;

@@ -209,8 +209,10 @@ TEST(StyReports, TextDumps)
     EXPECT_TRUE(std::filesystem::exists(dir / "Busy.txt"));
     EXPECT_EQ(d.ui.maxWaitDepth, 1);
     d.ui.viewerOpens = false;
+    d.ui.overwriteAnswers = {StyAnswer::Yes}; // the dump of a moment ago
     d.doc.OnViewTextDump();
     EXPECT_EQ(d.texts(), (std::vector<std::string>{"Cannot create text viewer window"}));
+    d.ui.viewerOpens = true;
 
     // Style To Text: a file the user names.
     d.ui.saveFiles.push_back(dir / "Named.TXT");
@@ -233,6 +235,64 @@ TEST(StyReports, TextDumps)
         d.doc.OnViewTextDump();
         EXPECT_EQ(d.texts(), (std::vector<std::string>{c.text, c.text}));
         EXPECT_EQ(d.notices.size(), 0u);
+    }
+}
+
+// The Text Dump's file takes its name from the style: a file of that name is
+// asked about (No and Cancel leave it as it was and show nothing), and one an
+// open document holds, by its name or through a link, is refused.
+TEST(StyReports, TextDumpAsksAboutTheFileOfItsName)
+{
+    namespace fs = std::filesystem;
+    const auto text = [](const fs::path& path) {
+        std::vector<uint8_t> bytes;
+        readWholeFile(path, bytes);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    enum class There { Nothing, File, HeldFile, LinkToHeld, LinkToFile };
+    const struct {
+        const char* name;
+        There there;
+        std::optional<StyAnswer> answer; // none: no question
+        bool dumped;
+    } cases[] = {
+        {"nothing of that name", There::Nothing, std::nullopt, true},
+        {"a file, Yes", There::File, StyAnswer::Yes, true},
+        {"a file, Yes to All", There::File, StyAnswer::YesToAll, true},
+        {"a file, No", There::File, StyAnswer::No, false},
+        {"a file, Cancel", There::File, StyAnswer::Cancel, false},
+        {"a file an open document holds", There::HeldFile, std::nullopt, false},
+        {"a link to a file an open document holds", There::LinkToHeld, std::nullopt, false},
+        {"a link to another file, No", There::LinkToFile, StyAnswer::No, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        Doc d;
+        ASSERT_TRUE(d.doc.OpenImage(test::wqStyleFile('9', {busyStyle()}), (dir / "Set.sty").string()));
+        const fs::path dump = dir / "Busy.txt";
+        const fs::path other = dir / "notes.txt";
+        ASSERT_EQ(writeFileAtomically(other, std::string_view("my notes")), FileIoError::None);
+        switch (c.there) {
+        case There::Nothing: break;
+        case There::File:
+        case There::HeldFile: writeFileAtomically(dump, std::string_view("my notes")); break;
+        case There::LinkToHeld:
+        case There::LinkToFile: fs::create_symlink("notes.txt", dump); break;
+        }
+        if (c.there == There::HeldFile) d.ui.held = {dump};
+        if (c.there == There::LinkToHeld) d.ui.held = {dump, other};
+        if (c.answer) d.ui.overwriteAnswers = {*c.answer};
+        d.ui.focused = 0;
+        d.doc.OnViewTextDump();
+
+        EXPECT_EQ(d.ui.overwriteQuestions.size(), c.answer ? 1u : 0u);
+        EXPECT_EQ(d.ui.viewerFiles.size(), c.dumped ? 1u : 0u);
+        EXPECT_TRUE(d.texts().empty());
+        const std::string now = text(dump);
+        EXPECT_EQ(now.rfind("my notes", 0) != 0, c.dumped) << now.substr(0, 40);
+        if (c.there != There::LinkToFile && c.there != There::LinkToHeld) EXPECT_EQ(text(other), "my notes");
+        if (c.there == There::LinkToFile || c.there == There::LinkToHeld) EXPECT_TRUE(fs::is_symlink(dump));
     }
 }
 

@@ -67,7 +67,7 @@ TEST(FileMessages, AFailedFileIsNamedWithTheReasonAndWhatBecameOfTheWork)
 
 TEST(FileMessages, EveryReasonOfTheSystemIsTranslated)
 {
-    const int errors[] = {ENOSPC, EDQUOT, EACCES, EPERM, EROFS, ENAMETOOLONG, ENOENT, ENOTDIR, EISDIR, EIO, EBUSY};
+    const int errors[] = {ENOSPC, EDQUOT, EACCES, EPERM, EROFS, ENAMETOOLONG, ENOENT, ENOTDIR, EISDIR, EIO, EBUSY, EWOULDBLOCK};
     test::TempDir dir;
     for (int error : errors) {
         for (const fs::path& file : {fs::path("/no/such/folder/a.mid"), dir / "a.mid"}) {
