@@ -280,7 +280,7 @@ TEST(AtomicFile, ASaveInPlaceWaitsForALockButNotForGood)
         EXPECT_EQ(contents(dir / "a.sty"), c.released ? "new" : "old");
         EXPECT_EQ(contents(dir / "b.sty"), c.released ? "new" : "old");
         EXPECT_EQ(entries(dir.path()), 2u);
-        if (!c.released) EXPECT_EQ(fileFailureReason(failure), "Another program holds the file locked");
+        EXPECT_EQ(fileFailureReason(failure), c.released ? "" : "Another program holds the file locked");
     }
 }
 

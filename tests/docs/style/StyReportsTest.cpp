@@ -291,8 +291,8 @@ TEST(StyReports, TextDumpAsksAboutTheFileOfItsName)
         EXPECT_TRUE(d.texts().empty());
         const std::string now = text(dump);
         EXPECT_EQ(now.rfind("my notes", 0) != 0, c.dumped) << now.substr(0, 40);
-        if (c.there != There::LinkToFile && c.there != There::LinkToHeld) EXPECT_EQ(text(other), "my notes");
-        if (c.there == There::LinkToFile || c.there == There::LinkToHeld) EXPECT_TRUE(fs::is_symlink(dump));
+        EXPECT_EQ(text(other), "my notes");
+        EXPECT_EQ(fs::is_symlink(dump), c.there == There::LinkToFile || c.there == There::LinkToHeld);
     }
 }
 
