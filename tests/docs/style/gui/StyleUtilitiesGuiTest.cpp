@@ -213,6 +213,27 @@ TEST_F(StyleGui, DumpsAndTheItemListReport)
     EXPECT_NE(r.line("frame:").find("kind=16"), std::string::npos) << "the text viewer: " << logOf(r);
 }
 
+// The Text Dump's file is named after the style, beside the style's file: a
+// user's file of that name is asked about, and No leaves it and shows nothing.
+TEST_F(StyleGui, TextDumpAsksBeforeReplacingAFileOfItsName)
+{
+    const std::string sty = file("wq8.sty", rockAndBeatFile());
+    const Bytes notes{'n', 'o', 't', 'e', 's'};
+    const std::string dump = file("Rock.txt", notes);
+    const std::string steps = "select-rows 0 0\nmenu 32798\nlog-frame\n";
+
+    const ZibRun no = run("dialog no\n" + steps, {sty});
+    EXPECT_EQ(no.lines("dialog: title=Confirm File Overwrite").size(), 1u) << logOf(no);
+    EXPECT_EQ(read(dump), notes);
+    EXPECT_EQ(no.line("frame:").find("kind=16"), std::string::npos) << "no text viewer: " << logOf(no);
+
+    const ZibRun yes = run("dialog yes\n" + steps, {sty});
+    EXPECT_EQ(yes.lines("dialog: title=Confirm File Overwrite").size(), 1u) << logOf(yes);
+    const Bytes dumped = read(dump);
+    EXPECT_NE(std::string(dumped.begin(), dumped.end()).find("Wqstyle Dump Report"), std::string::npos);
+    EXPECT_NE(yes.line("frame:").find("kind=16"), std::string::npos) << "the text viewer: " << logOf(yes);
+}
+
 TEST_F(StyleGui, QeTrackToWqTrackSettingKeepsWhatNoButtonNames)
 {
     // (The settings keep only 0-6; 0 names no button.)
