@@ -83,7 +83,9 @@ function(zib_test name)
   endif()
   # gtest_discover_tests marks a test that skips itself (no Xvfb, no real
   # fixtures) as skipped; in CI such a test fails instead (tests/support/CiRun.h).
-  set(props "")
+  # What a save keeps in the user's state folder goes to the build's, never
+  # to the home of whoever runs the tests.
+  set(props ENVIRONMENT_MODIFICATION "XDG_STATE_HOME=set:${CMAKE_BINARY_DIR}/tests/state")
   if(ARG_LABELS)
     list(APPEND props LABELS "${ARG_LABELS}")
   endif()

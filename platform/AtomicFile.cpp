@@ -1,6 +1,8 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/LockWait.h"
 #include "platform/SaveLeftovers.h"
+#include "platform/StoppedSave.h"
 #include "platform/SystemCalls.h"
 
 #include <cerrno>
@@ -58,19 +60,39 @@ int writeAllAt(int fd, const char* bytes, size_t n, off_t at)
     return 0;
 }
 
-// An exclusive lock on `fd`, waited for up to `wait`: another save's copy
-// is short, so a lock held longer belongs to a program that keeps the file
-// (EWOULDBLOCK), which must not hang the save.
-int lockWaiting(int fd, std::chrono::milliseconds wait)
+// An exclusive lock on `fd`, waited for up to `wait` through the program's
+// LockWait: another save's copy is short, so a lock held longer belongs to
+// a program that keeps the file (EWOULDBLOCK), which must not hang the save;
+// the user may stop the wait (ECANCELED). A file system without locks
+// (an error other than "would block") is written without one.
+int lockWaiting(int fd, std::chrono::milliseconds wait, const std::filesystem::path& file)
 {
-    const auto deadline = std::chrono::steady_clock::now() + wait;
-    for (;;) {
-        if (systemCalls().flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
-        if (errno == EINTR) continue;
-        if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) return errno;
-        const timespec pause{0, 5'000'000};
-        ::nanosleep(&pause, nullptr);
+    const auto tryLock = [fd] {
+        for (;;) {
+            if (systemCalls().flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
+            if (errno == EINTR) continue;
+            return errno == EWOULDBLOCK ? EWOULDBLOCK : 0;
+        }
+    };
+    return LockWait::Current().Wait(file, tryLock, wait);
+}
+
+// A name for a version a save in place keeps: `stem` and the process id (a
+// number after it where that name is taken), which nothing has; the version
+// takes it once it is whole
+int freeLeftoverName(const std::filesystem::path& stem, std::filesystem::path& name)
+{
+    const std::string base = stem.string() + std::to_string(::getpid());
+    for (int n = 0; n < 1000; ++n) {
+        name = n == 0 ? base : base + "-" + std::to_string(n);
+        struct stat st {};
+        if (systemCalls().lstat(name.c_str(), &st) != 0) {
+            if (errno == ENOENT) return 0;
+            return errno;
+        }
     }
+    name.clear();
+    return EEXIST;
 }
 
 // The whole of `from` into `to`, which then holds those bytes and no more,
@@ -148,7 +170,15 @@ FileIoError AtomicFile::Open()
         m_inPlace = old.st_nlink > 1;
     }
     removeInterruptedSaveTemporaries(m_target);
-    return MakeTemporary(old, regular);
+    if (MakeTemporary(old, regular) != FileIoError::None || !m_inPlace) return m_error;
+    // A save in place says what it will keep before it writes anything
+    int error = PlanKeptVersions(m_kept);
+    if (!error) error = KeepRecord(m_kept);
+    if (error) {
+        Discard();
+        return Fail(FileIoError::OpenFailed, error);
+    }
+    return FileIoError::None;
 }
 
 // The temporary file, and with it the road: renamed where the temporary file
@@ -158,6 +188,7 @@ FileIoError AtomicFile::MakeTemporary(const struct stat& old, bool regular)
     const SystemCalls& calls = systemCalls();
     int error = 0;
     bool besideRefused = false;
+    m_tempPlace = SaveLeftoverPlace::Beside;
     if (!m_inPlace) {
         // Made no looser than the file it replaces; a new file gets the umask's mode.
         error = createLeftover(saveLeftoverStem(m_target, SaveLeftover::Temporary, SaveLeftoverPlace::Beside),
@@ -173,10 +204,15 @@ FileIoError AtomicFile::MakeTemporary(const struct stat& old, bool regular)
             error =
                 createLeftover(saveLeftoverStem(m_target, SaveLeftover::Temporary, SaveLeftoverPlace::Beside),
                                0600, m_temp, m_tempFd);
-        if (m_tempFd < 0)
-            error = createLeftover(
-                saveLeftoverStem(m_target, SaveLeftover::Temporary, SaveLeftoverPlace::TempFolder), 0600,
-                m_temp, m_tempFd);
+        if (m_tempFd < 0) {
+            std::filesystem::path folder;
+            error = savesStateFolder(folder);
+            if (!error)
+                error = createLeftover(
+                    saveLeftoverStem(m_target, SaveLeftover::Temporary, SaveLeftoverPlace::StateFolder), 0600,
+                    m_temp, m_tempFd);
+            m_tempPlace = SaveLeftoverPlace::StateFolder;
+        }
     }
     if (m_tempFd < 0) {
         CloseOriginal();
@@ -249,43 +285,125 @@ FileIoError AtomicFile::Rename()
     return FileIoError::None;
 }
 
-// The finished temporary file copied into the file itself, its old bytes in
-// a backup first, all under a lock on the file.
+// The finished temporary file copied into the file itself, under a lock on
+// the file. Before the copy, both versions are made whole on the disk under
+// the names a stopped save's way back offers: the file's old bytes in a
+// backup (filled under a name that is never offered, and named a backup
+// only once it is whole), the new ones in the temporary file. The record in
+// the saves folder that ties them to the file was made as the save opened,
+// so that whatever stops the save, the file's every name leads to what it
+// left.
 FileIoError AtomicFile::CopyIntoOriginal()
 {
     const SystemCalls& calls = systemCalls();
-    int error = lockWaiting(m_original, m_lockWait);
-    if (error) {
+    if (const int error = lockWaiting(m_original, m_lockWait, m_path)) {
         Discard();
         return Fail(FileIoError::OpenFailed, error);
     }
-    std::filesystem::path backup;
-    int backupFd = -1;
-    for (const SaveLeftoverPlace place : {SaveLeftoverPlace::Beside, SaveLeftoverPlace::TempFolder}) {
-        error =
-            createLeftover(saveLeftoverStem(m_target, SaveLeftover::Backup, place), 0600, backup, backupFd);
-        if (!error) error = copyWholeFile(m_original, backupFd);
-        if (!error) error = syncFolderOf(backup);
-        if (!error) break;
-        if (backupFd >= 0) {
-            calls.unlink(backup.c_str());
-            ::close(backupFd);
-            backupFd = -1;
-        }
-    }
+    int error = KeepBackup(m_kept);
+    if (!error) error = KeepNewVersion(m_kept);
     if (error) {
         Discard();
         return Fail(FileIoError::WriteFailed, error);
     }
     const int copyError = copyWholeFile(m_tempFd, m_original);
-    const bool keepBackup = copyError && copyWholeFile(backupFd, m_original) != 0;
-    if (!keepBackup) calls.unlink(backup.c_str());
-    ::close(backupFd);
+    if (copyError && copyWholeFile(m_kept.backupFd, m_original) != 0) {
+        // The file may be cut short: the backup, the new version and the
+        // record stay, for the user to choose at the next open.
+        const std::filesystem::path backup = m_kept.backup;
+        for (int fd : {m_kept.backupFd, m_kept.recordFd})
+            ::close(fd);
+        m_kept = KeptVersions{};
+        m_temp.clear();
+        Discard();
+        Fail(FileIoError::WriteFailed, copyError);
+        m_failure.keptBackup = backup;
+        return m_error;
+    }
+    // The file is whole: the copies go, the record last, so that it names
+    // what a failed removal leaves
+    for (std::filesystem::path* copy : {&m_kept.backup, &m_temp})
+        if (calls.unlink(copy->c_str()) != 0 && m_failure.leftOver.empty()) m_failure.leftOver = *copy;
+    m_kept.backup.clear();
+    m_temp.clear();
     Discard();
-    if (!copyError) return FileIoError::None;
-    Fail(FileIoError::WriteFailed, copyError);
-    if (keepBackup) m_failure.keptBackup = backup;
-    return m_error;
+    if (!copyError) {
+        if (!m_failure.leftOver.empty()) m_failure.file = m_path;
+        return FileIoError::None;
+    }
+    m_failure.leftOver.clear();
+    return Fail(FileIoError::WriteFailed, copyError);
+}
+
+// Where the versions will lie: the backup beside the file where its folder
+// takes a file of the user's, else in the saves folder; the new version where
+// the temporary file is. Each name is free now and is taken only by a whole
+// version.
+int AtomicFile::PlanKeptVersions(KeptVersions& kept)
+{
+    int error = 0;
+    for (const SaveLeftoverPlace place : {SaveLeftoverPlace::Beside, SaveLeftoverPlace::StateFolder}) {
+        std::filesystem::path folder;
+        if (place == SaveLeftoverPlace::StateFolder && (error = savesStateFolder(folder)) != 0) break;
+        error = createLeftover(saveLeftoverStem(m_target, SaveLeftover::Copying, place), 0600, kept.copying,
+                               kept.backupFd);
+        if (!error) error = freeLeftoverName(saveLeftoverStem(m_target, SaveLeftover::Backup, place), kept.backup);
+        if (!error) break;
+        if (kept.backupFd >= 0) {
+            systemCalls().unlink(kept.copying.c_str());
+            ::close(kept.backupFd);
+        }
+        kept = KeptVersions{};
+    }
+    if (error) return error;
+    return freeLeftoverName(saveLeftoverStem(m_target, SaveLeftover::NewVersion, m_tempPlace), kept.newVersion);
+}
+
+// The record that ties both versions to the file, found by the file itself
+// from any of its names
+int AtomicFile::KeepRecord(KeptVersions& kept)
+{
+    std::filesystem::path folder;
+    if (const int error = savesStateFolder(folder)) return error;
+    struct stat file {};
+    if (systemCalls().fstat(m_original, &file) != 0) return errno;
+    if (const int error = createLeftover(saveRecordStem(file), 0600, kept.record, kept.recordFd)) return error;
+    const std::string bytes = saveRecordBytes(m_target, kept.backup, kept.newVersion);
+    int error = writeAllAt(kept.recordFd, bytes.data(), bytes.size(), 0);
+    if (!error && systemCalls().fsync(kept.recordFd) != 0) error = errno;
+    if (!error) error = syncFolderOf(kept.record);
+    return error;
+}
+
+// The file's old bytes, whole and on the disk, named a backup
+int AtomicFile::KeepBackup(KeptVersions& kept)
+{
+    int error = copyWholeFile(m_original, kept.backupFd);
+    if (!error && systemCalls().renameNoReplace(kept.copying.c_str(), kept.backup.c_str()) != 0) error = errno;
+    if (error) return error;
+    kept.copying.clear();
+    return syncFolderOf(kept.backup);
+}
+
+// The new bytes, whole and on the disk since Commit flushed them, named the
+// version being saved
+int AtomicFile::KeepNewVersion(KeptVersions& kept)
+{
+    if (systemCalls().renameNoReplace(m_temp.c_str(), kept.newVersion.c_str()) != 0) return errno;
+    m_temp = kept.newVersion;
+    return syncFolderOf(m_temp);
+}
+
+// A save in place that goes no further removes what it made for it
+void AtomicFile::DropKeptVersions(KeptVersions& kept)
+{
+    // The record last, so that it names what a failed removal leaves
+    for (const std::filesystem::path* made : {&kept.copying, &kept.backup, &kept.record})
+        if (!made->empty() && (made != &kept.backup || kept.copying.empty()))
+            systemCalls().unlink(made->c_str());
+    for (int fd : {kept.backupFd, kept.recordFd})
+        if (fd >= 0) ::close(fd);
+    kept = KeptVersions{};
 }
 
 FileIoError AtomicFile::Fail(FileIoError error, int systemError)
@@ -305,6 +423,7 @@ void AtomicFile::CloseOriginal()
 
 void AtomicFile::Discard()
 {
+    DropKeptVersions(m_kept);
     CloseOriginal();
     if (!m_temp.empty()) systemCalls().unlink(m_temp.c_str());
     m_temp.clear();

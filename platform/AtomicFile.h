@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FileIo.h"
+#include "platform/SaveLeftovers.h"
 
 #include <chrono>
 #include <filesystem>
@@ -31,13 +32,16 @@ namespace zib {
 //   another user), the file itself is written, so that it keeps its names,
 //   owner, group and mode. Under a lock on the file (a second save waits;
 //   a lock held longer than the lock wait, by a program that keeps the
-//   file, fails the save with EWOULDBLOCK rather than hang it),
-//   its old bytes first go to a backup, beside it or else in the user's
-//   temporary folder; a copy that fails then puts them back, and where even
-//   that fails the backup is kept and named in Failure().keptBackup.
-// A temporary file or backup of an earlier save that was stopped (killed) is
-// found by name: the temporary files are removed by the next save of the
-// file, the backups are named by interruptedSaveBackups.
+//   file, fails the save with EWOULDBLOCK rather than hang it, and the
+//   program's LockWait tells the user and lets them stop it, ECANCELED),
+//   its old bytes and the new ones are first made whole on the disk beside
+//   it (else in the user's saves folder) and tied to it by a record
+//   (platform/StoppedSave.h); a copy that fails then puts the old bytes
+//   back, and where even that fails the backup is kept and named in
+//   Failure().keptBackup.
+// What a save that was stopped (killed) left is found by the next ones: its
+// temporary files are removed by the next save of the file, the versions a
+// save in place kept are found from any name of the file by findStoppedSaves.
 //
 // The result is a failure exactly when a name of the file does not hold the
 // new bytes. So a failing flush of the temporary file or of the file written
@@ -76,6 +80,20 @@ private:
     int FlushPending();
     FileIoError Rename();
     FileIoError CopyIntoOriginal();
+    // What a save in place keeps until its copy is done
+    struct KeptVersions {
+        std::filesystem::path copying;    // the backup while it is filled
+        std::filesystem::path backup;     // its name once whole
+        std::filesystem::path newVersion; // the temporary file's name once whole
+        std::filesystem::path record;
+        int backupFd = -1;
+        int recordFd = -1;
+    };
+    int PlanKeptVersions(KeptVersions& kept);
+    int KeepRecord(KeptVersions& kept);
+    int KeepBackup(KeptVersions& kept);
+    int KeepNewVersion(KeptVersions& kept);
+    void DropKeptVersions(KeptVersions& kept);
     FileIoError Fail(FileIoError error, int systemError);
     void CloseOriginal();
     void Discard();
@@ -84,9 +102,11 @@ private:
     std::chrono::milliseconds m_lockWait;
     std::filesystem::path m_target; // m_path with its symbolic links followed
     std::filesystem::path m_temp;
+    SaveLeftoverPlace m_tempPlace = SaveLeftoverPlace::Beside;
     int m_tempFd = -1;
     int m_original = -1; // the target open for reading and writing, while it is written in place
     bool m_inPlace = false;
+    KeptVersions m_kept; // of a save in place
     std::vector<char> m_pending; // pieces not yet in the temporary file
     off_t m_tempSize = 0;        // bytes in the temporary file
     FileIoError m_error = FileIoError::None;

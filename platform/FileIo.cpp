@@ -152,6 +152,7 @@ std::string_view fileFailureReason(const FileIoFailure& failure)
     case EISDIR: return "It is a folder";
     case EIO: return "Input/output error";
     case EWOULDBLOCK: return "Another program holds the file locked";
+    case ECANCELED: return "The save was cancelled while another program held the file locked";
     default: return "The system refused the operation";
     }
 }

@@ -33,6 +33,10 @@ struct FileIoFailure {
     // flush of the folder failed (`systemError` says why): the system could
     // not confirm that the bytes are on the disk
     bool notConfirmedOnDisk = false;
+    // A write that succeeded, every name holding the new bytes, but that
+    // could not remove this file of its own (a copy of the old or the new
+    // bytes), which is left for the user
+    std::filesystem::path leftOver;
     // A save refused because its target is neither a regular file nor a
     // folder (a pipe, a device, a socket), which a save would replace
     bool notRegularFile = false;
@@ -82,7 +86,7 @@ bool fileIsReadOnlyForUser(const std::filesystem::path& path);
 FileIoError writeFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 FileIoError writeFileAtomically(const std::filesystem::path& path, std::string_view text);
 // The same, saying in `failure` what went wrong (cleared on success, but for
-// `notConfirmedOnDisk`)
+// `notConfirmedOnDisk` and `leftOver`)
 FileIoError writeFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes,
                                 FileIoFailure& failure);
 FileIoError writeFileAtomically(const std::filesystem::path& path, std::string_view text, FileIoFailure& failure);

@@ -5,9 +5,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <csignal>
 #include <cstdint>
 #include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
 #include <string>
 #include <sys/file.h>
 #include <system_error>
@@ -94,40 +98,63 @@ std::vector<FoundLeftover> scanFolderForLeftovers(const std::filesystem::path& f
     return found;
 }
 
-// Whether a leftover is one of a stopped save: its process is gone and
-// nobody holds its lock (a process of another user, or one whose id cannot
-// be told, counts as running). This process's own count as stopped only
-// where `ownStopped` (a backup it kept, which nothing holds). Gives its owner.
-bool isStoppedSaveLeftover(const FoundLeftover& leftover, bool ownStopped, uid_t& owner)
+// Whether a leftover of the user's own is one of a stopped save. A working
+// save holds the lock of each of its leftovers, so a lock that can be taken
+// tells; only where the file system has no locks does the process id, whose
+// process is then gone (never this one: where every start gets the same id,
+// the id alone would keep a leftover for good, or take a live one).
+bool isStoppedSaveLeftover(const FoundLeftover& leftover)
 {
-    if (leftover.pid <= 0) return false;
-    if (leftover.pid == long(::getpid())) {
-        if (!ownStopped) return false;
-    } else if (leftover.pid <= long(INT_MAX) && (::kill(pid_t(leftover.pid), 0) == 0 || errno != ESRCH)) {
-        return false;
-    }
     const int fd = ::open(leftover.path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st {};
-    const bool stopped = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    bool stopped = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+    if (stopped && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        stopped = error != EWOULDBLOCK && error != EINTR && leftover.pid > 0 &&
+                  leftover.pid != long(::getpid()) && leftover.pid <= long(INT_MAX) &&
+                  ::kill(pid_t(leftover.pid), 0) != 0 && errno == ESRCH;
+    }
     ::close(fd);
-    owner = st.st_uid;
     return stopped;
 }
 
-// The backups of stopped saves named `stem`..., or the user's own
-// temporary files of them, but never one of this process's
-std::vector<std::filesystem::path> stoppedSaveLeftovers(const std::filesystem::path& stem, SaveLeftover kind)
+std::string tagOf(SaveLeftover kind)
 {
-    const bool temporary = kind == SaveLeftover::Temporary;
-    std::vector<std::filesystem::path> stopped;
-    for (const FoundLeftover& leftover :
-         scanFolderForLeftovers(stem.parent_path(), stem.filename().string())) {
-        uid_t owner = 0;
-        if (isStoppedSaveLeftover(leftover, !temporary, owner) && (!temporary || owner == ::geteuid()))
-            stopped.push_back(leftover.path);
+    switch (kind) {
+    case SaveLeftover::Temporary: return ".zibtmp-";
+    case SaveLeftover::Copying: return ".zibcpy-";
+    case SaveLeftover::Backup: return ".zibold-";
+    case SaveLeftover::NewVersion: return ".zibnew-";
     }
-    return stopped;
+    return ".zibtmp-";
+}
+
+// The user's temporary folder, where an earlier version kept what it could
+// not keep beside the file
+std::filesystem::path userTempFolder()
+{
+    std::error_code ec;
+    std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
+    return ec || folder.empty() ? std::filesystem::path("/tmp") : folder;
+}
+
+// `target`'s whole path, for the hash of a leftover kept away from it
+std::string wholePathOf(const std::filesystem::path& target)
+{
+    std::error_code ec;
+    const std::filesystem::path absolute =
+        std::filesystem::absolute(target.parent_path().empty() ? "." : target.parent_path(), ec);
+    std::filesystem::path folder = std::filesystem::weakly_canonical(absolute, ec);
+    if (ec) folder = absolute.lexically_normal();
+    return (folder / target.filename()).string();
+}
+
+std::string leftoverName(const std::filesystem::path& target, SaveLeftover kind, bool wholePath)
+{
+    const std::string name = target.filename().string();
+    return leftoverNamePart(name) + tagOf(kind) +
+           leftoverHashText(leftoverHash(wholePath ? wholePathOf(target) : name)) + "-";
 }
 
 } // namespace
@@ -157,57 +184,72 @@ int findSaveTarget(const std::filesystem::path& path, std::filesystem::path& tar
     return ELOOP;
 }
 
-std::filesystem::path userTempFolder()
-{
-    std::error_code ec;
-    std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
-    return ec || folder.empty() ? std::filesystem::path("/tmp") : folder;
-}
-
 std::filesystem::path saveLeftoverStem(const std::filesystem::path& target, SaveLeftover kind,
                                        SaveLeftoverPlace place)
 {
-    const std::string name = target.filename().string();
-    const std::string tag = kind == SaveLeftover::Temporary ? ".zibtmp-" : ".zibold-";
-    if (place == SaveLeftoverPlace::Beside)
-        return target.parent_path() /
-               (leftoverNamePart(name) + tag + leftoverHashText(leftoverHash(name)) + "-");
-    // Files of every folder meet in the temporary folder: the hash tells them apart by their whole path.
-    std::error_code ec;
-    const std::filesystem::path absolute =
-        std::filesystem::absolute(target.parent_path().empty() ? "." : target.parent_path(), ec);
-    std::filesystem::path folder = std::filesystem::weakly_canonical(absolute, ec);
-    if (ec) folder = absolute.lexically_normal();
-    return userTempFolder() /
-           (leftoverNamePart(name) + tag + leftoverHashText(leftoverHash((folder / name).string())) + "-");
+    // Files of every folder meet in the saves folder: the hash tells them apart by their whole path.
+    if (place == SaveLeftoverPlace::Beside) return target.parent_path() / leftoverName(target, kind, false);
+    return savesStateFolderPath() / leftoverName(target, kind, true);
 }
 
-std::vector<std::filesystem::path> interruptedSaveBackups(const std::filesystem::path& file)
+std::filesystem::path saveRecordStem(const struct stat& st)
 {
-    std::filesystem::path target;
+    char name[64];
+    std::snprintf(name, sizeof name, "%llx-%llx.zibsave-", static_cast<unsigned long long>(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino));
+    return savesStateFolderPath() / name;
+}
+
+std::filesystem::path savesStateFolderPath()
+{
+    std::filesystem::path state;
+    if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && *xdg == '/') {
+        state = xdg;
+    } else if (const char* home = std::getenv("HOME"); home && *home == '/') {
+        state = std::filesystem::path(home) / ".local" / "state";
+    } else if (const passwd* user = ::getpwuid(::geteuid()); user && user->pw_dir && *user->pw_dir == '/') {
+        state = std::filesystem::path(user->pw_dir) / ".local" / "state";
+    } else {
+        return {};
+    }
+    return state / "zib" / "saves";
+}
+
+int savesStateFolder(std::filesystem::path& folder)
+{
+    folder = savesStateFolderPath();
+    if (folder.empty()) return ENOENT;
+    std::error_code ec;
+    std::filesystem::create_directories(folder.parent_path(), ec);
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return errno;
     struct stat st {};
-    bool exists = false;
-    if (findSaveTarget(file, target, st, exists) != 0) target = file;
-    std::vector<std::filesystem::path> found;
-    for (const SaveLeftoverPlace place : {SaveLeftoverPlace::Beside, SaveLeftoverPlace::TempFolder})
-        for (std::filesystem::path& backup : stoppedSaveLeftovers(
-                 saveLeftoverStem(target, SaveLeftover::Backup, place), SaveLeftover::Backup))
-            found.push_back(std::move(backup));
-    // An earlier version named its backup "<name>.zibold<pid>"
-    for (std::filesystem::path& backup :
-         stoppedSaveLeftovers(target.string() + ".zibold", SaveLeftover::Backup))
-        found.push_back(std::move(backup));
-    std::sort(found.begin(), found.end());
-    found.erase(std::unique(found.begin(), found.end()), found.end());
-    return found;
+    if (::lstat(folder.c_str(), &st) != 0) return errno;
+    // Another user's folder, or one others may read, is not where the user's files go.
+    if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0) return EPERM;
+    return 0;
+}
+
+std::vector<std::filesystem::path> stoppedSaveLeftovers(const std::filesystem::path& stem)
+{
+    std::vector<std::filesystem::path> stopped;
+    for (const FoundLeftover& leftover : scanFolderForLeftovers(stem.parent_path(), stem.filename().string()))
+        if (isStoppedSaveLeftover(leftover)) stopped.push_back(leftover.path);
+    std::sort(stopped.begin(), stopped.end());
+    return stopped;
 }
 
 void removeInterruptedSaveTemporaries(const std::filesystem::path& target)
 {
-    for (const SaveLeftoverPlace place : {SaveLeftoverPlace::Beside, SaveLeftoverPlace::TempFolder})
-        for (const std::filesystem::path& temp : stoppedSaveLeftovers(
-                 saveLeftoverStem(target, SaveLeftover::Temporary, place), SaveLeftover::Temporary))
-            ::unlink(temp.c_str());
+    std::vector<std::filesystem::path> stems;
+    for (const SaveLeftover kind : {SaveLeftover::Temporary, SaveLeftover::Copying}) {
+        stems.push_back(saveLeftoverStem(target, kind, SaveLeftoverPlace::Beside));
+        if (const std::filesystem::path state = savesStateFolderPath(); !state.empty())
+            stems.push_back(saveLeftoverStem(target, kind, SaveLeftoverPlace::StateFolder));
+    }
+    stems.push_back(userTempFolder() / leftoverName(target, SaveLeftover::Temporary, true));
+    for (const std::filesystem::path& stem : stems)
+        for (const std::filesystem::path& leftover : stoppedSaveLeftovers(stem))
+            ::unlink(leftover.c_str());
 }
 
 } // namespace zib

@@ -1,12 +1,24 @@
 #include "platform/SystemCalls.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 namespace zib {
 
 namespace {
+
+// Where the file system cannot rename without replacing, a new link and the
+// old name's removal do the same: the link fails on a name that is there.
+int renameWithoutReplacing(const char* from, const char* to)
+{
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return -1;
+    if (::link(from, to) != 0) return -1;
+    return ::unlink(from);
+}
 
 const SystemCalls kRealSystemCalls = {
     [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
@@ -18,13 +30,16 @@ const SystemCalls kRealSystemCalls = {
     [](int fd, struct stat* st) { return ::fstat(fd, st); },
     [](const char* path, char* buffer, size_t size) { return ::readlink(path, buffer, size); },
     [](const char* from, const char* to) { return ::rename(from, to); },
+    renameWithoutReplacing,
     [](const char* path) { return ::unlink(path); },
     [](int fd, int operation) { return ::flock(fd, operation); },
     [](int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); },
     [](int fd, mode_t mode) { return ::fchmod(fd, mode); },
 };
 
+#ifdef ZIB_SYSTEM_CALL_SEAM
 const SystemCalls* g_systemCalls = &kRealSystemCalls;
+#endif
 
 } // namespace
 
@@ -33,10 +48,14 @@ const SystemCalls& realSystemCalls()
     return kRealSystemCalls;
 }
 
+#ifdef ZIB_SYSTEM_CALL_SEAM
+// The tests' build: the calls can be swapped (tests/platform/SystemCallSeam.h)
 const SystemCalls& systemCalls()
 {
     return *g_systemCalls;
 }
+
+namespace test {
 
 const SystemCalls* swapSystemCalls(const SystemCalls* calls)
 {
@@ -44,5 +63,13 @@ const SystemCalls* swapSystemCalls(const SystemCalls* calls)
     g_systemCalls = calls ? calls : &kRealSystemCalls;
     return before;
 }
+
+} // namespace test
+#else
+const SystemCalls& systemCalls()
+{
+    return kRealSystemCalls;
+}
+#endif
 
 } // namespace zib

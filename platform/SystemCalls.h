@@ -6,9 +6,11 @@
 
 namespace zib {
 
-// The system calls the file writer makes, one pointer each. They are the
-// system's own; a test puts others in place (swapSystemCalls) to make a
-// chosen call fail or stop, and so walks every failure road of a save.
+// The system calls the file writer makes, one pointer each. The shipped
+// program calls the system's own through a table in read-only data; the
+// tests' build of this file lets a test put others in place
+// (tests/platform/SystemCallSeam.h) to make a chosen call fail or stop, and
+// so walk every failure road of a save.
 struct SystemCalls {
     int (*open)(const char* path, int flags, mode_t mode);
     ssize_t (*pread)(int fd, void* buffer, size_t n, off_t at);
@@ -19,6 +21,8 @@ struct SystemCalls {
     int (*fstat)(int fd, struct stat* st);
     ssize_t (*readlink)(const char* path, char* buffer, size_t size);
     int (*rename)(const char* from, const char* to);
+    // A rename that fails with EEXIST rather than replace a file of the new name
+    int (*renameNoReplace)(const char* from, const char* to);
     int (*unlink)(const char* path);
     int (*flock)(int fd, int operation);
     int (*fchown)(int fd, uid_t owner, gid_t group);
@@ -29,8 +33,5 @@ struct SystemCalls {
 const SystemCalls& realSystemCalls();
 // The calls the writer makes now
 const SystemCalls& systemCalls();
-// For tests only (not guarded for threads): makes `calls` the writer's calls
-// and gives the ones it replaced, to be put back the same way.
-const SystemCalls* swapSystemCalls(const SystemCalls* calls);
 
 } // namespace zib

@@ -49,7 +49,7 @@ gid_t groupId()
     return TestsRunAsRoot() ? kOrdinaryGid : ::getegid();
 }
 
-// A folder the saving user may write into, for its temporary folder
+// A folder the saving user may write into, for its saves folder
 void openToTheUser(const std::filesystem::path& folder, mode_t mode)
 {
     ASSERT_EQ(::chown(folder.c_str(), userId(), groupId()), 0);
@@ -57,13 +57,13 @@ void openToTheUser(const std::filesystem::path& folder, mode_t mode)
 }
 
 // Saves `bytes` to `name` as the unprivileged user, with `faults`, its
-// temporary folder `temp`
+// state folder (of its saves folder) `temp`
 AccessResult saveAsUser(const std::filesystem::path& name, const std::filesystem::path& target,
                         const std::filesystem::path& temp, const std::string& bytes,
                         const std::vector<SystemCallFaults::Fault>& faults)
 {
     const std::string report = RunInChild(true, [&] {
-        ::setenv("TMPDIR", temp.c_str(), 1);
+        ::setenv("XDG_STATE_HOME", temp.c_str(), 1);
         const bool readOnly = fileIsReadOnlyForUser(name);
         FileIoFailure failure;
         {
@@ -90,8 +90,9 @@ AccessResult saveAsUser(const std::filesystem::path& name, const std::filesystem
 // links, and the file chooser's query says it is read-only; a writable file
 // in a folder the user may not write, or one whose owner or group a file of
 // the user's cannot take, is written in place and keeps its owner, group and
-// mode, its backup beside it or in the temporary folder, and a failure there
-// puts the old bytes back (or keeps the backup and names it).
+// mode, its backup beside it or in the user's saves folder, and a failure
+// there puts the old bytes back (or keeps the backup and names it, with the
+// version being saved beside it and the record that ties both to the file).
 TEST(AtomicFileAccess, AFileTheUserMayNotWriteIsRefusedOneOfAnotherIsWrittenInPlace)
 {
     const AccessCase cases[] = {
@@ -170,21 +171,28 @@ TEST(AtomicFileAccess, AFileTheUserMayNotWriteIsRefusedOneOfAnotherIsWrittenInPl
             EXPECT_EQ(after.st_gid, before.st_gid);
             EXPECT_EQ(after.st_mode, before.st_mode);
             EXPECT_EQ(after.st_nlink, before.st_nlink);
-            std::set<std::string> leftBeside = namesBefore, leftInTemp;
+            const std::filesystem::path saves = temp / "zib" / "saves";
+            std::set<std::string> leftBeside = namesBefore, leftInState;
             if (fault.keepsBackup) {
                 ASSERT_FALSE(result.keptBackup.empty());
                 EXPECT_EQ(fileText(result.keptBackup), oldBytes);
-                const bool beside = std::filesystem::path(result.keptBackup).parent_path() == folder;
+                const std::filesystem::path keptIn = std::filesystem::path(result.keptBackup).parent_path();
+                const bool beside = keptIn == folder;
                 EXPECT_EQ(beside, c.folderMode != 0555) << "beside where the folder takes it";
-                (beside ? leftBeside : leftInTemp)
-                    .insert(std::filesystem::path(result.keptBackup).filename().string());
+                std::set<std::string>& left = beside ? leftBeside : leftInState;
+                left.insert(std::filesystem::path(result.keptBackup).filename().string());
+                for (const auto& [in, tag] : {std::pair(keptIn, ".zibnew-"), std::pair(saves, ".zibsave-")})
+                    for (const std::string& name : folderNames(in))
+                        if (name.find(tag) != std::string::npos) (in == folder ? leftBeside : leftInState).insert(name);
+                EXPECT_EQ(leftBeside.size() + leftInState.size(), namesBefore.size() + 3)
+                    << "the backup, the version being saved and the record";
             } else {
                 EXPECT_EQ(result.keptBackup, "");
                 for (const auto& name : names.all)
                     EXPECT_EQ(fileText(name), fails ? oldBytes : newBytes) << name;
             }
             EXPECT_EQ(folderNames(folder), leftBeside);
-            EXPECT_EQ(folderNames(temp.path()), leftInTemp);
+            EXPECT_EQ(folderNames(saves), leftInState);
         }
     }
 }

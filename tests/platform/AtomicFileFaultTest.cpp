@@ -1,4 +1,5 @@
 #include "platform/AtomicFile.h"
+#include "platform/StoppedSave.h"
 #include "tests/platform/SaveFixture.h"
 #include "tests/platform/SystemCallFaults.h"
 #include "tests/support/ScopedEnvironment.h"
@@ -20,6 +21,7 @@ enum class StepOutcome {
     Fails,        // every name keeps its old bytes, the failure is said
     KeepsBackup,  // not even the old bytes could be put back: the backup holds them
     NotConfirmed, // every name new, but not confirmed on the disk
+    LeavesCopy,   // every name new, but a copy the save made could not be removed: the result names it
     Succeeds,     // met, and the save goes round it
 };
 
@@ -50,15 +52,18 @@ const SaveStep kSaveSteps[] = {
      O::NotMet,
      0},
     {"the rename", {{C::Rename, R::Temporary, 1, EIO}}, O::Fails, O::NotMet, EIO},
-    {"the folder's flush", {{C::Fsync, R::Folder, 1, EIO}}, O::NotConfirmed, O::Succeeds, EIO},
-    {"the lock", {{C::Flock, R::Target, 1, ENOLCK}}, O::NotMet, O::Fails, ENOLCK},
+    {"the folder's flush", {{C::Fsync, R::Folder, 1, EIO}}, O::NotConfirmed, O::Fails, EIO},
+    {"the lock, which the file system does not have", {{C::Flock, R::Target, 1, ENOLCK}}, O::NotMet, O::Succeeds, 0},
     {"making the backup anywhere", {{C::Open, R::Backup, 1, EACCES, true}}, O::NotMet, O::Fails, EACCES},
     {"the backup's write anywhere", {{C::Pwrite, R::Backup, 1, ENOSPC, true}}, O::NotMet, O::Fails, ENOSPC},
-    {"the backup's flush beside (made in the temporary folder)",
-     {{C::Fsync, R::Backup, 1, EIO}},
-     O::NotMet,
-     O::Succeeds,
-     0},
+    {"the backup's flush", {{C::Fsync, R::Backup, 1, EIO}}, O::NotMet, O::Fails, EIO},
+    {"naming the whole backup anywhere", {{C::RenameNoReplace, R::Backup, 1, EIO, true}}, O::NotMet, O::Fails, EIO},
+    {"naming the whole new version", {{C::RenameNoReplace, R::Temporary, 1, EIO}}, O::NotMet, O::Fails, EIO},
+    {"making the record", {{C::Open, R::Record, 1, ENOSPC}}, O::NotMet, O::Fails, ENOSPC},
+    {"writing the record", {{C::Pwrite, R::Record, 1, ENOSPC}}, O::NotMet, O::Fails, ENOSPC},
+    {"flushing the record", {{C::Fsync, R::Record, 1, EIO}}, O::NotMet, O::Fails, EIO},
+    {"removing the backup after the copy", {{C::Unlink, R::Backup, 1, EBUSY}}, O::NotMet, O::LeavesCopy, 0},
+    {"removing the new version after the copy", {{C::Unlink, R::Temporary, 1, EBUSY}}, O::NotMet, O::LeavesCopy, 0},
     {"a later chunk of the copy in place", {{C::Pwrite, R::Target, 2, ENOSPC}}, O::NotMet, O::Fails, ENOSPC},
     {"a later read of the copy in place", {{C::Pread, R::Temporary, 2, EIO}}, O::NotMet, O::Fails, EIO},
     {"the copy's cut to length", {{C::Ftruncate, R::Target, 1, EFBIG}}, O::NotMet, O::Fails, EFBIG},
@@ -103,7 +108,8 @@ TEST(AtomicFileFaults, EveryFailedStepLeavesEveryNameWholeAndSaysWhy)
         for (const SaveStep& step : kSaveSteps) {
             SCOPED_TRACE(std::string(saveNameKindText(kind)) + ", failing: " + step.name);
             TempDir dir;
-            TempDir temp;
+            TempDir state;
+            ScopedEnvironment stateFolder({{"XDG_STATE_HOME", state.path().string()}});
             const SaveNames names = makeSaveNames(dir.path(), kind, oldBytes);
             ASSERT_EQ(::chmod(names.target.c_str(), 0640), 0);
             const std::set<std::string> before = folderNames(dir.path());
@@ -113,7 +119,6 @@ TEST(AtomicFileFaults, EveryFailedStepLeavesEveryNameWholeAndSaysWhy)
             FileIoFailure failure;
             int failed = 0;
             {
-                ScopedEnvironment tempFolder({{"TMPDIR", temp.path().string()}});
                 SystemCallFaults faults(names.target, step.faults);
                 writeFileAtomically(names.name, newBytes, failure);
                 failed = faults.Failed();
@@ -127,6 +132,9 @@ TEST(AtomicFileFaults, EveryFailedStepLeavesEveryNameWholeAndSaysWhy)
             const bool fails = outcome == StepOutcome::Fails || outcome == StepOutcome::KeepsBackup;
             EXPECT_EQ(bool(failure), fails) << describeFailure(failure);
             EXPECT_EQ(failure.systemError, fails || outcome == StepOutcome::NotConfirmed ? step.error : 0);
+            if (outcome == StepOutcome::LeavesCopy) {
+                EXPECT_EQ(failure.file, names.name);
+            }
             EXPECT_EQ(failure.notConfirmedOnDisk, outcome == StepOutcome::NotConfirmed);
             if (fails) {
                 EXPECT_EQ(failure.file, names.name);
@@ -141,17 +149,37 @@ TEST(AtomicFileFaults, EveryFailedStepLeavesEveryNameWholeAndSaysWhy)
                 }
             }
             EXPECT_EQ(everyNameNew, !fails);
-            std::set<std::string> leftBeside = before, leftInTemp;
+            const std::filesystem::path saves = state / "zib" / "saves";
+            std::set<std::string> leftBeside = before, leftInState;
             if (outcome == StepOutcome::KeepsBackup) {
+                // The backup, the version being saved and the record that
+                // ties them to the file, which every name of it finds
                 ASSERT_FALSE(failure.keptBackup.empty());
                 EXPECT_EQ(fileText(failure.keptBackup), oldBytes);
-                (failure.keptBackup.parent_path() == dir.path() ? leftBeside : leftInTemp)
-                    .insert(failure.keptBackup.filename().string());
+                for (const auto& name : names.all) {
+                    const std::vector<StoppedSave> stopped = findStoppedSaves(name);
+                    ASSERT_EQ(stopped.size(), 1u) << name;
+                    EXPECT_EQ(stopped[0].before, failure.keptBackup);
+                    EXPECT_EQ(fileText(stopped[0].saving), newBytes);
+                    const std::string left = fileText(names.target);
+                    EXPECT_EQ(stoppedSaveLeftFileWhole(stopped[0]), left == oldBytes || left == newBytes);
+                    for (const auto& kept : {stopped[0].before, stopped[0].saving, stopped[0].record})
+                        (kept.parent_path() == dir.path() ? leftBeside : leftInState).insert(kept.filename().string());
+                }
             } else {
                 EXPECT_EQ(failure.keptBackup, std::filesystem::path());
             }
+            if (outcome == StepOutcome::LeavesCopy) {
+                // Said once, now: the open after it asks nothing
+                ASSERT_FALSE(failure.leftOver.empty());
+                EXPECT_TRUE(fileText(failure.leftOver) == oldBytes || fileText(failure.leftOver) == newBytes);
+                leftBeside.insert(failure.leftOver.filename().string());
+                EXPECT_TRUE(findStoppedSaves(names.name).empty());
+            } else {
+                EXPECT_EQ(failure.leftOver, std::filesystem::path());
+            }
             EXPECT_EQ(folderNames(dir.path()), leftBeside);
-            EXPECT_EQ(folderNames(temp.path()), leftInTemp);
+            EXPECT_EQ(folderNames(saves), leftInState);
 
             // The names stay what they were, the file keeps its mode
             for (const auto& link : names.links)

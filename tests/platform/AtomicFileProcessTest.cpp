@@ -1,5 +1,6 @@
 #include "platform/AtomicFile.h"
 #include "platform/SaveLeftovers.h"
+#include "platform/StoppedSave.h"
 #include "tests/platform/SaveFixture.h"
 #include "tests/platform/SystemCallFaults.h"
 #include "tests/support/CiRun.h"
@@ -98,114 +99,186 @@ TEST(AtomicFileProcesses, TwoSavesOfAHardLinkedFileNeverMix)
 
 namespace {
 
-struct KillCase {
+// The roads of a save a kill point lies on
+enum class Road { Both, InPlace, Renamed };
+
+// Where a save is killed: before the nth call of a kind about a file
+struct KillPoint {
+    const char* name;
+    SystemCall call;
+    CallRole role;
+    int nth;
+    Road road;
+};
+
+// The names a save goes through, and the file's other name
+struct KilledSaveKind {
     const char* name;
     SaveNameKind kind;
-    std::string base;  // the file's name
-    bool lockedFolder; // a folder the user may not write
-    SystemCall stopCall;
-    CallRole stopRole;
-    int stopAt;
+    bool lockedFolder; // a folder the user may not write: the file is written in place
     bool inPlace;
 };
 
+// What is left of the version before the save and the one being saved
+std::string describeStoppedSave(const StoppedSave& save)
+{
+    return "record " + save.record.filename().string() + ", before " + save.before.string() + ", saving " +
+           save.saving.string();
+}
+
+// Every name of the file but the one saved through that shows its bytes
+std::filesystem::path otherName(const SaveNames& names)
+{
+    for (const auto& name : names.all)
+        if (name != names.name) return name;
+    return names.name;
+}
+
 } // namespace
 
-// A save killed half-way: a copy in place leaves its backup, which the
-// function a document asks names (the file itself may be cut short); either
-// road leaves its temporary file, which the next save of the file removes.
-// The backup stays until the user removes it.
-TEST(AtomicFileProcesses, AKilledSaveLeavesABackupThatIsFoundAndATemporaryFileTheNextSaveRemoves)
+// A save killed before each call that changes the disk, through a link to a
+// plain file (renamed), a hard link and a file in a folder the user may not
+// write (in place): the open finds what it left from either name of the
+// file. Every version it offers is whole; a file that holds the old or the
+// new bytes is whole and the leftovers go without a question; a file cut
+// short by the kill is put back as the user chooses (the version before the
+// save, the one being saved, or as it is), and then nothing of the stopped
+// save is left and the next save goes as any other.
+TEST(AtomicFileProcesses, AKilledSaveLeavesOnlyWholeVersionsThatTheOpenFindsFromEveryName)
 {
-    const KillCase cases[] = {
-        {"renamed, killed before the temporary file is flushed", SaveNameKind::SymbolicLink, "a.mid", false,
-         SystemCall::Fsync, CallRole::Temporary, 1, false},
-        {"in place, killed half-way through the copy", SaveNameKind::HardLink, "a.mid", false,
-         SystemCall::Pwrite, CallRole::Target, 2, true},
-        {"in place through a link, a name of 255 bytes", SaveNameKind::LinkToHardLink,
-         std::string(248, 'l') + ".mid", false, SystemCall::Pwrite, CallRole::Target, 3, true},
-        {"in place in a folder the user may not write", SaveNameKind::Plain, "a.mid", true,
-         SystemCall::Pwrite, CallRole::Target, 2, true},
+    const KillPoint points[] = {
+        {"writing the temporary file", SystemCall::Pwrite, CallRole::Temporary, 1, Road::Both},
+        {"flushing the temporary file", SystemCall::Fsync, CallRole::Temporary, 1, Road::Both},
+        {"renaming it over the file", SystemCall::Rename, CallRole::Temporary, 1, Road::Renamed},
+        {"flushing the folder", SystemCall::Fsync, CallRole::Folder, 1, Road::Both},
+        {"the first write of the backup", SystemCall::Pwrite, CallRole::Backup, 1, Road::InPlace},
+        {"the third write of the backup", SystemCall::Pwrite, CallRole::Backup, 3, Road::InPlace},
+        {"naming the whole backup", SystemCall::RenameNoReplace, CallRole::Backup, 1, Road::InPlace},
+        {"naming the whole new version", SystemCall::RenameNoReplace, CallRole::Temporary, 1, Road::InPlace},
+        {"writing the record", SystemCall::Pwrite, CallRole::Record, 1, Road::InPlace},
+        {"the first write of the copy in place", SystemCall::Pwrite, CallRole::Target, 1, Road::InPlace},
+        {"the third write of the copy in place", SystemCall::Pwrite, CallRole::Target, 3, Road::InPlace},
+        {"the last write of the copy in place", SystemCall::Pwrite, CallRole::Target, 5, Road::InPlace},
+        {"flushing the copy in place", SystemCall::Fsync, CallRole::Target, 1, Road::InPlace},
+        {"removing the backup after the copy", SystemCall::Unlink, CallRole::Backup, 1, Road::InPlace},
+        {"removing the new version after the copy", SystemCall::Unlink, CallRole::Temporary, 1, Road::InPlace},
+        {"removing the record after the copy", SystemCall::Unlink, CallRole::Record, 1, Road::InPlace},
     };
+    const KilledSaveKind kinds[] = {
+        {"a link to a plain file", SaveNameKind::SymbolicLink, false, false},
+        {"a hard link", SaveNameKind::HardLink, false, true},
+        {"a link to a file in a folder the user may not write", SaveNameKind::SymbolicLink, true, true},
+    };
+    enum class Choice { Before, Saving, AsItIs };
     const std::string oldBytes = saveBytes('o', AtomicFile::kCopyChunk * 3 + 1);
     const std::string newBytes = saveBytes('n', AtomicFile::kCopyChunk * 4 + 2);
     const std::string nextBytes = saveBytes('x', 100);
-    for (const KillCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        TempDir top;
-        TempDir temp;
-        ASSERT_EQ(::chmod(top.path().c_str(), 0755), 0);
-        const std::filesystem::path folder = top / "songs";
-        std::filesystem::create_directory(folder);
-        // The names are made the trailing "l" shorter, so that "target-" fits
-        const std::string base = c.base.size() > 240 ? c.base.substr(7) : c.base;
-        const SaveNames names = makeSaveNames(folder, c.kind, oldBytes, base);
-        const uid_t user = TestsRunAsRoot() ? kOrdinaryUid : ::geteuid();
-        const gid_t group = TestsRunAsRoot() ? kOrdinaryGid : ::getegid();
-        for (const auto& path : {folder, temp.path(), names.target})
-            ASSERT_EQ(::lchown(path.c_str(), user, group), 0);
-        for (const auto& link : names.links)
-            ASSERT_EQ(::lchown(link.c_str(), user, group), 0);
-        ASSERT_EQ(::chmod(temp.path().c_str(), 0700), 0);
-        if (c.lockedFolder) {
-            ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    int asked = 0;
+    for (const KilledSaveKind& kind : kinds)
+        for (const KillPoint& point : points) {
+            if (point.road != Road::Both && (point.road == Road::InPlace) != kind.inPlace) continue;
+            for (const bool throughOtherName : {false, true}) {
+                SCOPED_TRACE(std::string(kind.name) + ", killed before " + point.name + ", opened through " +
+                             (throughOtherName ? "the other name" : "the name saved"));
+                TempDir top;
+                ASSERT_EQ(::chmod(top.path().c_str(), 0755), 0);
+                const std::filesystem::path folder = top / "songs";
+                const std::filesystem::path state = top / "state";
+                std::filesystem::create_directory(folder);
+                std::filesystem::create_directory(state);
+                const SaveNames names = makeSaveNames(folder, kind.kind, oldBytes);
+                GiveToOrdinaryUser(top.path());
+                if (kind.lockedFolder) {
+                    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+                }
+                const std::filesystem::path saves = state / "zib" / "saves";
+
+                int stopped[2];
+                ASSERT_EQ(::pipe(stopped), 0);
+                ChildRun saving = StartInChild(true, [&] {
+                    ::close(stopped[0]);
+                    ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+                    SystemCallFaults stop(names.target, {}, [&](SystemCall call, CallRole role, int nth) {
+                        if (call != point.call || role != point.role || nth != point.nth) return;
+                        (void)!::write(stopped[1], "s", 1);
+                        for (;;)
+                            ::pause();
+                    });
+                    writeFileAtomically(names.name, newBytes);
+                    return std::string("the save was not stopped");
+                });
+                ::close(stopped[1]);
+                const bool stoppedThere = awaitByte(stopped[0]);
+                ::close(stopped[0]);
+                ::kill(saving.pid, SIGKILL);
+                const std::string ended = FinishChild(saving);
+                ASSERT_TRUE(stoppedThere) << ended;
+
+                const std::string left = fileText(names.target);
+                const bool whole = left == oldBytes || left == newBytes;
+                const Choice choice = Choice(asked % 3);
+                asked += whole ? 0 : 1;
+                // The open, as the user who saved
+                const std::string report = RunInChild(true, [&] {
+                    ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+                    const std::filesystem::path opened = throughOtherName ? otherName(names) : names.name;
+                    std::string report;
+                    const std::vector<StoppedSave> found = findStoppedSaves(opened);
+                    for (const StoppedSave& save : found) {
+                        if (!save.before.empty() && fileText(save.before) != oldBytes)
+                            report += "a version from before the save that is not whole: " +
+                                      describeStoppedSave(save) + "\n";
+                        if (!save.saving.empty() && fileText(save.saving) != newBytes)
+                            report += "a version being saved that is not whole: " + describeStoppedSave(save) + "\n";
+                        if (stoppedSaveLeftFileWhole(save) != whole)
+                            report += std::string(whole ? "a whole file gets a question: "
+                                                        : "a cut file gets no question: ") +
+                                      describeStoppedSave(save) + "\n";
+                    }
+                    if (!whole && (found.size() != 1 || found[0].before.empty() || found[0].saving.empty()))
+                        return report + "the cut file's versions are not both found (" +
+                               std::to_string(found.size()) + " stopped saves)\n";
+                    // Settled as the program settles it
+                    std::string expected = left;
+                    for (const StoppedSave& save : found) {
+                        FileIoFailure failure;
+                        if (whole || choice == Choice::AsItIs) {
+                            if (removeStoppedSave(save) != 0) report += "the leftovers do not go\n";
+                        } else {
+                            expected = choice == Choice::Before ? oldBytes : newBytes;
+                            if (putBackStoppedSave(save, choice == Choice::Before ? save.before : save.saving,
+                                                   failure) != FileIoError::None)
+                                report += "put back: " + describeFailure(failure) + "\n";
+                        }
+                    }
+                    for (const auto& name : names.all)
+                        if (fileText(name) != expected)
+                            report += name.filename().string() + " does not hold the version chosen\n";
+                    if (!findStoppedSaves(opened).empty()) report += "asked again after the choice\n";
+                    FileIoFailure failure;
+                    if (writeFileAtomically(opened, nextBytes, failure) != FileIoError::None)
+                        report += "the next save: " + describeFailure(failure) + "\n";
+                    for (const auto& name : names.all)
+                        if (fileText(name) != nextBytes) report += name.filename().string() + " not saved next\n";
+                    // No version nor record is left; what a save killed
+                    // before its record was whole had begun (never a
+                    // version) goes at a save through the name it went
+                    // through.
+                    for (const auto& place : {folder, saves})
+                        for (const std::string& name : folderNames(place))
+                            for (const char* tag : {".zibold-", ".zibnew-", ".zibsave-"})
+                                if (name.find(tag) != std::string::npos) report += "left: " + name + "\n";
+                    writeFileAtomically(names.name, nextBytes);
+                    for (const auto& place : {folder, saves})
+                        for (const std::string& name : folderNames(place))
+                            if (name.find(".zib") != std::string::npos) report += "left: " + name + "\n";
+                    return report;
+                });
+                EXPECT_EQ(report, "");
+                ::chmod(folder.c_str(), 0755);
+            }
         }
-
-        int stopped[2];
-        ASSERT_EQ(::pipe(stopped), 0);
-        ChildRun saving = StartInChild(true, [&] {
-            ::close(stopped[0]);
-            ::setenv("TMPDIR", temp.path().c_str(), 1);
-            SystemCallFaults stop(names.target, {}, [&](SystemCall call, CallRole role, int nth) {
-                if (call != c.stopCall || role != c.stopRole || nth != c.stopAt) return;
-                (void)!::write(stopped[1], "s", 1);
-                for (;;)
-                    ::pause();
-            });
-            writeFileAtomically(names.name, newBytes);
-            return std::string("the save was not stopped");
-        });
-        ::close(stopped[1]);
-        const bool stoppedThere = awaitByte(stopped[0]);
-        ::close(stopped[0]);
-        ::kill(saving.pid, SIGKILL);
-        const std::string ended = FinishChild(saving);
-        ASSERT_TRUE(stoppedThere) << ended;
-
-        const auto temporaries = [&] {
-            size_t n = 0;
-            for (const auto& place : {folder, temp.path()})
-                for (const std::string& name : folderNames(place))
-                    n += name.find(".zibtmp-") != std::string::npos;
-            return n;
-        };
-        EXPECT_EQ(temporaries(), 1u);
-        // The user's temporary folder is the one the save had
-        ScopedEnvironment tempFolder({{"TMPDIR", temp.path().string()}});
-        const std::vector<std::filesystem::path> backups = interruptedSaveBackups(names.name);
-        ASSERT_EQ(backups.size(), c.inPlace ? 1u : 0u);
-        if (c.inPlace) {
-            EXPECT_EQ(backups[0].parent_path(), c.lockedFolder ? temp.path() : folder);
-            EXPECT_EQ(fileText(backups[0]), oldBytes);
-            EXPECT_NE(fileText(names.target), oldBytes) << "killed half-way through the copy";
-        } else {
-            EXPECT_EQ(fileText(names.target), oldBytes);
-        }
-
-        // The next save of the file, by the same user
-        const std::string next = RunInChild(true, [&] {
-            ::setenv("TMPDIR", temp.path().c_str(), 1);
-            FileIoFailure failure;
-            writeFileAtomically(names.name, nextBytes, failure);
-            return failure ? describeFailure(failure) : std::string();
-        });
-        EXPECT_EQ(next, "");
-        for (const auto& name : names.all)
-            EXPECT_EQ(fileText(name), nextBytes);
-        EXPECT_EQ(temporaries(), 0u);
-        EXPECT_EQ(interruptedSaveBackups(names.name), backups);
-        ::chmod(folder.c_str(), 0755);
-    }
+    EXPECT_GT(asked, 6) << "kills during the copy in place cut the file";
 }
 
 namespace {
@@ -253,8 +326,7 @@ TEST(AtomicFileProcesses, AFullDiskLeavesTheFileWholeAndSaysSo)
     std::filesystem::create_directory(disk);
     const std::string report = RunInChild(false, [&]() -> std::string {
         if (const std::string why = mountSmallTmpfs(disk, "1m"); !why.empty()) return "SKIP " + why;
-        std::filesystem::create_directory(disk / "temp");
-        ::setenv("TMPDIR", (disk / "temp").c_str(), 1);
+        ::setenv("XDG_STATE_HOME", (disk / "state").c_str(), 1);
         struct Row {
             const char* name;
             SaveNameKind kind;
@@ -286,7 +358,8 @@ TEST(AtomicFileProcesses, AFullDiskLeavesTheFileWholeAndSaysSo)
                 if (fileText(name) != (row.fits ? newBytes : oldBytes))
                     report += tag + name.filename().string() + " does not hold the bytes it should\n";
             if (folderNames(folder) != before) report += tag + "files left beside\n";
-            if (!folderNames(disk / "temp").empty()) report += tag + "files left in the temporary folder\n";
+            if (!folderNames(disk / "state" / "zib" / "saves").empty())
+                report += tag + "files left in the saves folder\n";
             std::filesystem::remove_all(folder);
         }
         return report;

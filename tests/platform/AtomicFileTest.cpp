@@ -1,5 +1,7 @@
 #include "platform/AtomicFile.h"
+#include "platform/LockWait.h"
 #include "platform/SaveLeftovers.h"
+#include "platform/StoppedSave.h"
 #include "tests/platform/SaveFixture.h"
 #include "tests/platform/SystemCallFaults.h"
 #include "tests/support/ScopedEnvironment.h"
@@ -237,20 +239,42 @@ TEST(AtomicFile, AHardLinkedFileThatCannotBeWrittenStaysWhole)
     EXPECT_EQ(entries(dir.path()), 2u);
 }
 
+namespace {
+
+// A waiter the user stops at once
+struct StoppedLockWait : LockWait {
+    int Wait(const std::filesystem::path&, const std::function<int()>& tryLock, std::chrono::milliseconds) override
+    {
+        const int error = tryLock();
+        return error == EWOULDBLOCK ? ECANCELED : error;
+    }
+};
+
+} // namespace
+
 // A save in place waits for the lock on the file: one released while it
 // waits (after its third try) lets it through, one held past the wait (a
-// program that keeps the file locked) fails it with the reason and leaves
-// every name as it was.
+// program that keeps the file locked) or a wait the user stops fails it with
+// the reason and leaves every name as it was. A file system without locks
+// is written without one.
 TEST(AtomicFile, ASaveInPlaceWaitsForALockButNotForGood)
 {
     using namespace std::chrono_literals;
+    StoppedLockWait stopping;
     const struct {
         const char* name;
-        bool released;
+        bool held, released;
         std::chrono::milliseconds wait;
+        LockWait* waiter;
+        int lockError; // every lock of the file fails so
+        const char* reason;
     } cases[] = {
-        {"a lock released while the save waits", true, AtomicFile::kLockWait},
-        {"a lock held past the wait", false, 50ms},
+        {"a lock released while the save waits", true, true, AtomicFile::kLockWait, nullptr, 0, ""},
+        {"a lock held past the wait", true, false, 50ms, nullptr, 0, "Another program holds the file locked"},
+        {"a wait the user stops", true, false, AtomicFile::kLockWait, &stopping, 0,
+         "The save was cancelled while another program held the file locked"},
+        {"a file system without locks", false, true, AtomicFile::kLockWait, nullptr, EOPNOTSUPP, ""},
+        {"a file system that has no room for locks", false, true, AtomicFile::kLockWait, nullptr, ENOLCK, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -258,12 +282,17 @@ TEST(AtomicFile, ASaveInPlaceWaitsForALockButNotForGood)
         ASSERT_EQ(writeFileAtomically(dir / "a.sty", std::string_view("old")), FileIoError::None);
         std::filesystem::create_hard_link(dir / "a.sty", dir / "b.sty");
         const int holding = ::open((dir / "b.sty").c_str(), O_RDONLY | O_CLOEXEC);
-        ASSERT_EQ(::flock(holding, LOCK_EX), 0);
+        if (c.held) {
+            ASSERT_EQ(::flock(holding, LOCK_EX), 0);
+        }
         int tries = 0;
         FileIoError error = FileIoError::None;
         FileIoFailure failure;
+        LockWait::Set(c.waiter);
         {
-            test::SystemCallFaults watch(dir / "a.sty", {}, [&](test::SystemCall call, test::CallRole role, int) {
+            std::vector<test::SystemCallFaults::Fault> faults;
+            if (c.lockError) faults.push_back({test::SystemCall::Flock, test::CallRole::Target, 1, c.lockError, true});
+            test::SystemCallFaults watch(dir / "a.sty", faults, [&](test::SystemCall call, test::CallRole role, int) {
                 if (call != test::SystemCall::Flock || role != test::CallRole::Target) return;
                 if (++tries == 3 && c.released) ::flock(holding, LOCK_UN);
             });
@@ -273,27 +302,33 @@ TEST(AtomicFile, ASaveInPlaceWaitsForALockButNotForGood)
             error = file.Commit();
             failure = file.Failure();
         }
+        LockWait::Set(nullptr);
         ::close(holding);
 
         EXPECT_EQ(error == FileIoError::None, c.released) << test::describeFailure(failure);
-        EXPECT_GE(tries, 3);
+        if (c.held && c.waiter == nullptr) {
+            EXPECT_GE(tries, 3);
+        }
         EXPECT_EQ(contents(dir / "a.sty"), c.released ? "new" : "old");
         EXPECT_EQ(contents(dir / "b.sty"), c.released ? "new" : "old");
         EXPECT_EQ(entries(dir.path()), 2u);
-        EXPECT_EQ(fileFailureReason(failure), c.released ? "" : "Another program holds the file locked");
+        EXPECT_EQ(fileFailureReason(failure), c.reason);
     }
 }
 
-// A file that happens to have the temporary file's name is someone's file:
-// the write goes round it and leaves it as it is.
-TEST(AtomicFile, LeavesAFileOfTheTemporaryNameAlone)
+// A file that has the temporary file's name, held by a save that works, is
+// gone round: the write takes another name and leaves it as it is.
+TEST(AtomicFile, LeavesAFileOfTheTemporaryNameThatASaveHoldsAlone)
 {
     test::TempDir dir;
     const auto taken =
         saveLeftoverStem(dir / "t.txt", SaveLeftover::Temporary, SaveLeftoverPlace::Beside).string() +
         std::to_string(::getpid());
     ASSERT_EQ(writeFileAtomically(taken, std::string_view("mine")), FileIoError::None);
+    const int holding = ::open(taken.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(holding, LOCK_EX), 0);
     ASSERT_EQ(writeFileAtomically(dir / "t.txt", std::string_view("new")), FileIoError::None);
+    ::close(holding);
     EXPECT_EQ(contents(dir / "t.txt"), "new");
     EXPECT_EQ(contents(taken), "mine");
     EXPECT_EQ(entries(dir.path()), 2u);
@@ -319,22 +354,27 @@ std::string leftoverName(const std::filesystem::path& target, SaveLeftover kind,
 
 } // namespace
 
-// The backups and temporary files of saves that were stopped are told by
-// name from everything else: a file's backups are found beside it (and in
-// the temporary folder), through a link too, never those of a running save
-// or another file; a stopped save's temporary files go at the next save,
-// nothing else does.
-TEST(AtomicFile, LeftoversOfStoppedSavesAreFoundByName)
+// What stopped saves left that never holds a whole version of the file (a
+// temporary file, a backup being copied) goes at the next save of the file,
+// through a link too, beside it and in the saves folder. A leftover is told
+// stopped by its lock, not its process id: one named with this very process's
+// id (as every start gets where the program runs in a namespace of its own)
+// goes when nobody holds it; one a working save holds stays, as do another
+// file's, a whole version a stopped save kept, and a file that only looks
+// like a leftover.
+TEST(AtomicFile, LeftoversOfStoppedSavesAreToldByTheirLock)
 {
     namespace fs = std::filesystem;
     test::TempDir dir;
-    test::TempDir temp;
-    test::ScopedEnvironment tempFolder({{"TMPDIR", temp.path().string()}});
+    test::TempDir state;
+    test::ScopedEnvironment stateFolder({{"XDG_STATE_HOME", state.path().string()}});
+    fs::path saves;
+    ASSERT_EQ(savesStateFolder(saves), 0);
     const fs::path file = dir / "a.mid";
     ASSERT_EQ(writeFileAtomically(file, std::string_view("now")), FileIoError::None);
     fs::create_symlink("a.mid", dir / "link.mid");
     const pid_t ended = endedProcess();
-    const pid_t running = ::getppid();
+    const pid_t self = ::getpid();
     const auto make = [](const fs::path& path) {
         ASSERT_EQ(writeFileAtomically(path, std::string_view("old")), FileIoError::None);
     };
@@ -342,55 +382,36 @@ TEST(AtomicFile, LeftoversOfStoppedSavesAreFoundByName)
     using P = SaveLeftoverPlace;
 
     const std::vector<fs::path> stopped = {
-        leftoverName(file, K::Backup, P::Beside, ended),
-        leftoverName(file, K::Backup, P::TempFolder, ended, "-1"),
-        dir / ("a.mid.zibold" + std::to_string(ended)), // an earlier version's name
+        leftoverName(file, K::Temporary, P::Beside, ended),
+        leftoverName(file, K::Temporary, P::StateFolder, ended, "-1"),
+        leftoverName(file, K::Copying, P::Beside, self),
+        leftoverName(file, K::Copying, P::StateFolder, ended),
+        leftoverName(file, K::Temporary, P::Beside, self, "-2"),
     };
-    const std::vector<fs::path> others = {
-        leftoverName(file, K::Backup, P::Beside, running),        // a save that runs
-        leftoverName(dir / "b.mid", K::Backup, P::Beside, ended), // another file's
-        dir / ("a.mid.zibold-0000000g-" + std::to_string(ended)), // no hash of the name
-        leftoverName(file, K::Backup, P::Beside, ended, "x"),     // more after the id
+    const fs::path held = leftoverName(file, K::Temporary, P::Beside, ended, "-5");
+    const std::vector<fs::path> kept = {
+        held,
+        leftoverName(dir / "b.mid", K::Temporary, P::Beside, ended), // another file's
+        leftoverName(file, K::Backup, P::Beside, ended),             // whole versions
+        leftoverName(file, K::NewVersion, P::StateFolder, ended),
+        dir / ("a.mid.zibtmp-0000000g-" + std::to_string(ended)), // no hash of the name
+        leftoverName(file, K::Temporary, P::Beside, ended, "x"),  // more after the id
+        dir / ("a.mid.zibtmp" + std::to_string(ended)),
     };
     for (const auto& path : stopped)
         make(path);
-    for (const auto& path : others)
+    for (const auto& path : kept)
         make(path);
-    // A backup of this process's save, held while it works
-    const fs::path held = leftoverName(file, K::Backup, P::Beside, ::getpid(), "-5");
-    make(held);
+    // Held by a save that works
     const int holding = ::open(held.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_EQ(::flock(holding, LOCK_EX), 0);
 
-    std::vector<fs::path> expected = stopped;
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(interruptedSaveBackups(file), expected);
-    EXPECT_EQ(interruptedSaveBackups(dir / "link.mid"), expected);
-    EXPECT_EQ(interruptedSaveBackups(dir / "b.mid"), std::vector<fs::path>{others[1]});
-
-    // Temporary files: the stopped ones of this file go, the rest stay
-    const std::vector<fs::path> stoppedTemps = {
-        leftoverName(file, K::Temporary, P::Beside, ended),
-        leftoverName(file, K::Temporary, P::TempFolder, ended),
-    };
-    const std::vector<fs::path> keptTemps = {
-        leftoverName(file, K::Temporary, P::Beside, running),
-        leftoverName(dir / "b.mid", K::Temporary, P::Beside, ended),
-        dir / ("a.mid.zibtmp" + std::to_string(ended)),
-    };
-    for (const auto& path : stoppedTemps)
-        make(path);
-    for (const auto& path : keptTemps)
-        make(path);
     ASSERT_EQ(writeFileAtomically(dir / "link.mid", std::string_view("new")), FileIoError::None);
     EXPECT_EQ(contents(file), "new");
-    for (const auto& path : stoppedTemps)
-        EXPECT_FALSE(fs::exists(path)) << path;
-    for (const auto& path : keptTemps)
-        EXPECT_EQ(contents(path), "old") << path;
     for (const auto& path : stopped)
+        EXPECT_FALSE(fs::exists(path)) << path;
+    for (const auto& path : kept)
         EXPECT_EQ(contents(path), "old") << path;
-    EXPECT_EQ(contents(held), "old");
     ::close(holding);
 }
 
@@ -409,8 +430,8 @@ TEST(AtomicFile, TheLongestNamesSaveOnEveryRoad)
          {std::string(255, 'x'), std::string(244, 'y') + ".mid", accented + "z.mid"}) {
         SCOPED_TRACE(name.size());
         test::TempDir dir;
-        test::TempDir temp;
-        test::ScopedEnvironment tempFolder({{"TMPDIR", temp.path().string()}});
+        test::TempDir state;
+        test::ScopedEnvironment stateFolder({{"XDG_STATE_HOME", state.path().string()}});
         const fs::path file = dir / name;
         ASSERT_EQ(writeFileAtomically(file, oldBytes), FileIoError::None);
         ASSERT_EQ(writeFileAtomically(file, newBytes), FileIoError::None);
@@ -436,8 +457,14 @@ TEST(AtomicFile, TheLongestNamesSaveOnEveryRoad)
         EXPECT_TRUE(part.size() == name.size() || (uint8_t(name[part.size()]) & 0xC0) != 0x80)
             << "at a whole character";
         EXPECT_EQ(contents(failure.keptBackup), oldBytes);
-        EXPECT_EQ(interruptedSaveBackups(file), std::vector<fs::path>{failure.keptBackup});
-        EXPECT_EQ(entries(dir.path()), 3u);
-        EXPECT_EQ(entries(temp.path()), 0u);
+        const std::vector<StoppedSave> stopped = findStoppedSaves(dir / "other");
+        ASSERT_EQ(stopped.size(), 1u);
+        EXPECT_EQ(stopped[0].before, failure.keptBackup);
+        EXPECT_EQ(stopped[0].saving.parent_path(), dir.path());
+        EXPECT_LE(stopped[0].saving.filename().string().size(), 255u);
+        EXPECT_EQ(contents(stopped[0].saving), newBytes);
+        // The file, its other name, the backup and the new version; the record
+        EXPECT_EQ(entries(dir.path()), 4u);
+        EXPECT_EQ(entries(state / "zib" / "saves"), 1u);
     }
 }

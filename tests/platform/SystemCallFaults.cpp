@@ -1,5 +1,7 @@
 #include "tests/platform/SystemCallFaults.h"
 
+#include "tests/platform/SystemCallSeam.h"
+
 #include <cerrno>
 #include <string>
 #include <unistd.h>
@@ -12,8 +14,11 @@ SystemCallFaults* g_faults = nullptr;
 
 CallRole roleOfName(const std::string& name)
 {
-    if (name.find(".zibtmp-") != std::string::npos) return CallRole::Temporary;
-    if (name.find(".zibold-") != std::string::npos) return CallRole::Backup;
+    for (const char* tag : {".zibtmp-", ".zibnew-"})
+        if (name.find(tag) != std::string::npos) return CallRole::Temporary;
+    for (const char* tag : {".zibcpy-", ".zibold-"})
+        if (name.find(tag) != std::string::npos) return CallRole::Backup;
+    if (name.find(".zibsave-") != std::string::npos) return CallRole::Record;
     return CallRole::Other;
 }
 
@@ -61,6 +66,11 @@ const SystemCalls kFaultyCalls = {
     },
     [](const char* from, const char* to) {
         return callFails(SystemCall::Rename, g_faults->RoleOfPath(from)) ? -1 : realCalls().rename(from, to);
+    },
+    [](const char* from, const char* to) {
+        return callFails(SystemCall::RenameNoReplace, g_faults->RoleOfPath(from))
+                   ? -1
+                   : realCalls().renameNoReplace(from, to);
     },
     [](const char* path) {
         return callFails(SystemCall::Unlink, g_faults->RoleOfPath(path)) ? -1 : realCalls().unlink(path);

@@ -21,15 +21,17 @@ enum class SystemCall {
     Fstat,
     Readlink,
     Rename,
+    RenameNoReplace,
     Unlink,
     Flock,
     Fchown,
     Fchmod,
     Count
 };
-// Which file a call is about: the file written, a save's temporary file or
-// backup, a folder, another (a link's name); Any for every one
-enum class CallRole { Target, Temporary, Backup, Folder, Other, Any, Count };
+// Which file a call is about: the file written, a save's temporary file (or
+// its new version), its backup (being copied or whole), the record of a save
+// in place, a folder, another (a link's name); Any for every one
+enum class CallRole { Target, Temporary, Backup, Record, Folder, Other, Any, Count };
 
 // While it lives, the writer's system calls go through it: the ones its
 // faults name fail with their errno, and a watcher sees each call first (to
