@@ -192,6 +192,7 @@ bool CZibApp::InitInstance()
     m_profile = std::make_unique<FileProfile>(FileProfile::defaultPath());
     m_settings = std::make_unique<ZibSettings>(*m_profile);
     m_recentFiles.Load(*m_profile);
+    LockWait::Set(&m_lockWait);
 
     LoadSharedLibraries();
 
@@ -244,6 +245,7 @@ int CZibApp::ExitInstance()
     m_PortInstrumentRelations.clear();
     if (m_profile) m_recentFiles.Save(*m_profile);
     m_docManager.reset();
+    LockWait::Set(nullptr);
     return wxApp::OnExit();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/ShellLockWait.h"
 #include "ui/ShellServices.h"
 #include "ui/ZibSubsystems.h"
 #include "ui/core/RecentFileList.h"
@@ -158,6 +159,7 @@ private:
     std::unique_ptr<CZibDocManager> m_docManager;
     RecentFileList m_recentFiles;
     ZibSubsystems m_subsystems;
+    ShellLockWait m_lockWait; // how a save waits for a file another program holds locked
     SharedLibrary m_ulvarf;
     SharedLibrary m_zibtbl;
     PlayerSlot m_playerSlot{m_Playing, m_ActivePlayer, m_ActivePlayerKind};

@@ -248,7 +248,7 @@ bool CZibMidWxDoc::DoSaveDocument(const wxString& path)
     switch (result) {
     case MidiDocModel::SaveResult::Ok:
         Modify(false);
-        if (const std::string notice = NotConfirmedOnDiskText(m_model->SaveFailure(), Shell().Language());
+        if (const std::string notice = SaveNoticeText(m_model->SaveFailure(), Shell().Language());
             !notice.empty())
             ZibTextBox(wxFromUtf8(notice), "OnSaveDocument", wxOK | wxICON_WARNING);
         return true;

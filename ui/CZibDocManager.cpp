@@ -5,11 +5,14 @@
 #include "ui/ZibMessageBox.h"
 #include "ui/core/FileFilters.h"
 #include "ui/core/FileMessages.h"
-#include "platform/SaveLeftovers.h"
+#include "platform/StoppedSave.h"
+#include "ui/texts/UiText.h"
 #include "platform/WxText.h"
 
 #include <algorithm>
+#include <wx/app.h>
 #include <wx/filehistory.h>
+#include <wx/msgdlg.h>
 
 namespace zib {
 
@@ -75,16 +78,57 @@ wxDocument* CZibDocManager::OpenZibDocument(const std::string& path)
     // Every message of the open names the file: of several files opened at
     // once, the user sees which one failed.
     MessagesNameFile naming(path);
-    TellInterruptedSave(path);
+    SettleStoppedSaves(path);
     return CreateDocument(wxFromUtf8(path), wxDOC_SILENT);
 }
 
-void CZibDocManager::TellInterruptedSave(const std::string& path)
+void CZibDocManager::SettleStoppedSaves(const std::string& path)
 {
-    const std::vector<std::filesystem::path> backups = interruptedSaveBackups(path);
-    if (backups.empty()) return;
-    ZibTextBox(wxFromUtf8(InterruptedSaveText(backups, ShellLanguage())), ShellServices::kAppName,
-               wxOK | wxICON_WARNING);
+    for (const StoppedSave& save : findStoppedSaves(path)) {
+        if (stoppedSaveLeftFileWhole(save)) {
+            removeStoppedSave(save);
+            continue;
+        }
+        // The buttons: a version to put back for each that is kept, the file
+        // as it is, and Cancel to decide later (a closed box changes nothing)
+        std::vector<std::pair<int, StoppedSaveAnswer>> buttons;
+        if (!save.before.empty()) buttons.emplace_back(wxID_YES, StoppedSaveAnswer::PutBackBefore);
+        if (!save.saving.empty())
+            buttons.emplace_back(buttons.empty() ? wxID_YES : wxID_NO, StoppedSaveAnswer::PutBackSaving);
+        buttons.emplace_back(buttons.size() == 1 ? wxID_NO : wxID_HELP, StoppedSaveAnswer::KeepAsItIs);
+        buttons.emplace_back(wxID_CANCEL, StoppedSaveAnswer::DecideLater);
+        const int language = ShellLanguage();
+        const auto label = [&](int id) {
+            for (const auto& [button, answer] : buttons)
+                if (button == id) return wxFromUtf8(StoppedSaveAnswerLabel(answer, language));
+            return wxString();
+        };
+        wxMessageDialog box(wxTheApp ? wxTheApp->GetTopWindow() : nullptr,
+                            wxFromUtf8(StoppedSaveQuestion(save, language)), ShellServices::kAppName,
+                            wxYES_NO | wxCANCEL | (buttons.size() == 4 ? wxHELP : 0) | wxCANCEL_DEFAULT |
+                                wxICON_WARNING);
+        box.SetYesNoCancelLabels(label(wxID_YES), label(wxID_NO), label(wxID_CANCEL));
+        if (buttons.size() == 4) box.SetHelpLabel(label(wxID_HELP));
+        const int pressed = box.ShowModal();
+        StoppedSaveAnswer answer = StoppedSaveAnswer::DecideLater;
+        for (const auto& [button, chosen] : buttons)
+            if (button == pressed) answer = chosen;
+        FileIoFailure failure;
+        switch (answer) {
+        case StoppedSaveAnswer::PutBackBefore:
+        case StoppedSaveAnswer::PutBackSaving:
+            if (putBackStoppedSave(save, answer == StoppedSaveAnswer::PutBackBefore ? save.before : save.saving,
+                                   failure) != FileIoError::None)
+                ZibTextBox(wxFromUtf8(WithFailedFile(UiText("The version could not be put back: every version "
+                                                            "is kept as it was.",
+                                                            language),
+                                                     {failure, FileDeed::Writing}, language)),
+                           ShellServices::kAppName, wxOK | wxICON_ERROR);
+            break;
+        case StoppedSaveAnswer::KeepAsItIs: removeStoppedSave(save); break;
+        case StoppedSaveAnswer::DecideLater: break;
+        }
+    }
 }
 
 void CZibDocManager::TellCannotOpen(const std::string& path)

@@ -34,9 +34,11 @@ public:
 private:
     // The message for a file no document opens, with the kinds of files that open.
     static void TellCannotOpen(const std::string& path);
-    // The warning that a save of `path` was interrupted, naming the backups
-    // of its old bytes that lie beside it; nothing when there are none.
-    static void TellInterruptedSave(const std::string& path);
+    // What stopped saves of `path` left, settled before it opens: where the
+    // file holds a version they kept it is whole and the leftovers go
+    // without a word; else the user chooses the version the file gets (or
+    // to decide later), and what is no longer needed goes.
+    static void SettleStoppedSaves(const std::string& path);
     // The template that opens `path` (ChooseDocTemplate); with an already open
     // document, that document in *openDocument.
     CZibDocTemplate* MatchPath(const std::string& path, MatchConfidence* confidence,

@@ -206,7 +206,7 @@ bool CItemWxDoc::DoSaveDocument(const wxString& path)
                           .About({failure, FileDeed::SavingDocument}));
         return false;
     }
-    if (const std::string notice = NotConfirmedOnDiskText(failure, ShellLanguage()); !notice.empty())
+    if (const std::string notice = SaveNoticeText(failure, ShellLanguage()); !notice.empty())
         ZibTextBox(wxFromUtf8(notice), "OnSaveDocument", wxOK | wxICON_WARNING);
     return true;
 }

@@ -49,12 +49,17 @@ std::string WithFailedFile(std::string_view text, const FailedFile& failed, int 
     return out;
 }
 
-std::string NotConfirmedOnDiskText(const FileIoFailure& failure, int language)
+std::string SaveNoticeText(const FileIoFailure& failure, int language)
 {
-    if (!failure.notConfirmedOnDisk) return {};
-    return WithFailedFile(UiText("The file was written, but the system could not confirm that it is on the disk.",
-                                 language),
-                          {failure, FileDeed::Writing}, language);
+    if (failure.notConfirmedOnDisk)
+        return WithFailedFile(
+            UiText("The file was written, but the system could not confirm that it is on the disk.", language),
+            {failure, FileDeed::Writing}, language);
+    if (!failure.leftOver.empty())
+        return NamingFile(formatted("The file was saved, but a copy that the save made could not be removed: %s",
+                                    failure.leftOver.string(), language),
+                          failure.file, language);
+    return {};
 }
 
 std::string_view ReadFailureReason(const FileIoFailure& failure)
@@ -67,14 +72,27 @@ std::string_view ReadFailureReason(const FileIoFailure& failure)
     return fileFailureReason(failure);
 }
 
-std::string InterruptedSaveText(std::span<const std::filesystem::path> backups, int language)
+std::string StoppedSaveQuestion(const StoppedSave& save, int language)
 {
-    std::string names;
-    for (const std::filesystem::path& backup : backups)
-        names += "\n" + backup.string();
-    return formatted("A save of this file was interrupted: the file may be incomplete. Its contents from before "
-                     "that save are kept in:%s",
-                     names, language);
+    std::string kept;
+    if (!save.before.empty()) kept += "\n" + formatted("From before the save: %s", save.before.string(), language);
+    if (!save.saving.empty()) kept += "\n" + formatted("Being saved: %s", save.saving.string(), language);
+    return NamingFile(formatted("A save of this file was stopped before it ended, and the file now holds neither "
+                                "the version from before that save nor the one being saved: it may be incomplete. "
+                                "The versions it kept are whole:%s\n\nWhich version do you want in the file?",
+                                kept, language),
+                      save.file, language);
+}
+
+std::string StoppedSaveAnswerLabel(StoppedSaveAnswer answer, int language)
+{
+    switch (answer) {
+    case StoppedSaveAnswer::PutBackBefore: return UiText("Version Before the Save", language);
+    case StoppedSaveAnswer::PutBackSaving: return UiText("Version Being Saved", language);
+    case StoppedSaveAnswer::KeepAsItIs: return UiText("Keep the File as It Is", language);
+    case StoppedSaveAnswer::DecideLater: return UiText("Decide Later", language);
+    }
+    return {};
 }
 
 } // namespace zib

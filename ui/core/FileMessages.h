@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FileIo.h"
+#include "platform/StoppedSave.h"
 
 #include <filesystem>
 #include <span>
@@ -36,18 +37,30 @@ std::string NamingFile(std::string_view text, const std::filesystem::path& file,
 // bytes lie when they could not be put back
 std::string WithFailedFile(std::string_view text, const FailedFile& failed, int language);
 
-// A save that wrote every name of the file but whose flush to the disk the
-// system could not confirm: that notice, with the file and the system's
-// reason; empty when the write was confirmed.
-std::string NotConfirmedOnDiskText(const FileIoFailure& failure, int language);
+// What a save that wrote every name of the file has to say: that the
+// system could not confirm its flush to the disk (with the system's reason),
+// or that a copy the save made could not be removed (naming it), each with
+// the file; empty when there is nothing to say.
+std::string SaveNoticeText(const FileIoFailure& failure, int language);
 
 // The system's reason for a failed read, as an English key of the text
 // table: as fileFailureReason, but a missing file is "The file does not
 // exist" (its folder is there); empty without a reason.
 std::string_view ReadFailureReason(const FileIoFailure& failure);
 
-// The notice that a save of a file was interrupted, naming the backups beside
-// it that hold its bytes from before that save
-std::string InterruptedSaveText(std::span<const std::filesystem::path> backups, int language);
+// The question the open asks of a file that a stopped save left holding
+// neither the version from before it nor the one it was saving: it names
+// the versions that are kept, and the answers StoppedSaveAnswer lists
+std::string StoppedSaveQuestion(const StoppedSave& save, int language);
+
+// The answers to that question, in the order of the box's buttons
+enum class StoppedSaveAnswer {
+    PutBackBefore, // the version from before the save
+    PutBackSaving, // the version that was being saved
+    KeepAsItIs,    // the file as it is; the versions go
+    DecideLater,   // nothing changes; the question comes again at the next open
+};
+// The label of an answer's button
+std::string StoppedSaveAnswerLabel(StoppedSaveAnswer answer, int language);
 
 } // namespace zib

@@ -31,6 +31,10 @@ bool ProgramDocBase::SaveTo(const std::string& file)
         Notify(DocMessage::Text("The file was written, but the system could not confirm that it is on the disk.", {},
                                 "OnSaveDocument", DocIcon::Exclamation)
                    .About({failure, FileDeed::Writing}));
+    else if (!failure.leftOver.empty())
+        Notify(DocMessage::Text("The file was saved, but a copy that the save made could not be removed: %s",
+                                {failure.leftOver.string()}, "OnSaveDocument", DocIcon::Exclamation)
+                   .About({failure, FileDeed::Writing}));
     path = file;
     folder = FolderOf(file);
     modified = false;

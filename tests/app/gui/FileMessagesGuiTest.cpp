@@ -4,6 +4,8 @@
 // others open. A file beside which an interrupted save left a backup says so
 // and names the backup.
 #include "tests/app/gui/AppGuiFixture.h"
+#include "platform/SaveLeftovers.h"
+#include "platform/StoppedSave.h"
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/PcgFileBuilder.h"
 #include "tests/support/SmfBuilder.h"
@@ -177,39 +179,84 @@ TEST_F(FileMessagesGui, EveryRoadThatOpensAFileNamesIt)
     EXPECT_EQ(r.lines("message: "), std::vector<std::string>(3, expected)) << logText(r);
 }
 
-// A song beside which an interrupted save left the backup of its old bytes
-// says so before it opens, naming the backup; a style cut short by such a
-// save says so and then why it does not open. A file without one says nothing.
-TEST_F(FileMessagesGui, AnInterruptedSaveIsToldWhenTheFileOpens)
-{
-    const fs::path song = session_.files() / "song.mid";
-    const fs::path style = session_.files() / "style.STY";
-    const fs::path plain = session_.files() / "plain.mid";
-    ASSERT_EQ(writeFileAtomically(song, goodSong("Song")), FileIoError::None);
-    ASSERT_EQ(writeFileAtomically(plain, goodSong("Plain")), FileIoError::None);
-    ASSERT_EQ(writeFileAtomically(style, cut(goodStyle("Style"), 40)), FileIoError::None);
-    const fs::path songBackup = session_.files() / "song.mid.zibold4194999";
-    const fs::path styleBackup = session_.files() / "style.STY.zibold4194998-1";
-    ASSERT_EQ(writeFileAtomically(songBackup, goodSong("Song")), FileIoError::None);
-    ASSERT_EQ(writeFileAtomically(styleBackup, goodStyle("Style")), FileIoError::None);
-    // Of saves whose processes are gone (ids past the system's largest). Not
-    // backups of these files: another file's, and a temporary file of a save
-    ASSERT_EQ(writeFileAtomically(session_.files() / "song.mid.zibtmp4194999", goodSong("New")), FileIoError::None);
-    ASSERT_EQ(writeFileAtomically(session_.files() / "plain.mid.zibold", goodSong("New")), FileIoError::None);
+namespace {
 
-    const ZibRun r = session_.runChecked("dialog ok\ndialog ok\ndialog ok\nawait-idle\nlog-tabs\nquit\n", 60,
-                                         {song.string(), plain.string(), style.string()});
-    const std::string interrupted =
-        "message: title=Zib text=A save of this file was interrupted: the file may be incomplete. Its contents "
-        "from before that save are kept in:\\n";
-    EXPECT_EQ(r.lines("message: "),
-              (std::vector<std::string>{
-                  interrupted + songBackup.string() + "\\n\\nFile: " + song.string(),
-                  interrupted + styleBackup.string() + "\\n\\nFile: " + style.string(),
-                  "message: title=Zib text=Not DASK or not supported file format!\\n\\nFile: " + style.string()}))
-        << logText(r);
-    EXPECT_NE(r.line("tabs: ").find("titles=song.mid|plain.mid"), std::string::npos) << r.line("tabs: ");
-    EXPECT_TRUE(fs::exists(songBackup)) << "the backup is the user's to take";
+Bytes readAll(const fs::path& path)
+{
+    std::vector<uint8_t> bytes;
+    readWholeFile(path, bytes);
+    return Bytes(bytes.begin(), bytes.end());
+}
+
+// What a save in place of `file` that was stopped leaves: the versions it
+// kept beside the file and its record in the program's saves folder
+StoppedSave stoppedSaveOf(const fs::path& file, const fs::path& stateHome, const Bytes& before,
+                          const Bytes& saving)
+{
+    StoppedSave save;
+    save.file = file;
+    save.before = file.string() + ".zibold-0badf00d-4194999";
+    save.saving = file.string() + ".zibnew-0badf00d-4194999";
+    EXPECT_EQ(writeFileAtomically(save.before, before), FileIoError::None);
+    EXPECT_EQ(writeFileAtomically(save.saving, saving), FileIoError::None);
+    struct stat st {};
+    EXPECT_EQ(::stat(file.c_str(), &st), 0);
+    // The record's name is the one the program finds under its state folder
+    const std::string stem = saveRecordStem(st).filename().string();
+    const fs::path saves = stateHome / "zib" / "saves";
+    fs::create_directories(saves);
+    fs::permissions(saves, fs::perms::owner_all);
+    save.record = saves / (stem + "4194999");
+    EXPECT_EQ(writeFileAtomically(save.record, saveRecordBytes(save.file, save.before, save.saving)),
+              FileIoError::None);
+    return save;
+}
+
+} // namespace
+
+// What stopped saves left is settled as each file opens, from any of its
+// names: a file that holds a version they kept is whole and opens without a
+// word, its leftovers gone; one cut short asks which version it gets, naming
+// them: put back, it opens with that version and nothing of the save is
+// left; decided later, every file stays for the next open.
+TEST_F(FileMessagesGui, AStoppedSaveIsSettledWhenTheFileOpens)
+{
+    const fs::path cutSong = session_.files() / "cut.mid";
+    const fs::path otherName = session_.files() / "other name.mid";
+    const fs::path later = session_.files() / "later.mid";
+    const fs::path whole = session_.files() / "whole.mid";
+    ASSERT_EQ(writeFileAtomically(cutSong, cut(goodSong("Saving"), 60)), FileIoError::None);
+    fs::create_hard_link(cutSong, otherName);
+    ASSERT_EQ(writeFileAtomically(later, cut(goodSong("Saving"), 50)), FileIoError::None);
+    ASSERT_EQ(writeFileAtomically(whole, goodSong("Saving")), FileIoError::None);
+    const StoppedSave cutSave = stoppedSaveOf(cutSong, session_.stateHome(), goodSong("Before"), goodSong("Saving"));
+    const StoppedSave laterSave = stoppedSaveOf(later, session_.stateHome(), goodSong("Before"), goodSong("Saving"));
+    const StoppedSave wholeSave = stoppedSaveOf(whole, session_.stateHome(), goodSong("Before"), goodSong("Saving"));
+
+    // The cut song through its other name: its version from before the save
+    const ZibRun r = session_.runChecked("dialog yes\ndialog cancel\ndialog ok\nawait-idle\nlog-tabs\nquit\n", 60,
+                                         {otherName.string(), later.string(), whole.string()});
+    const auto question = [](const StoppedSave& save) {
+        return "message: title=Zib text=A save of this file was stopped before it ended, and the file now holds "
+               "neither the version from before that save nor the one being saved: it may be incomplete. The "
+               "versions it kept are whole:\\nFrom before the save: " +
+               save.before.string() + "\\nBeing saved: " + save.saving.string() +
+               "\\n\\nWhich version do you want in the file?\\n\\nFile: " + save.file.string();
+    };
+    const std::vector<std::string> messages = r.lines("message: ");
+    ASSERT_EQ(messages.size(), 3u) << logText(r);
+    EXPECT_EQ(messages[0], question(cutSave));
+    EXPECT_EQ(messages[1], question(laterSave));
+    EXPECT_EQ(namedFile(messages[2]), later.string()) << "still cut, it does not open";
+    EXPECT_NE(r.line("tabs: ").find("titles=other name.mid|whole.mid"), std::string::npos) << r.line("tabs: ");
+    EXPECT_EQ(readAll(cutSong), goodSong("Before"));
+    EXPECT_EQ(readAll(otherName), goodSong("Before"));
+    EXPECT_EQ(readAll(whole), goodSong("Saving"));
+    for (const StoppedSave* gone : {&cutSave, &wholeSave})
+        for (const fs::path& file : {gone->before, gone->saving, gone->record})
+            EXPECT_FALSE(fs::exists(file)) << file;
+    for (const fs::path& file : {laterSave.before, laterSave.saving, laterSave.record})
+        EXPECT_TRUE(fs::exists(file)) << "decided later: " << file;
 }
 
 } // namespace

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -405,6 +407,31 @@ TEST_F(SaveFileGui, AFailedSaveNamesTheFileAndWhy)
         }
         ::chmod((dir / "locked").c_str(), 0755);
     }
+}
+
+// A save in place of a file another program holds locked says what it waits
+// for, with the window still painting and taking input; Cancel stops it: the
+// message names the file and why, the document keeps its changes and the
+// file its bytes.
+TEST_F(SaveFileGui, ASaveThatWaitsForAnotherProgramsLockSaysSoAndCanBeCancelled)
+{
+    const DocumentKind& kind = kKinds[0];
+    const fs::path song = session_.files() / (std::string(kind.name) + kind.extension);
+    ASSERT_EQ(writeFileAtomically(song, kind.build("Mine")), FileIoError::None);
+    fs::create_hard_link(song, session_.files() / "song.other");
+    const int holding = ::open((session_.files() / "song.other").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holding, 0);
+    ASSERT_EQ(::flock(holding, LOCK_EX), 0);
+    const ZibRun r = run("activate-child song.mid\n" + std::string(kind.rename) +
+                             "dialog click cancel\ndialog ok\nmenu 57603\nawait-idle\nlog-tabs\ndialog no\n",
+                         {song.string()});
+    ::close(holding);
+    EXPECT_EQ(r.lines("dialog: "), std::vector<std::string>{"dialog: title=Waiting for a Locked File"}) << logText(r);
+    EXPECT_EQ(r.lines("message: ").at(0),
+              saveFailed(song, "The save was cancelled while another program held the file locked"));
+    EXPECT_NE(r.line("tabs: ").find(" titles=song.mid*"), std::string::npos) << r.line("tabs: ");
+    EXPECT_TRUE(holds(read(song), "Mine"));
+    EXPECT_FALSE(holds(read(song), "Edited"));
 }
 
 // A Save As or an Extract Item onto a file the user may not write says that

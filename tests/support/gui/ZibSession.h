@@ -73,6 +73,9 @@ public:
     void seedAuthor(int language = 0) const;
     // A folder for the test's own files.
     const std::filesystem::path& files() const { return dir_.path(); }
+    // The program's state folder (XDG_STATE_HOME), where saves keep what
+    // cannot lie beside their file
+    std::filesystem::path stateHome() const { return dir_.path() / "state"; }
     // What the program's fake MIDI ports heard, one message a line: "time_us port: hex bytes"
     std::filesystem::path midiLog() const { return dir_.path() / "midi.log"; }
     // The lines of the last run's MIDI log that `port` heard, as "port: hex bytes"

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <cerrno>
 #include <sys/stat.h>
 
@@ -117,25 +119,49 @@ TEST(FileChecks, AFailedReadGivesTheSystemsReason)
     EXPECT_EQ(locked, "Permission denied");
 }
 
-// A save that wrote the file but whose flush the disk did not confirm says
-// so with the file and the reason; a confirmed one says nothing.
-TEST(FileMessages, AWriteTheDiskDidNotConfirmIsTold)
+// A save that wrote the file but whose flush the disk did not confirm, or
+// that could not remove a copy it made, says so with the file (and the
+// reason, or the copy); one with nothing of either says nothing.
+TEST(FileMessages, ASavesNoticeSaysWhatIsLeftToKnow)
 {
     FileIoFailure failure = failureOf("/songs/a.mid", EIO);
     failure.error = FileIoError::None;
-    EXPECT_EQ(NotConfirmedOnDiskText(failure, 0), "");
+    EXPECT_EQ(SaveNoticeText(failure, 0), "");
     failure.notConfirmedOnDisk = true;
-    EXPECT_EQ(NotConfirmedOnDiskText(failure, 0),
+    EXPECT_EQ(SaveNoticeText(failure, 0),
               "The file was written, but the system could not confirm that it is on the disk.\n\n"
               "File: /songs/a.mid\nReason: Input/output error");
+    failure.notConfirmedOnDisk = false;
+    failure.systemError = 0;
+    failure.leftOver = "/songs/a.mid.zibold-0a1b2c3d-77";
+    EXPECT_EQ(SaveNoticeText(failure, 0),
+              "The file was saved, but a copy that the save made could not be removed: "
+              "/songs/a.mid.zibold-0a1b2c3d-77\n\nFile: /songs/a.mid");
 }
 
-// The notice of an interrupted save names every backup it left.
-TEST(FileMessages, AnInterruptedSaveNamesItsBackups)
+// The question after a stopped save names the file and each version that is
+// kept, and only those; its answers have labels of their own in every
+// language.
+TEST(FileMessages, AStoppedSavesQuestionNamesTheVersionsKept)
 {
-    EXPECT_EQ(InterruptedSaveText(std::vector<fs::path>{"/s/a.mid.zibold1", "/s/a.mid.zibold2"}, 0),
-              "A save of this file was interrupted: the file may be incomplete. Its contents from before that save "
-              "are kept in:\n/s/a.mid.zibold1\n/s/a.mid.zibold2");
+    const std::string opening =
+        "A save of this file was stopped before it ended, and the file now holds neither the version from before "
+        "that save nor the one being saved: it may be incomplete. The versions it kept are whole:";
+    const std::string closing = "\n\nWhich version do you want in the file?\n\nFile: /s/a.mid";
+    StoppedSave save{"/state/1-2.zibsave-7", "/s/a.mid", "/s/a.mid.zibold-1-7", "/s/a.mid.zibnew-1-7"};
+    EXPECT_EQ(StoppedSaveQuestion(save, 0), opening + "\nFrom before the save: /s/a.mid.zibold-1-7" +
+                                                "\nBeing saved: /s/a.mid.zibnew-1-7" + closing);
+    save.before.clear();
+    EXPECT_EQ(StoppedSaveQuestion(save, 0), opening + "\nBeing saved: /s/a.mid.zibnew-1-7" + closing);
+    for (const int language : {1, 2}) {
+        std::set<std::string> labels;
+        for (const auto answer : {StoppedSaveAnswer::PutBackBefore, StoppedSaveAnswer::PutBackSaving,
+                                  StoppedSaveAnswer::KeepAsItIs, StoppedSaveAnswer::DecideLater})
+            labels.insert(StoppedSaveAnswerLabel(answer, language));
+        EXPECT_EQ(labels.size(), 4u);
+        EXPECT_EQ(labels.count(StoppedSaveAnswerLabel(StoppedSaveAnswer::DecideLater, 0)), 0u) << "translated";
+        EXPECT_EQ(StoppedSaveQuestion(save, language).find("A save of this file"), std::string::npos);
+    }
 }
 
 } // namespace

@@ -131,6 +131,7 @@ int idOf(const std::string& word)
     if (word == "cancel") return wxID_CANCEL;
     if (word == "yes") return wxID_YES;
     if (word == "no") return wxID_NO;
+    if (word == "help") return wxID_HELP;
     return std::atoi(word.c_str());
 }
 
@@ -1134,12 +1135,13 @@ std::string CTestDriver::UnfitAnswer(wxDialog* dialog, const std::vector<Words>&
         // The buttons of the box: Yes and No, or OK; Cancel when asked for.
         const long style = box->GetMessageDialogStyle();
         const bool yesNo = (style & wxYES_NO) != 0;
-        const bool ok = (style & wxOK) != 0 || !yesNo, cancel = (style & wxCANCEL) != 0;
-        std::string buttons =
-            std::string(yesNo ? "yes no " : "") + (ok ? "ok " : "") + (cancel ? "cancel " : "");
+        const bool ok = (style & wxOK) != 0 || !yesNo, cancel = (style & wxCANCEL) != 0,
+                   help = (style & wxHELP) != 0;
+        std::string buttons = std::string(yesNo ? "yes no " : "") + (ok ? "ok " : "") + (cancel ? "cancel " : "") +
+                              (help ? "help " : "");
         buttons.pop_back();
         const bool offered = (first == "ok" && ok) || (first == "cancel" && cancel) ||
-                             ((first == "yes" || first == "no") && yesNo);
+                             ((first == "yes" || first == "no") && yesNo) || (first == "help" && help);
         if (!offered || a.size() != 1 || answer.size() != 1)
             return "its answer is one of its buttons: " + buttons;
         return {};
