@@ -6,6 +6,7 @@
 #include "ui/core/StreamBuffers.h"
 #include "ui/core/PlayerSlot.h"
 #include "ui/core/ZibSettings.h"
+#include "platform/FileIo.h"
 #include "platform/SharedLibrary.h"
 
 #include <array>
@@ -149,6 +150,7 @@ private:
     void BindCommands();
     void LoadSharedLibraries();
     bool AskForAuthor();
+    void SettingsNotSaved(const FileIoFailure& failure);
     void RegisterPrivateFormats();
     void ProcessCommandLine();
     bool RunCollection(bool qeSeries);
@@ -160,6 +162,7 @@ private:
     ZibSubsystems m_subsystems;
     SharedLibrary m_ulvarf;
     SharedLibrary m_zibtbl;
+    bool m_settingsFailureShown = false; // until the events of this command are done
     PlayerSlot m_playerSlot{m_Playing, m_ActivePlayer, m_ActivePlayerKind};
 };
 

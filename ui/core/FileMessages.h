@@ -36,6 +36,12 @@ std::string NamingFile(std::string_view text, const std::filesystem::path& file,
 // bytes lie when they could not be put back
 std::string WithFailedFile(std::string_view text, const FailedFile& failed, int language);
 
+// A file of the program's own settings (the settings, the instruments) that
+// could not be written: the English `headline` translated, naming the file,
+// then the system's reason, then `outcome`, what became of the change
+std::string SettingsFileNotWrittenText(std::string_view headline, const FileIoFailure& failure,
+                                       std::string_view outcome, int language);
+
 // A save that wrote every name of the file but whose flush to the disk the
 // system could not confirm: that notice, with the file and the system's
 // reason; empty when the write was confirmed.
