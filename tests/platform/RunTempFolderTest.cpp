@@ -121,7 +121,9 @@ TEST(RunTempFolder, AStartRemovesOnlyTheFoldersOfKilledRuns)
     ASSERT_GE(lock, 0);
     ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
     const bool otherUser = test::TestsRunAsRoot();
-    if (otherUser) ASSERT_EQ(::chown(othersRun.c_str(), test::kOrdinaryUid, test::kOrdinaryGid), 0);
+    if (otherUser) {
+        ASSERT_EQ(::chown(othersRun.c_str(), test::kOrdinaryUid, test::kOrdinaryGid), 0);
+    }
 
     RunTempFolder::RemoveEndedRuns(dir.path());
     ::close(lock);
