@@ -12,6 +12,7 @@
 #include "platform/FileIo.h"
 #include "platform/FileProfile.h"
 #include "platform/ProgramPath.h"
+#include "platform/RunTempFolder.h"
 #include "platform/WxText.h"
 #include "platform/ZibClipboardFormat.h"
 #include "ui/CZibDocManager.h"
@@ -22,6 +23,7 @@
 #include "ui/ZibMessageBox.h"
 #include "ui/core/CommandFileReader.h"
 #include "ui/core/CommandIds.h"
+#include "ui/core/FileMessages.h"
 #include "ui/core/FileFilters.h"
 #include "ui/core/FormatText.h"
 #include "ui/core/PsrConversionOutput.h"
@@ -189,7 +191,11 @@ bool CZibApp::InitInstance()
     // Settings live in the program's own store under the maker and program names.
     SetVendorName("Harvoll");
     SetAppName(kAppName);
-    m_profile = std::make_unique<FileProfile>(FileProfile::defaultPath());
+    // Runs that were killed left their private temporary folders behind.
+    RunTempFolder::RemoveEndedRuns(RunTempFolder::SystemTempFolder());
+    auto profile = std::make_unique<FileProfile>(FileProfile::defaultPath());
+    profile->setFailureHandler([this](const FileIoFailure& failure) { SettingsNotSaved(failure); });
+    m_profile = std::move(profile);
     m_settings = std::make_unique<ZibSettings>(*m_profile);
     m_recentFiles.Load(*m_profile);
     LockWait::Set(&m_lockWait);
@@ -234,6 +240,18 @@ bool CZibApp::InitInstance()
     frame->ApplyLanguage(m_settings->AppLanguage);
     frame->Update();
     return true;
+}
+
+void CZibApp::SettingsNotSaved(const FileIoFailure& failure)
+{
+    // A command that writes several values meets the same failure at each:
+    // one box says so, and the next command may say it again.
+    if (m_settingsFailureShown) return;
+    const std::string text = SettingsFileNotWrittenText("The settings could not be saved.", failure,
+                                                        "The change holds only until the program closes.", Language());
+    ZibTextBox(wxFromUtf8(text), "SaveSettings", wxOK | wxICON_EXCLAMATION, ShellFrame());
+    m_settingsFailureShown = true;
+    CallAfter([this] { m_settingsFailureShown = false; });
 }
 
 int CZibApp::ExitInstance()

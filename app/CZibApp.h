@@ -7,6 +7,7 @@
 #include "ui/core/StreamBuffers.h"
 #include "ui/core/PlayerSlot.h"
 #include "ui/core/ZibSettings.h"
+#include "platform/FileIo.h"
 #include "platform/SharedLibrary.h"
 
 #include <array>
@@ -150,6 +151,7 @@ private:
     void BindCommands();
     void LoadSharedLibraries();
     bool AskForAuthor();
+    void SettingsNotSaved(const FileIoFailure& failure);
     void RegisterPrivateFormats();
     void ProcessCommandLine();
     bool RunCollection(bool qeSeries);
@@ -162,6 +164,7 @@ private:
     ShellLockWait m_lockWait; // how a save waits for a file another program holds locked
     SharedLibrary m_ulvarf;
     SharedLibrary m_zibtbl;
+    bool m_settingsFailureShown = false; // until the events of this command are done
     PlayerSlot m_playerSlot{m_Playing, m_ActivePlayer, m_ActivePlayerKind};
 };
 

@@ -2,6 +2,7 @@
 
 #include "ui/ShellServices.h"
 #include "ui/ZibMessageBox.h"
+#include "ui/core/FileMessages.h"
 #include "devices/dialogs/CAddInstrumentsDlg.h"
 #include "devices/dialogs/CProgressDlg.h"
 #include "platform/WxText.h"
@@ -32,6 +33,19 @@ void CInstrumentUiWx::Message(InstrumentMessage message, const std::string& deta
         ZibTextBox("Error - Cannot open output file", "OnExtractItem", style, parent);
         break;
     }
+}
+
+void CInstrumentUiWx::SaveFailed(InstrumentFile file, const FileIoFailure& failure)
+{
+    const bool definitions = file == InstrumentFile::Definitions;
+    const std::string text = SettingsFileNotWrittenText(
+        definitions ? "The instrument definitions could not be saved." : "The port-instrument relations could not be saved.",
+        failure,
+        definitions ? "The instruments are as they were before the change."
+                    : "The port-instrument relations are as they were before the change.",
+        Shell().Language());
+    ZibTextBox(wxFromUtf8(text), definitions ? "SaveInstrumentDefinitions" : "SavePortInstrumentRelations",
+               wxOK | wxICON_EXCLAMATION, wxGetActiveWindow() ? wxGetActiveWindow() : ShellFrame());
 }
 
 void CInstrumentUiWx::ProgressStart(InstrumentProgress what)

@@ -11,6 +11,7 @@ class CProgressDlg;
 class CInstrumentUiWx : public InstrumentUi {
 public:
     void Message(InstrumentMessage message, const std::string& detail) override;
+    void SaveFailed(InstrumentFile file, const FileIoFailure& failure) override;
     void ProgressStart(InstrumentProgress what) override;
     void ProgressStep() override;
     void ProgressEnd() override;

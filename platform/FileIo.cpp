@@ -163,6 +163,34 @@ FileIoError writeFileAtomically(const std::filesystem::path& path, std::string_v
         path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
+FileIoError writeSettingsFile(const std::filesystem::path& path, std::string_view text, FileIoFailure& failure)
+{
+    std::error_code madeFolder;
+    std::filesystem::create_directories(path.parent_path(), madeFolder);
+    const FileIoError error = writeFileAtomically(path, text, failure);
+    // A folder that could not be made says why rather than that it is missing.
+    if (error != FileIoError::None && madeFolder && failure.systemError == ENOENT)
+        failure.systemError = madeFolder.value();
+    return error;
+}
+
+FileIoFailure unreadableFileFailure(const std::filesystem::path& path)
+{
+    FileIoFailure failure;
+    failure.error = FileIoError::ReadFailed;
+    failure.file = path;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        failure.error = FileIoError::OpenFailed;
+        failure.systemError = errno;
+        return failure;
+    }
+    struct stat st {};
+    failure.systemError = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) ? EISDIR : EIO;
+    ::close(fd);
+    return failure;
+}
+
 bool fileIsReadOnlyForUser(const std::filesystem::path& path)
 {
     if (::faccessat(AT_FDCWD, path.c_str(), F_OK, AT_EACCESS) != 0) return false;

@@ -91,4 +91,14 @@ FileIoError writeFileAtomically(const std::filesystem::path& path, std::span<con
                                 FileIoFailure& failure);
 FileIoError writeFileAtomically(const std::filesystem::path& path, std::string_view text, FileIoFailure& failure);
 
+// Writes a file of the program's settings folder as writeFileAtomically does,
+// making its folder first when the program has not written there yet; a
+// folder that cannot be made gives the system's reason for that.
+FileIoError writeSettingsFile(const std::filesystem::path& path, std::string_view text, FileIoFailure& failure);
+
+// Why a file that is there could not be read: the system's reason for not
+// opening it, EISDIR for a folder, else EIO (a read that failed, a size past
+// the reader's limit).
+FileIoFailure unreadableFileFailure(const std::filesystem::path& path);
+
 } // namespace zib

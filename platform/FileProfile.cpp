@@ -3,7 +3,6 @@
 #include "platform/FileIo.h"
 
 #include <cstdlib>
-#include <system_error>
 
 namespace zib {
 
@@ -237,16 +236,14 @@ bool FileProfile::setBinary(std::string_view section, std::string_view name, std
 
 bool FileProfile::store(std::string_view section, std::string_view name, Value value)
 {
-    if (keepFile_) return false;
     if (section.empty() || name.empty() || section.find_first_of("[]\n\r") != std::string_view::npos ||
         name.find_first_of("=\n\r") != std::string_view::npos)
         return false;
     // Another running copy of the program may have written since this one read
     // the file: start from the file as it is now, so that only this value changes.
     std::vector<Section> onDisk;
-    const FileState state = readSections(onDisk);
-    if (state == FileState::Unreadable) return false;
-    sections_ = std::move(onDisk);
+    if (keepFile_ || readSections(onDisk) == FileState::Unreadable) return failed(unreadableFileFailure(path_));
+    sections_ = onDisk;
     Section* target = nullptr;
     for (auto& s : sections_)
         if (sameName(s.name, section)) target = &s;
@@ -262,9 +259,18 @@ bool FileProfile::store(std::string_view section, std::string_view name, Value v
     else
         target->entries.push_back({std::string(name), std::move(value)});
 
-    std::error_code ec;
-    std::filesystem::create_directories(path_.parent_path(), ec);
-    return writeFileAtomically(path_, std::string_view(serialize())) == FileIoError::None;
+    FileIoFailure failure;
+    if (writeSettingsFile(path_, serialize(), failure) == FileIoError::None) return true;
+    // The values stay as the file holds them: nothing pretends to be stored.
+    sections_ = std::move(onDisk);
+    return failed(std::move(failure));
+}
+
+bool FileProfile::failed(FileIoFailure failure)
+{
+    lastFailure_ = std::move(failure);
+    if (failureHandler_) failureHandler_(lastFailure_);
+    return false;
 }
 
 std::string FileProfile::serialize() const

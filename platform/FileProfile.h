@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform/FileIo.h"
 #include "platform/Profile.h"
 
 #include <filesystem>
+#include <functional>
 #include <variant>
 
 namespace zib {
@@ -20,6 +22,8 @@ namespace zib {
 // missing). A file that exists but cannot be read is left alone: every write
 // then fails. Each write reads the file again first and changes only its own
 // value, so two running copies of the program do not undo each other's writes.
+// A write that fails leaves the values as the file holds them and tells the
+// failure handler which file failed and why.
 class FileProfile : public Profile {
 public:
     // Loads `path` when it exists; the file and its folder are created on the first write.
@@ -30,6 +34,11 @@ public:
     static std::filesystem::path defaultPath();
 
     const std::filesystem::path& path() const { return path_; }
+
+    // Failures: what the last failed write found (the file and the system's
+    // reason), and who is told of each one as it happens
+    const FileIoFailure& lastFailure() const { return lastFailure_; }
+    void setFailureHandler(std::function<void(const FileIoFailure&)> handler) { failureHandler_ = std::move(handler); }
 
     // Profile
     std::optional<int32_t> getInt(std::string_view section, std::string_view name) const override;
@@ -57,12 +66,15 @@ private:
     void load();
     FileState readSections(std::vector<Section>& sections) const;
     bool store(std::string_view section, std::string_view name, Value value);
+    bool failed(FileIoFailure failure);
     const Value* find(std::string_view section, std::string_view name) const;
     std::string serialize() const;
 
     std::filesystem::path path_;
     std::vector<Section> sections_;
     bool keepFile_ = false;
+    FileIoFailure lastFailure_;
+    std::function<void(const FileIoFailure&)> failureHandler_;
 };
 
 } // namespace zib

@@ -51,15 +51,26 @@ bool fileExists(const std::filesystem::path& path)
     return std::filesystem::exists(path, ec);
 }
 
-// Writes a file of the settings folder, making the folder first when the
-// program has not written its settings yet.
-bool writeIntoFolder(const std::filesystem::path& folder, const std::filesystem::path& path,
-                     const std::string& text)
-{
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    return writeFileAtomically(path, text) == FileIoError::None;
-}
+// The instruments' values, to be put back into the same objects (the
+// dialogs hold them) when a change cannot be saved.
+class InstrumentsSnapshot {
+public:
+    explicit InstrumentsSnapshot(const InstrumentArray& instruments) : pointers_(instruments)
+    {
+        for (const auto& instrument : instruments)
+            values_.push_back(instrument ? *instrument : CInsInstrument{});
+    }
+    void PutBack(InstrumentArray& instruments) const
+    {
+        instruments = pointers_;
+        for (size_t i = 0; i < pointers_.size(); ++i)
+            if (pointers_[i]) *pointers_[i] = values_[i];
+    }
+
+private:
+    InstrumentArray pointers_;
+    std::vector<CInsInstrument> values_;
+};
 
 } // namespace
 
@@ -107,9 +118,16 @@ bool CInstrumentStore::ReportParserFailure(InsFileResult result)
 
 int CInstrumentStore::SaveInstrumentDefinitions()
 {
-    if (configFolder_.empty() || !instrumentsLoaded_ || definitionsUnreadable_) return 0;
+    if (configFolder_.empty() || !instrumentsLoaded_) return 0;
+    if (definitionsUnreadable_) {
+        ui_->SaveFailed(InstrumentFile::Definitions, unreadableFileFailure(InstrumentFilePath()));
+        return 0;
+    }
     const std::string text = FormatInstrumentDefinitions(instruments_, applicationName_);
-    return writeIntoFolder(configFolder_, InstrumentFilePath(), text) ? 1 : 0;
+    FileIoFailure failure;
+    if (writeSettingsFile(InstrumentFilePath(), text, failure) == FileIoError::None) return 1;
+    ui_->SaveFailed(InstrumentFile::Definitions, failure);
+    return 0;
 }
 
 int CInstrumentStore::LoadInstrumentDefinitions()
@@ -158,12 +176,15 @@ int CInstrumentStore::ImportInstrumentsFromIns(const std::filesystem::path& path
     for (const auto& name : defs.WantedNames())
         anyName = anyName || !name.empty();
     if (!anyName) return 1;
+    const InstrumentsSnapshot before(instruments_);
     if (ReportParserFailure(defs.LoadSelected(path))) {
         ui_->Message(InstrumentMessage::CannotReadInstrumentDefinitions, {});
         return 0;
     }
-    SaveInstrumentDefinitions();
-    return 1;
+    if (SaveInstrumentDefinitions() == 1) return 1;
+    // Not on disk, so gone at the next start: not in the list now either.
+    before.PutBack(instruments_);
+    return 0;
 }
 
 CInstrumentStore::ExportResult CInstrumentStore::ExportInstrument(std::string_view name,
@@ -181,19 +202,37 @@ bool CInstrumentStore::RemoveInstrument(std::string_view name)
     const int index = FindInstrument(instruments_, name);
     if (index <= 0) return false;
     WaitScope wait(*ui_);
+    const std::shared_ptr<CInsInstrument> removed = instruments_[size_t(index)];
     instruments_.erase(instruments_.begin() + index);
-    SaveInstrumentDefinitions();
-    return true;
+    if (SaveInstrumentDefinitions() == 1) return true;
+    // Still in the file, so still in the list.
+    instruments_.insert(instruments_.begin() + index, removed);
+    return false;
 }
 
 int CInstrumentStore::SavePortInstrumentRelations()
 {
     if (configFolder_.empty()) return 0;
     const std::string text = CInstrumentFile::FormatRelations(relations_, applicationName_);
-    if (!writeIntoFolder(configFolder_, RelationFilePath(), text)) return 0;
+    FileIoFailure failure;
+    if (writeSettingsFile(RelationFilePath(), text, failure) != FileIoError::None) {
+        ui_->SaveFailed(InstrumentFile::Relations, failure);
+        relations_.clear();
+        for (const CInsNameEntry& relation : savedRelations_)
+            relations_.push_back(std::make_shared<CInsNameEntry>(relation));
+        return 0;
+    }
     // Memory and file agree now: a later load must not read them twice.
     relationsLoaded_ = true;
+    KeepRelationsAsSaved();
     return 1;
+}
+
+void CInstrumentStore::KeepRelationsAsSaved()
+{
+    savedRelations_.clear();
+    for (const auto& relation : relations_)
+        if (relation) savedRelations_.push_back(*relation);
 }
 
 int CInstrumentStore::LoadPortInstrumentRelations()
@@ -213,6 +252,7 @@ int CInstrumentStore::LoadPortInstrumentRelations()
     // The file holds every relation: it replaces what memory held.
     relations_ = std::move(read);
     relationsLoaded_ = true;
+    KeepRelationsAsSaved();
     return 1;
 }
 

@@ -53,18 +53,20 @@ public:
     // The instrument file. Load works once per run; it puts "default" first.
     // Save refuses (0) while nothing was loaded, and while the folder's
     // instrument file could not be read, so that file is never replaced by a
-    // partial set.
+    // partial set; a save that fails or is refused that way tells the UI.
     int SaveInstrumentDefinitions();
     int LoadInstrumentDefinitions();
     // Imports the instruments of an .INS file the user chooses among;
-    // 1 when the instrument set may have changed.
+    // 1 when the instrument set may have changed. When the instrument file
+    // cannot be saved, the set goes back to what it was (0).
     int ImportInstrumentsFromIns(const std::filesystem::path& path);
     ExportResult ExportInstrument(std::string_view name, const std::filesystem::path& path) const;
     // Removes the instrument of that name (never "default") and saves the
-    // instrument file; false when nothing was removed.
+    // instrument file; false when nothing was removed (the save failed, say).
     bool RemoveInstrument(std::string_view name);
 
-    // The relation file
+    // The relation file. A save that fails tells the UI and puts back the
+    // relations the file holds (as last loaded or saved).
     int SavePortInstrumentRelations();
     int LoadPortInstrumentRelations();
     // Drops the relations of ports that are no longer enabled, then saves.
@@ -98,6 +100,7 @@ public:
 private:
     const CInsInstrument* InstrumentOrDefault(std::string_view name) const;
     bool ReportParserFailure(InsFileResult result);
+    void KeepRelationsAsSaved();
 
     InstrumentArray& instruments_;
     bool& instrumentsLoaded_;
@@ -112,6 +115,7 @@ private:
     InstrumentUi silentUi_;
     InstrumentUi* ui_ = &silentUi_;
     bool definitionsUnreadable_ = false; // the folder's Zib.icf exists but could not be read
+    std::vector<CInsNameEntry> savedRelations_; // what the relation file holds
 };
 
 // "%3d - %s"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileIo.h"
+
 #include <string>
 #include <vector>
 
@@ -12,6 +14,12 @@ enum class InstrumentMessage {
     CannotReadDefinitionsFromFile,    // "Cannot read instrument definitions from file: %s" (the path)
     CannotExtractInstrument,          // localized message 72
     CannotOpenOutputFile,             // "Error - Cannot open output file"
+};
+
+// The files of the instruments a save writes.
+enum class InstrumentFile {
+    Definitions, // the instrument file
+    Relations,   // the port-instrument relation file
 };
 
 // The progress windows of the two loads.
@@ -29,6 +37,9 @@ public:
 
     // Messages; `detail` fills the %s of the texts that have one
     virtual void Message(InstrumentMessage /*message*/, const std::string& /*detail*/) {}
+    // A save of one of the files failed (the file and the system's reason);
+    // memory holds what the file holds
+    virtual void SaveFailed(InstrumentFile /*file*/, const FileIoFailure& /*failure*/) {}
 
     // The progress window of a load
     virtual void ProgressStart(InstrumentProgress /*what*/) {}

@@ -16,11 +16,12 @@
 #include "docs/style/core/StyTreeModel.h"
 #include "docs/style/core/StyWindowCommandIds.h"
 #include "docs/style/core/StyleBufferRebuild.h"
-#include "docs/style/core/StyleMidiExport.h"
+#include "platform/FileIo.h"
+#include "platform/RunTempFolder.h"
 #include "platform/WxText.h"
 #include "styles/CWqStyleFile.h"
 
-#include <fstream>
+#include <sstream>
 #include <wx/accel.h>
 #include <wx/sizer.h>
 #include <wx/splitter.h>
@@ -178,11 +179,13 @@ int CStyPropSplitterFrameWnd::LoadStyle()
         wq_ = std::make_unique<CWqStyleFile>(item->data.data(), item->data.size(), doc_.ModelLetter());
         tree_->SetWqStyle(wq_.get());
         tree_->FillTree("Style Tree: " + name);
-        // The text pane shows the style's dump from a file of this frame's own.
-        dumpFile_ = UniqueTempFile(TemporaryFolder(), "StyleTxtDump").replace_extension(".txt");
-        {
-            std::ofstream out(dumpFile_, std::ios::binary | std::ios::trunc);
-            if (out) wq_->DumpToText(out);
+        // The text pane shows the style's dump from a file of this frame's
+        // own, in the run's private folder and readable by the user alone.
+        dumpFile_ = RunTempFolder::Current().NewFile("StyleTxtDump", ".txt");
+        if (!dumpFile_.empty()) {
+            std::ostringstream dump;
+            wq_->DumpToText(dump);
+            (void)writeFileAtomically(dumpFile_, std::string_view(dump.str()));
         }
         if (text_) {
             text_->m_ItemIndex = row_;

@@ -24,7 +24,6 @@
 #include "docs/style/core/StyTreeMidiFiles.h"
 #include "docs/style/core/StyTreeModel.h"
 #include "docs/style/core/StyWindowCommandIds.h"
-#include "docs/style/core/StyleMidiExport.h"
 #include "docs/style/core/TrackParamsDlgModel.h"
 #include "docs/style/core/WqStylePropertiesModel.h"
 #include "docs/style/dialogs/CCvParamsDlg.h"
@@ -37,6 +36,7 @@
 #include "docs/style/dialogs/CWqStylePropertiesDlg.h"
 #include "midi/CMidiFileParser.h"
 #include "midi/ValueTexts.h"
+#include "platform/RunTempFolder.h"
 #include "platform/Cp1252.h"
 #include "platform/WxText.h"
 #include "platform/ZibClipboardFormat.h"
@@ -355,7 +355,9 @@ void CStyTreeView::PlaySelection()
     ShellServices* main = ShellFrame() ? ShellServices::Get() : nullptr;
     if (s.element == 255 || !main) return;
     const bool percussion = Shell().Settings().PlayPercOnDrumChan != 0;
-    const std::filesystem::path file = UniqueTempFile(TemporaryFolder(), "TmpRary");
+    // The file the player plays lies in the run's private folder, the user's alone.
+    const std::filesystem::path file = RunTempFolder::Current().NewFile("TmpRary", ".mid");
+    if (file.empty()) return;
     if (wq_ && !editor_) {
         wq_->SetPercOnDrumChannel(percussion);
         if (s.track != 255 ? !wq_->HasTrackData(s.element, s.cv, s.track) : wq_->IsChordVarEmpty(s.element, s.cv))
@@ -485,7 +487,7 @@ void CStyTreeView::OnOldStyTrackMidiEdit()
     doc_->CloseTrackEventWindow();
     if (!WroteBack(frame_.RecreateOldStyleBuffer())) return;
     const std::vector<uint8_t> image =
-        WqCvImage(*wq_, s.element, s.cv, TemporaryFolder(), [this](const StyNotice& n) { Notify(n); });
+        WqCvImage(*wq_, s.element, s.cv, RunTempFolder::Current(), [this](const StyNotice& n) { Notify(n); });
     if (image.empty()) return;
     m_OpenCv = s;
     if (!LoadSequence(image, "OnOldStyTrackMidiEdit")) return;

@@ -6,6 +6,7 @@
 #include "tests/support/CiRun.h"
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/SmallFileSystem.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -280,40 +281,6 @@ TEST(AtomicFileProcesses, AKilledSaveLeavesOnlyWholeVersionsThatTheOpenFindsFrom
         }
     EXPECT_GT(asked, 6) << "kills during the copy in place cut the file";
 }
-
-namespace {
-
-// In a child process: a mount namespace of its own (in a user namespace of
-// its own where the test is not root) with a tmpfs of `size` at `folder`.
-// An empty text, or why not.
-std::string mountSmallTmpfs(const std::filesystem::path& folder, const char* size)
-{
-    const uid_t uid = ::geteuid();
-    const gid_t gid = ::getegid();
-    if (uid == 0) {
-        if (::unshare(CLONE_NEWNS) != 0) return std::string("unshare: ") + std::strerror(errno);
-    } else {
-        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
-            return std::string("unshare: ") + std::strerror(errno);
-        const auto put = [](const char* file, const std::string& text) {
-            const int fd = ::open(file, O_WRONLY | O_CLOEXEC);
-            const bool written = fd >= 0 && ::write(fd, text.data(), text.size()) == ssize_t(text.size());
-            if (fd >= 0) ::close(fd);
-            return written;
-        };
-        if (!put("/proc/self/setgroups", "deny") ||
-            !put("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1") ||
-            !put("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1"))
-            return "cannot map the user";
-    }
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        return std::string("private mounts: ") + std::strerror(errno);
-    if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) != 0)
-        return std::string("mount: ") + std::strerror(errno);
-    return {};
-}
-
-} // namespace
 
 // A real full file system (a tmpfs of 1 MiB): room for the temporary file
 // and the backup, not for the grown file. A file written in place is put back

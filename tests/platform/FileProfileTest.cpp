@@ -141,8 +141,13 @@ TEST(FileProfile, UnreadableFileIsNeverOverwritten)
     // A folder where the file should be: it cannot be read, so nothing replaces it.
     std::filesystem::create_directories(dir / "zib.conf" / "inner");
     FileProfile p(dir / "zib.conf");
+    int told = 0;
+    p.setFailureHandler([&told](const FileIoFailure&) { ++told; });
     EXPECT_FALSE(p.setInt("Settings", "A", 1));
     EXPECT_TRUE(std::filesystem::is_directory(dir / "zib.conf" / "inner"));
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(p.lastFailure().file, dir / "zib.conf");
+    EXPECT_EQ(fileFailureReason(p.lastFailure()), "It is a folder");
 }
 
 TEST(FileProfile, DefaultPathFollowsXdgConfigHome)

@@ -49,6 +49,13 @@ std::string WithFailedFile(std::string_view text, const FailedFile& failed, int 
     return out;
 }
 
+std::string SettingsFileNotWrittenText(std::string_view headline, const FileIoFailure& failure,
+                                       std::string_view outcome, int language)
+{
+    return WithFailedFile(UiText(headline, language), {failure, FileDeed::Writing}, language) + "\n" +
+           UiText(outcome, language);
+}
+
 std::string SaveNoticeText(const FileIoFailure& failure, int language)
 {
     if (failure.notConfirmedOnDisk)

@@ -43,6 +43,12 @@ std::string WithFailedFile(std::string_view text, const FailedFile& failed, int 
 // the file; empty when there is nothing to say.
 std::string SaveNoticeText(const FileIoFailure& failure, int language);
 
+// A file of the program's own settings (the settings, the instruments) that
+// could not be written: the English `headline` translated, naming the file,
+// then the system's reason, then `outcome`, what became of the change
+std::string SettingsFileNotWrittenText(std::string_view headline, const FileIoFailure& failure,
+                                       std::string_view outcome, int language);
+
 // The system's reason for a failed read, as an English key of the text
 // table: as fileFailureReason, but a missing file is "The file does not
 // exist" (its folder is there); empty without a reason.

@@ -4,6 +4,7 @@
 #include "docs/style/core/StyleMidiExport.h"
 #include "midi/CMidiFileParser.h"
 #include "platform/FileIo.h"
+#include "platform/RunTempFolder.h"
 #include "styles/CWqStyleFile.h"
 
 #include <cstdio>
@@ -52,10 +53,11 @@ int CreateMidiFromQeCvOrTrack(QeStyleEditor& editor, int element, int cv, int tr
     return 1;
 }
 
-std::vector<uint8_t> WqCvImage(const CWqStyleFile& style, int element, int cv, const std::filesystem::path& folder,
+std::vector<uint8_t> WqCvImage(const CWqStyleFile& style, int element, int cv, const RunTempFolder& folder,
                                const StyNoticeSink& notify)
 {
-    const std::filesystem::path file = UniqueTempFile(folder, "TmpRary");
+    const std::filesystem::path file = folder.NewFile("TmpRary", ".mid");
+    if (file.empty()) return {};
     if (style.DumpChordVarToMidi(uint8_t(element), uint8_t(cv), CWqStyleFile::kAllTracks, file) != 0) return {};
     std::vector<uint8_t> image;
     const FileIoError read = readWholeFile(file, image);

@@ -10,6 +10,7 @@ namespace zib {
 
 class CWqStyleFile;
 class QeStyleEditor;
+class RunTempFolder;
 
 // The MIDI files the style and pad trees make of a chord variation: to
 // play it (Play CV, Play Track) and to load it into the track editor.
@@ -23,10 +24,11 @@ int CreateMidiFromQeCvOrTrack(QeStyleEditor& editor, int element, int cv, int tr
                               const StyNoticeSink& notify);
 
 // A Wq chord variation (all tracks) as the image the track editor loads:
-// written to a file of its own in `folder`, read back and the file deleted.
+// written to a file of its own in the run's private `folder` (mode 600),
+// read back and the file deleted.
 // Empty when it cannot be made (after "Cannot create SMF buffer", caption
 // "OnOldStyTrackMidiEdit", when the file cannot be read back).
-std::vector<uint8_t> WqCvImage(const CWqStyleFile& style, int element, int cv, const std::filesystem::path& folder,
+std::vector<uint8_t> WqCvImage(const CWqStyleFile& style, int element, int cv, const RunTempFolder& folder,
                                const StyNoticeSink& notify);
 
 } // namespace zib

@@ -3,11 +3,17 @@
 
 #include "ui/core/UserMidiPortMap.h"
 #include "devices/core/CInstrumentFile.h"
+#include "platform/FileProfile.h"
+#include "tests/support/CiRun.h"
+#include "tests/support/OrdinaryUser.h"
+#include "tests/support/SmallFileSystem.h"
 #include "tests/support/TempDir.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <set>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace zib {
 namespace {
@@ -38,6 +44,12 @@ public:
     {
         shown.push_back(std::to_string(int(message)) + (detail.empty() ? "" : ":" + detail));
     }
+    void SaveFailed(InstrumentFile file, const FileIoFailure& failure) override
+    {
+        saveFailures.push_back(failure);
+        shown.push_back("save failed " + std::to_string(int(file)));
+    }
+    std::vector<FileIoFailure> saveFailures;
     void ProgressStart(InstrumentProgress what) override
     {
         shown.push_back("progress " + std::to_string(int(what)));
@@ -356,6 +368,184 @@ TEST(InstrumentStore, LooksUpNamesByInstrument)
     f.store.FreeInstrumentArrays();
     EXPECT_TRUE(f.instruments.empty());
     EXPECT_TRUE(f.relations.empty());
+}
+
+// The program's settings files, each written by its own road, on a disk
+// that cannot take them: each failed write tells the UI once, naming the
+// file and the system's reason; the file keeps its bytes, nothing is left
+// beside it, and memory holds what the file holds.
+namespace settingsfiles {
+
+// How the write is made to fail once the old file is in place
+enum class Block { FullDisk, ReadOnlyFileAndFolder, FolderMissing };
+
+// One settings file: how it is set up, changed, and read back from memory
+struct Writer {
+    const char* name;
+    std::string file;     // its name in the settings folder
+    std::string oldBytes; // what the folder holds before the change
+    std::string held;     // what memory holds of it, before and after a change that fails
+    // Loads the old state, makes the change, and gives back the failures the
+    // UI was told of and what memory holds after it
+    std::function<std::pair<std::vector<FileIoFailure>, std::string>(const std::filesystem::path& folder,
+                                                                      const std::function<void()>& block)>
+        change;
+};
+
+std::string instrumentNames(const InstrumentArray& instruments)
+{
+    std::string names;
+    for (const auto& instrument : instruments)
+        names += instrument->name + ";";
+    return names;
+}
+
+std::string relationTexts(const RelationArray& relations)
+{
+    std::string texts;
+    for (const auto& r : relations)
+        texts += std::to_string(r->port) + "," + std::to_string(r->channel) + "=" + r->instrumentName + ";";
+    return texts;
+}
+
+// A store over `folder`, its instruments loaded
+struct FolderStore : StoreFixture {
+    explicit FolderStore(const std::filesystem::path& folder) { store.SetConfigFolder(folder); }
+};
+
+std::vector<Writer> writers()
+{
+    using Result = std::pair<std::vector<FileIoFailure>, std::string>;
+    return {
+        {"zib.conf", "zib.conf", "[Settings]\nAuthor=sz:Old\n", "Old",
+         [](const std::filesystem::path& folder, const std::function<void()>& block) -> Result {
+             FileProfile profile(folder / "zib.conf");
+             std::vector<FileIoFailure> failures;
+             profile.setFailureHandler([&](const FileIoFailure& f) { failures.push_back(f); });
+             block();
+             if (profile.setString("Settings", "Author", "New")) failures.push_back({});
+             return {failures, profile.getString("Settings", "Author").value_or("(none)")};
+         }},
+        {"Zib.icf, an added instrument", "Zib.icf", kTwoSynths, "default;Synth A;Synth B;",
+         [](const std::filesystem::path& folder, const std::function<void()>& block) -> Result {
+             FolderStore f(folder);
+             writeText(f.dir / "more.ins", ".Instrument Definitions\n[Synth C]\n");
+             f.store.LoadInstrumentDefinitions();
+             block();
+             f.store.ImportInstrumentsFromIns(f.dir / "more.ins");
+             return {f.ui.saveFailures, instrumentNames(f.instruments)};
+         }},
+        {"Zib.icf, a removed instrument", "Zib.icf", kTwoSynths, "default;Synth A;Synth B;",
+         [](const std::filesystem::path& folder, const std::function<void()>& block) -> Result {
+             FolderStore f(folder);
+             f.store.LoadInstrumentDefinitions();
+             block();
+             f.store.RemoveInstrument("Synth A");
+             return {f.ui.saveFailures, instrumentNames(f.instruments)};
+         }},
+        {"zibinstr.ini", "zibinstr.ini", "3,10=My Synth\r\n", "3,10=My Synth;",
+         [](const std::filesystem::path& folder, const std::function<void()>& block) -> Result {
+             FolderStore f(folder);
+             f.store.LoadPortInstrumentRelations();
+             block();
+             f.relations.push_back(std::make_shared<CInsNameEntry>(CInsNameEntry{0, 9, "Drums"}));
+             f.store.SavePortInstrumentRelations();
+             return {f.ui.saveFailures, relationTexts(f.relations)};
+         }},
+    };
+}
+
+std::set<std::string> namesIn(const std::filesystem::path& folder)
+{
+    std::set<std::string> names;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        names.insert(it->path().filename().string());
+    return names;
+}
+
+// In a child: the old state in `base`/config, blocked as `block` says, then
+// the change; what went otherwise than it should, or "" when all held.
+std::string failedWrite(const Writer& writer, Block block, const std::filesystem::path& base)
+{
+    const std::filesystem::path folder = base / "config";
+    std::filesystem::create_directories(folder);
+    writeText(folder / writer.file, writer.oldBytes);
+    const std::set<std::string> before = namesIn(folder);
+    const auto blocker = [&] {
+        switch (block) {
+        case Block::FullDisk: {
+            std::ofstream fill(base / "filler", std::ios::binary);
+            const std::string chunk(4096, 'f');
+            while (fill.write(chunk.data(), std::streamsize(chunk.size())) && fill.flush()) {
+            }
+            break;
+        }
+        case Block::ReadOnlyFileAndFolder:
+            ::chmod((folder / writer.file).c_str(), 0444);
+            ::chmod(folder.c_str(), 0555);
+            break;
+        case Block::FolderMissing:
+            std::filesystem::remove_all(folder);
+            ::chmod(base.c_str(), 0555);
+            break;
+        }
+    };
+    const auto [failures, after] = writer.change(folder, blocker);
+    std::string report;
+    const char* reason = block == Block::FullDisk ? "No space left on the disk" : "Permission denied";
+    if (failures.size() != 1) report += "told " + std::to_string(failures.size()) + " times; ";
+    for (const FileIoFailure& failure : failures) {
+        if (failure.file != folder / writer.file) report += "named " + failure.file.string() + "; ";
+        if (fileFailureReason(failure) != reason)
+            report += "reason '" + std::string(fileFailureReason(failure)) + "'; ";
+    }
+    if (block == Block::FolderMissing) {
+        if (std::filesystem::exists(folder)) report += "folder made; ";
+    } else {
+        if (readText(folder / writer.file) != writer.oldBytes) report += "file changed; ";
+        if (namesIn(folder) != before) report += "files left beside; ";
+    }
+    // The settings are read from the file at each write; the instruments and
+    // relations stay as last loaded.
+    const std::string held = block == Block::FolderMissing && writer.file == "zib.conf" ? "(none)" : writer.held;
+    if (after != held) report += "memory holds " + after + " for " + held + "; ";
+    ::chmod(base.c_str(), 0755);
+    return report;
+}
+
+} // namespace settingsfiles
+
+TEST(InstrumentStore, SettingsFilesThatCannotBeWrittenSayWhichAndWhy)
+{
+    using namespace settingsfiles;
+    const struct {
+        const char* name;
+        Block block;
+    } blocks[] = {
+        {"full file system", Block::FullDisk},
+        {"read-only file in a folder without write permission", Block::ReadOnlyFileAndFolder},
+        {"folder missing and its parent without write permission", Block::FolderMissing},
+    };
+    for (const auto& block : blocks)
+        for (const Writer& writer : writers()) {
+            SCOPED_TRACE(std::string(writer.name) + ", " + block.name);
+            test::TempDir dir;
+            const std::filesystem::path base = dir / "disk";
+            std::filesystem::create_directory(base);
+            const bool full = block.block == Block::FullDisk;
+            if (!full) test::GiveToOrdinaryUser(dir.path());
+            const std::string report = test::RunInChild(!full, [&]() -> std::string {
+                if (full)
+                    if (const std::string why = test::mountSmallTmpfs(base, "64k"); !why.empty()) return "SKIP " + why;
+                return failedWrite(writer, block.block, base);
+            });
+            if (report.rfind("SKIP ", 0) == 0) {
+                test::reportMissingInCi("a small file system to fill (" + report.substr(5) + ")");
+                GTEST_SKIP() << report;
+            }
+            EXPECT_EQ(report, "");
+        }
 }
 
 } // namespace

@@ -383,8 +383,8 @@ TEST_F(StyleGui, PadFrameHasThePadTreeAndTheLevels)
 namespace zib {
 namespace {
 
-// The text dump of a Wq frame is a file of the frame's own in the temporary
-// folder, gone when the frame closes; a user's "StyleTxtDump.txt" beside the
+// The text dump of a Wq frame is a file of the frame's own in the run's
+// private temporary folder, gone when the frame closes; a user's "StyleTxtDump.txt" beside the
 // style stays, also when a pad frame closes.
 TEST_F(StyleGui, EditFramesDeleteOnlyTheirOwnDumpFile)
 {
@@ -394,10 +394,12 @@ TEST_F(StyleGui, EditFramesDeleteOnlyTheirOwnDumpFile)
     const std::string user = file("StyleTxtDump.txt", Bytes{'u', 's', 'e', 'r'});
     const std::string wq = file("wq8.sty", test::wqStyleFile('9', {test::smallWq8Image("Rock")}));
     const std::string pad = file("pads.pad", padFile());
+    // The dump lies in the run's private folder, which goes with the run.
     auto dumps = [&temp] {
         int n = 0;
-        for (const auto& entry : std::filesystem::directory_iterator(temp))
-            n += entry.path().filename().string().rfind("StyleTxtDump", 0) == 0;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(temp))
+            n += entry.path().filename().string().rfind("StyleTxtDump", 0) == 0 ||
+                 entry.path().filename().string().rfind("zib-run-", 0) == 0;
         return n;
     };
     const ZibRun open = run(kOpenEditFrame + "log-text 0\nselect-node Variation1/CV1/BASS\nlog-text 0\n",
