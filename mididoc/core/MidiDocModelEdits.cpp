@@ -549,7 +549,13 @@ EditResult MidiDocModel::ShiftSelectedTracksFromThru(const std::vector<int>& sel
 std::optional<FromThruTicks> MidiDocModel::SetFromThru(uint32_t from, uint32_t thru)
 {
     if (Playing()) return std::nullopt;
-    return m_hooks.Dialogs().FromThru(m_sequence, FromThruTicks{from, thru});
+    const auto chosen = m_hooks.Dialogs().FromThru(m_sequence, FromThruTicks{from, thru});
+    // A marker past the song's last position is refused as every time a command sets.
+    if (chosen && std::max(chosen->from, chosen->thru) > LastWritableTick(m_sequence)) {
+        m_hooks.Reports().Report(LateTimeMessage(m_sequence, "SetFromThru"));
+        return std::nullopt;
+    }
+    return chosen;
 }
 
 EditResult MidiDocModel::ChangeDivision()
@@ -587,6 +593,10 @@ EditResult MidiDocModel::GoToPosition(uint32_t tick)
     if (Playing()) return EditResult::RefusedWhilePlaying;
     const auto chosen = m_hooks.Dialogs().GoTo(m_sequence, tick);
     if (!chosen) return EditResult::Cancelled;
+    if (*chosen > LastWritableTick(m_sequence)) {
+        m_hooks.Reports().Report(LateTimeMessage(m_sequence, "GoToPosition"));
+        return EditResult::Failed;
+    }
     m_hooks.Views().GoToPosition(*chosen);
     return EditResult::Done;
 }
