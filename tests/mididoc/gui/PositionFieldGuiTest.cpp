@@ -16,10 +16,11 @@ namespace {
 using test::ZibRun;
 
 // The tempo dialog of the master track's tempo view, Insert on its first row,
-// with the position `at`; the field's text is logged as OK takes it.
-std::string insertTempoAt(const std::string& at)
+// with the position `at`; the field's text is logged as OK takes it. `box`
+// answers the message box that follows, if one does.
+std::string insertTempoAt(const std::string& at, const std::string& box = "")
 {
-    return "list-select 0\ndialog set 1082 90 ; set 1812 " + at + " ; log 1812 ; ok\nmenu 32868\n";
+    return "list-select 0\ndialog set 1082 90 ; set 1812 " + at + " ; log 1812 ; ok\n" + box + "menu 32868\n";
 }
 
 TEST(PositionFieldGui, ATempoGoesWhereTheFieldSaysUpToTheSongsLastPosition)
@@ -31,7 +32,7 @@ TEST(PositionFieldGui, ATempoGoesWhereTheFieldSaysUpToTheSongsLastPosition)
     const auto path = session.files() / "Song.mid";
     ASSERT_EQ(writeFileAtomically(path, test::smallSong(1, 4, 480)), FileIoError::None);
     const ZibRun r = session.runChecked("menu 32945\nmenu 32938\n" + insertTempoAt("1500:1:0") +
-                                            insertTempoAt("1999:4:479") + "dialog ok\n" + insertTempoAt("1999:4:480") +
+                                            insertTempoAt("1999:4:479") + insertTempoAt("1999:4:480", "dialog ok\n") +
                                             "menu 57603\n",
                                         60, {path.string()});
     // Each text stays as it was set, a fourth measure digit and all.

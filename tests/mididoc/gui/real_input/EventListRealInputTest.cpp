@@ -399,6 +399,9 @@ TEST_F(EventListRealInput, KeysPressedAsTheListShowsItsRowsDoWhatTheySay)
     desktop_->keys("ctrl+z");
     EXPECT_TRUE(waitForRows(rows, "the delete undone"));
     desktop_->ask("release-idle");
+    desktop_->keys("ctrl+s"); // the song as it was, so that the program ends without a question
+    EXPECT_TRUE(desktop_->waitUntil(
+        [&] { return desktop_->answer("log-tabs", "tabs:").find('*') == std::string::npos; }, "the song saved"));
 }
 
 } // namespace
