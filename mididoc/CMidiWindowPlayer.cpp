@@ -242,6 +242,11 @@ void CMidiWindowPlayer::GoToTick(uint32_t tick)
     Engine().JumpToMbt(m, b, t);
 }
 
+bool CMidiWindowPlayer::TakeOpenCells()
+{
+    return m_doc.CommitEditorCells();
+}
+
 void CMidiWindowPlayer::SetFromTick(uint32_t tick)
 {
     uint32_t m = 0, b = 0, t = 0;

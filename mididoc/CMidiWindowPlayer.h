@@ -64,6 +64,7 @@ public:
     uint32_t FromTick() const override;
     uint32_t ThruTick() const override;
     void GoToTick(uint32_t tick) override;
+    bool TakeOpenCells() override;
     void SetFromTick(uint32_t tick) override;
     void SetThruTick(uint32_t tick) override;
     void ChangeTempo(int bpm) override;

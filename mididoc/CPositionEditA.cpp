@@ -66,6 +66,12 @@ void CPositionEditA::Commit()
     if (!commit.tick) return;
     switch (model_.GetMode()) {
     case PositionEditAModel::Mode::Current:
+        // An open cell that does not parse stops the move, as it stops every
+        // walk; the field shows the position that stays.
+        if (!target->TakeOpenCells()) {
+            text_->ChangeValue(wxFromUtf8(FormatPositionText(target->Measures().FromTick(target->CurrentTick()))));
+            break;
+        }
         target->GoToTick(*commit.tick);
         break;
     case PositionEditAModel::Mode::From:

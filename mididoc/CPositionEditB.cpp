@@ -13,9 +13,9 @@ CPositionEditB::CPositionEditB(wxWindow* parent, int id, const PositionRecord& s
     : wxTextCtrl(parent, id, wxString(), wxDefaultPosition, size, wxTE_PROCESS_ENTER), model_(start, context)
 {
     ChangeValue(wxFromUtf8(model_.StartText()));
-    SetMaxLength(long(PositionEditBModel::kLimit));
-    // Never narrower than the longest position it takes, whatever the caller asked.
-    const int wide = GetSizeFromTextSize(GetTextExtent(wxString('0', PositionEditBModel::kLimit)).x).x;
+    // No length limit: a text set or pasted is taken whole. Never narrower
+    // than the widest position of a song, whatever the caller asked.
+    const int wide = GetSizeFromTextSize(GetTextExtent(wxString('0', PositionEditBModel::kWidthChars)).x).x;
     if (GetMinSize().x < wide) SetMinSize(wxSize(wide, size.GetHeight()));
     SelectAll();
     spin_ = new wxSpinButton(parent, wxID_ANY, wxDefaultPosition, wxSize(-1, size.GetHeight()),

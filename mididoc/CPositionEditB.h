@@ -11,9 +11,9 @@ class wxSpinEvent;
 namespace zib {
 
 // The bar:beat:tick field of the MIDI dialogs: a text field with a spin
-// button beside it that holds one absolute tick, up to the 999th measure
-// (the bell rings at the limit). Digits, ':' and backspace are typed; Enter
-// and Escape reach the dialog.
+// button beside it that holds one absolute tick, any position a song may
+// hold (the spin's bell rings at its last tick). Digits, ':' and backspace
+// are typed; Enter and Escape reach the dialog.
 class CPositionEditB : public wxTextCtrl {
 public:
     CPositionEditB(wxWindow* parent, int id, const PositionRecord& start, const MeasureContext* context,

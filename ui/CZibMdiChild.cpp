@@ -73,6 +73,12 @@ bool CZibMdiChild::Destroy()
     return destroyed;
 }
 
+void CZibMdiChild::Activate()
+{
+    ZibMdiChildFrame::Activate();
+    if (ShellServices* shell = ShellServices::Get()) shell->ActiveChildChanged();
+}
+
 void CZibMdiChild::TitleAfter(const wxDocument& doc, TitleRule rule)
 {
     auto& windows = windowsTitledAfterDocuments();

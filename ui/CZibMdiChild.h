@@ -24,6 +24,10 @@ public:
     // The window leaves its tab at once (it is deleted later): the main
     // window shows the window that is active now, or none, at once too.
     bool Destroy() override;
+    // The window becomes the active one: the main window shows its bars, menu
+    // and title at once, not at its next idle time (which a busy machine
+    // puts off while the keys of the new window already come).
+    void Activate() override;
     // Makes the window a page of the main frame's notebook, in the notebook's page area.
     bool Create(ZibMdiParentFrame* parent, wxWindowID id, const wxString& title,
                 const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,

@@ -95,8 +95,8 @@ std::optional<EventCellEditModel> EventCellEditModel::Start(const CellEditStart&
         break;
     case 2:
         if (!context) return std::nullopt;
+        // No length limit: a position of the song's later measures is longer than ten characters.
         m.text_ = FormatPositionText(context->FromTick(start.time));
-        m.limit_ = 10;
         m.hasSpin_ = true;
         m.spinMax_ = int(kMaxTime);
         break;
@@ -279,7 +279,7 @@ CellEditResult EventCellEditModel::Ok(std::string_view text) const
         r.time = uint32_t(std::min<uint64_t>(leadingNumber(text, kTimeDigits), kMaxTime));
         break;
     case 2:
-        if (context_) r.time = ParsePositionText(text.substr(0, 10), context_).tick;
+        if (context_) r.time = ParsePositionText(text, context_).tick;
         break;
     case 5:
         if (isText()) {

@@ -165,10 +165,12 @@ public:
     EditResult TransposeSelectedTracksFromThru(const std::vector<int>& selectedRows, uint32_t from, uint32_t thru);
     EditResult OnUtilTranspose();
     EditResult ShiftSelectedTracksFromThru(const std::vector<int>& selectedRows, uint32_t from, uint32_t thru);
-    // "Set From/Thru position": the new markers, or nothing on Cancel
+    // "Set From/Thru position": the new markers, or nothing on Cancel or
+    // when one lies past the song's last position (said)
     std::optional<FromThruTicks> SetFromThru(uint32_t from, uint32_t thru);
     EditResult ChangeDivision();
-    // "Go to M:B:T": the bar view goes to the chosen position
+    // "Go to M:B:T": the bar view goes to the chosen position; one past the
+    // song's last position is refused (said)
     EditResult GoToPosition(uint32_t tick);
     // "Track Record Input" with the focused row (-1: none) selected in the dialog
     EditResult TrackRecordInput(int focusedRow = -1);

@@ -317,11 +317,13 @@ EditResult MidiDocModel::CopyToClipboardFromThru(uint32_t from, uint32_t thru)
     std::vector<const CMidiEvent*> copied; // the event of each record
     int firstTrack = -1;
     bool oneTrack = true;
+    bool tracksHold = false; // whether a selected track has an event from From to Thru
     for (const auto& ep : m_sequence.GetEvents()) {
         const CMidiEvent& e = *ep;
         if (e.time > thru) break;
         if (e.time < from) continue;
         if (e.track != 0 && (e.track > 64 || !m_RowSelected[e.track - 1u])) continue;
+        if (e.track != 0) tracksHold = true;
         const int type = MetaType(e);
         const bool master = e.track == 0;
         if (!kinds->markers && master && (type == 1 || type == 5 || type == 6)) continue;
@@ -353,7 +355,9 @@ EditResult MidiDocModel::CopyToClipboardFromThru(uint32_t from, uint32_t thru)
         }
         block.records.push_back(std::move(r));
     }
-    if (block.records.empty()) return EditResult::Nothing;
+    // The master track's events come with what the tracks hold: of tracks
+    // that hold nothing there, the copy is nothing.
+    if (block.records.empty() || !tracksHold) return EditResult::Nothing;
     block.oneTrack = oneTrack;
     EventClipboardSupplement supplement = EventClipboardSupplement::Of(m_sequence, copied);
     for (int row = 0; row < TrackRecordCount(); ++row) {
@@ -549,7 +553,13 @@ EditResult MidiDocModel::ShiftSelectedTracksFromThru(const std::vector<int>& sel
 std::optional<FromThruTicks> MidiDocModel::SetFromThru(uint32_t from, uint32_t thru)
 {
     if (Playing()) return std::nullopt;
-    return m_hooks.Dialogs().FromThru(m_sequence, FromThruTicks{from, thru});
+    const auto chosen = m_hooks.Dialogs().FromThru(m_sequence, FromThruTicks{from, thru});
+    // A marker past the song's last position is refused as every time a command sets.
+    if (chosen && std::max(chosen->from, chosen->thru) > LastWritableTick(m_sequence)) {
+        m_hooks.Reports().Report(LateTimeMessage(m_sequence, "SetFromThru"));
+        return std::nullopt;
+    }
+    return chosen;
 }
 
 EditResult MidiDocModel::ChangeDivision()
@@ -587,6 +597,10 @@ EditResult MidiDocModel::GoToPosition(uint32_t tick)
     if (Playing()) return EditResult::RefusedWhilePlaying;
     const auto chosen = m_hooks.Dialogs().GoTo(m_sequence, tick);
     if (!chosen) return EditResult::Cancelled;
+    if (*chosen > LastWritableTick(m_sequence)) {
+        m_hooks.Reports().Report(LateTimeMessage(m_sequence, "GoToPosition"));
+        return EditResult::Failed;
+    }
     m_hooks.Views().GoToPosition(*chosen);
     return EditResult::Done;
 }

@@ -18,6 +18,10 @@ public:
     virtual uint32_t FromTick() const = 0;
     virtual uint32_t ThruTick() const = 0;
     virtual void GoToTick(uint32_t tick) = 0;
+    // Before the position moves, as before every walk: the open cells of the
+    // document's lists take their text; false when one does not parse (its
+    // message said, the cell still open).
+    virtual bool TakeOpenCells() = 0;
     virtual void SetFromTick(uint32_t tick) = 0;
     virtual void SetThruTick(uint32_t tick) = 0;
     // A tempo of 0 or the current one changes nothing.

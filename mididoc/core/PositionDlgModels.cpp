@@ -26,6 +26,29 @@ std::optional<int32_t> ParseDialogInt(std::string_view text)
     return int32_t(v);
 }
 
+namespace {
+
+// One part of a position: its number; digits past 32 bits read as the largest
+// number (a position past every song, never a smaller one); a sign, no
+// digits or anything else as 0
+uint32_t positionPart(std::string_view part)
+{
+    const size_t first = part.find_first_not_of(" \t");
+    if (first != std::string_view::npos) {
+        const std::string_view digits = part.substr(first, part.find_last_not_of(" \t") - first + 1);
+        if (std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            uint64_t v = 0;
+            for (char c : digits)
+                v = std::min<uint64_t>(v * 10 + uint64_t(c - '0'), UINT32_MAX);
+            return uint32_t(v);
+        }
+    }
+    const auto v = ParseDialogInt(part);
+    return v && *v > 0 ? uint32_t(*v) : 0;
+}
+
+} // namespace
+
 std::string FormatPositionText(const PositionRecord& p)
 {
     char buf[48];
@@ -40,7 +63,7 @@ PositionRecord ParsePositionText(std::string_view text, const MeasureContext* co
     for (int i = 0; i < 3; ++i) {
         size_t colon = text.find(':');
         std::string_view part = text.substr(0, colon);
-        if (auto v = ParseDialogInt(part); v && *v > 0) parts[i] = uint32_t(*v);
+        parts[i] = positionPart(part);
         if (colon == std::string_view::npos) break;
         text = text.substr(colon + 1);
     }

@@ -39,7 +39,7 @@ std::string FormatPositionText(const PositionRecord& position);
 
 // Reads bar:beat:tick from the first line of a position field (bar and beat
 // from 1; a missing or zero part counts as the first bar or beat, a missing
-// tick as 0), computes the absolute tick through the context and normalises
+// tick as 0, a number past 32 bits as the largest), computes the absolute tick through the context and normalises
 // bar, beat and tick from it. Without a context the fields stay as parsed.
 PositionRecord ParsePositionText(std::string_view text, const MeasureContext* context);
 

@@ -1,26 +1,17 @@
 #include "mididoc/core/PositionEditBModel.h"
 
+#include <algorithm>
+
 namespace zib {
 
 namespace {
 
-bool allowedInText(char c)
+bool positionCharacter(char c)
 {
-    return (c >= '0' && c <= '9') || c == ':' || c == ' ';
+    return (c >= '0' && c <= '9') || c == ':' || c == ' ' || c == '\t';
 }
 
 } // namespace
-
-PositionRecord PositionEditBModel::Parse(std::string_view text) const
-{
-    // Without a map the tick is 0; bar, beat and tick stay as typed.
-    return ParsePositionText(text.substr(0, kLimit), context_);
-}
-
-bool PositionEditBModel::Holds(const PositionRecord& p) const
-{
-    return p.bar + 1 <= kMaxMeasure && (!context_ || p.tick <= context_->LastTick());
-}
 
 std::string PositionEditBModel::StartText() const
 {
@@ -34,19 +25,12 @@ bool PositionEditBModel::AcceptsChar(char32_t c)
 
 std::optional<PositionEditBModel::Correction> PositionEditBModel::TextChanged(std::string_view text)
 {
-    size_t end = 0;
-    while (end < text.size() && allowedInText(text[end])) ++end;
-    const bool cut = end < text.size();
-    std::string kept(text.substr(0, end));
-    const PositionRecord p = Parse(kept);
-    if (Holds(p)) {
-        tick_ = p.tick;
-        if (cut) return Correction{kept, false};
-        return std::nullopt;
-    }
-    if (!kept.empty()) kept.pop_back();
-    tick_ = Parse(kept).tick;
-    return Correction{kept, true};
+    // Only the first line is read as the position.
+    const std::string_view line = text.substr(0, text.find_first_of("\r\n"));
+    if (!std::all_of(line.begin(), line.end(), positionCharacter)) return Correction{text_, true};
+    text_ = std::string(text);
+    tick_ = Parse(text).tick;
+    return std::nullopt;
 }
 
 PositionEditBModel::Correction PositionEditBModel::Spin(int step, std::string_view text)
@@ -54,7 +38,7 @@ PositionEditBModel::Correction PositionEditBModel::Spin(int step, std::string_vi
     uint32_t tick = Parse(text).tick;
     bool bell = false;
     if (step > 0) {
-        if (context_ && tick < context_->LastTick() && Holds(context_->FromTick(tick + 1)))
+        if (context_ && tick < context_->LastTick())
             ++tick;
         else
             bell = true;
@@ -62,13 +46,15 @@ PositionEditBModel::Correction PositionEditBModel::Spin(int step, std::string_vi
         --tick;
     }
     tick_ = tick;
-    return {StartText(), bell};
+    text_ = StartText();
+    return {text_, bell};
 }
 
 PositionRecord PositionEditBModel::GetPosition(std::string_view text)
 {
     PositionRecord p = Parse(text);
     tick_ = p.tick;
+    text_ = FormatPositionText(p);
     return p;
 }
 

@@ -10,18 +10,23 @@
 namespace zib {
 
 // The bar:beat:tick field of the MIDI dialogs (Go To, From/Thru, Marker,
-// Tempo, Paste, Shift): one absolute tick, typed as a position up to the
-// 999th measure and the last tick a song may hold (MeasureContext::LastTick).
+// Tempo, Paste, Shift): one absolute tick, typed as a position. It takes a
+// measure of any number of digits and keeps its text as typed, set or
+// pasted: a position past the last tick a song may hold
+// (MeasureContext::LastTick) reads as the tick after it, which the command
+// of the dialog refuses with the limit's message.
 class PositionEditBModel {
 public:
-    static constexpr uint32_t kMaxMeasure = 999; // counted from 1
-    static constexpr size_t kLimit = 10;         // characters
+    static constexpr size_t kWidthChars = 11; // the widest position of a song: "1999:04:479"
     static constexpr int kSpinMax = 3072000;
 
-    PositionEditBModel(uint32_t tick, const MeasureContext* context) : start_{tick, 0, 0, 0}, tick_(tick), context_(context) {}
+    PositionEditBModel(uint32_t tick, const MeasureContext* context)
+        : start_{tick, 0, 0, 0}, tick_(tick), context_(context), text_(StartText())
+    {
+    }
     // Without a map the field shows the record's bar, beat and tick as given.
     PositionEditBModel(const PositionRecord& start, const MeasureContext* context)
-        : start_(start), tick_(start.tick), context_(context)
+        : start_(start), tick_(start.tick), context_(context), text_(StartText())
     {
     }
 
@@ -32,18 +37,18 @@ public:
     // Digits, ':' and backspace reach the text; Enter and Escape go to the dialog.
     static bool AcceptsChar(char32_t c);
 
-    // Every change of the text. The text is cut at its first character that
-    // is no digit, ':' or blank; a position past the 999th measure or the
-    // last tick loses its last character. Nothing when the text stays as typed, else the text to
-    // write back (caret at its end) and whether to ring the bell.
+    // Every change of the text. A text whose first line holds a character
+    // other than a digit, ':' or a blank is refused whole: the text before it
+    // comes back (caret at its end) and the bell rings. Nothing when the text
+    // stays as it came.
     struct Correction {
         std::string text;
         bool bell = false;
     };
     std::optional<Correction> TextChanged(std::string_view text);
 
-    // One spin step: up adds a tick unless that passes the 999th measure or
-    // the last tick (bell), down takes one unless at 0.
+    // One spin step: up adds a tick unless at the last tick a song may hold
+    // (bell), down takes one unless at 0.
     Correction Spin(int step, std::string_view text);
 
     // Focus lost: the text becomes the tick (0 without a map).
@@ -52,13 +57,12 @@ public:
     PositionRecord GetPosition(std::string_view text);
 
 private:
-    PositionRecord Parse(std::string_view text) const;
-    // Whether the field takes the position
-    bool Holds(const PositionRecord& p) const;
+    PositionRecord Parse(std::string_view text) const { return ParsePositionText(text, context_); }
 
     PositionRecord start_;
     uint32_t tick_;
     const MeasureContext* context_;
+    std::string text_; // the last text the field took
 };
 
 } // namespace zib

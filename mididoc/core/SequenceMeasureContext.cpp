@@ -28,10 +28,4 @@ PositionRecord SequenceMeasureContext::FromTick(uint32_t tick) const
     return p;
 }
 
-bool SequenceMeasureContext::WithinLimit(uint32_t tick) const
-{
-    uint32_t measure = 0, beat = 0, inBeat = 0;
-    return m_sequence.TickToMbt(tick, measure, beat, inBeat) == 0 && measure < kMaxMeasures;
-}
-
 } // namespace zib

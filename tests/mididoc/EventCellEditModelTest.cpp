@@ -46,7 +46,7 @@ TEST(EventCellEditModel, ModeTableGivesTextLimitReadOnlyAndSpin)
         int spinMin, spinMax, spinPos;
     } cases[] = {
         {1, 0x90, "1000    ", 9, false, true, 0, 0x7FFFFFFF, 1000},
-        {2, 0x90, "  3:01:040", 10, false, true, 0, 0x7FFFFFFF, 0},
+        {2, 0x90, "  3:01:040", 0, false, true, 0, 0x7FFFFFFF, 0}, // no limit: later measures are longer
         {3, 0x90, "3 ", 2, true, true, 1, 16, 3},
         {5, 0x90, "C4", 0, true, true, 0, 127, 60},
         {5, 0x80, "C4", 0, true, true, 0, 127, 60},
@@ -168,6 +168,8 @@ TEST(EventCellEditModel, TimeAndPositionCommitTheTypedTick)
     EXPECT_EQ(open(cell(1, 0x90)).Ok("2500").time, 2500u);
     EXPECT_EQ(open(cell(2, 0x90)).Ok("3:2:10").time, 2 * 480u + 120 + 10);
     EXPECT_EQ(open(cell(2, 0x90)).Ok("1:5:0").time, 480u); // beats run on into the next bar
+    // A position of four measure digits, as the cell shows it, is read whole.
+    EXPECT_EQ(open(cell(2, 0x90)).Ok("1999:04:119").time, 1999u * 480 - 1);
     EventCellEditModel time = open(cell(1, 0x90));
     time.TextChanged("77");
     EXPECT_EQ(time.SpinPosition(), 77);

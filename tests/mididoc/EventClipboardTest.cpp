@@ -154,6 +154,18 @@ TEST(EventClipboard, CopyingNothingLeavesTheClipboardAlone)
     f.dialogs.copyKinds = CopyEventKinds{false, false, false, false};
     EXPECT_EQ(f.doc->CopyToClipboardFromThru(0, 400), EditResult::Nothing);
     EXPECT_FALSE(f.clipboard.block);
+    // An empty track: the master track's name and tempo there are not its copy.
+    f.doc->m_RowSelected.fill(0);
+    f.doc->m_RowSelected[1] = 1;
+    f.dialogs.copyKinds = CopyEventKinds{};
+    EXPECT_EQ(f.doc->CopyToClipboardFromThru(0, 400), EditResult::Nothing);
+    EXPECT_FALSE(f.clipboard.block);
+    // Only the tempo changes of a track that holds events: the master's tempo is the copy.
+    f.doc->m_RowSelected[0] = 1;
+    f.dialogs.copyKinds = CopyEventKinds{false, true, false, false};
+    EXPECT_EQ(f.doc->CopyToClipboardFromThru(0, 400), EditResult::Done);
+    EXPECT_TRUE(f.clipboard.block);
+    f.clipboard.block.reset();
     f.doc->m_RowSelected.fill(0);
     EXPECT_EQ(f.doc->CopyToClipboardFromThru(0, 400), EditResult::Nothing);
     f.clipboard.privateFormat = false;

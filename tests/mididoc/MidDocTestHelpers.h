@@ -186,6 +186,8 @@ class ScriptedDialogs : public MidiDocDialogs {
 public:
     std::optional<int> transpose;
     std::optional<uint32_t> shiftTo;
+    std::optional<uint32_t> goTo;
+    std::optional<FromThruTicks> fromThru;
     std::function<std::optional<PasteDlgValues>(const PasteDlgValues&)> paste;
     std::optional<CopyEventKinds> copyKinds;
     std::optional<uint16_t> clock;
@@ -209,6 +211,8 @@ public:
 
     std::optional<int> TransposeAmount() override { return transpose; }
     std::optional<uint32_t> ShiftTo(const CMidiParserEx&, uint32_t, uint32_t) override { return shiftTo; }
+    std::optional<uint32_t> GoTo(const CMidiParserEx&, uint32_t) override { return goTo; }
+    std::optional<FromThruTicks> FromThru(const CMidiParserEx&, const FromThruTicks&) override { return fromThru; }
     std::optional<PasteDlgValues> PasteEvents(const CMidiParserEx&, const PasteDlgValues& v) override
     {
         pasteSeen.push_back(v);

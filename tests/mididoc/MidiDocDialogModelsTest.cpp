@@ -69,12 +69,16 @@ TEST(SequenceMeasureContext, PositionsAreReadAndNormalisedThroughTheMap)
         const char* shown;
     };
     for (const Case& c : {Case{"12", 11 * 384, " 12:01:000"}, Case{"0:0:0", 0, "  1:01:000"}, Case{"1:1:0", 0, "  1:01:000"},
-                          Case{"1:5:0", 384, "  2:01:000"}, Case{"2:2:10", 384 + 96 + 10, "  2:02:010"}}) {
+                          Case{"1:5:0", 384, "  2:01:000"}, Case{"2:2:10", 384 + 96 + 10, "  2:02:010"},
+                          Case{"1500:1:0", 1499 * 384, "1500:01:000"}, Case{"1999:4:95", 1999 * 384 - 1, "1999:04:095"}}) {
         SCOPED_TRACE(c.text);
         const PositionRecord p = ParsePositionText(c.text, &context);
         EXPECT_EQ(p.tick, c.tick);
         EXPECT_EQ(FormatPositionText(p), c.shown);
     }
-    EXPECT_TRUE(context.WithinLimit(998 * 384));
-    EXPECT_FALSE(context.WithinLimit(999 * 384));
+    // Past the song's last position, however far, reads as the tick after it:
+    // never as an earlier position (a measure past 32 bits is no first bar).
+    for (const char* past : {"1999:4:96", "2000:1:0", "4294967295:1:0", "99999999999:1:0", "1:1:99999999999"})
+        EXPECT_EQ(ParsePositionText(past, &context).tick, context.LastTick() + 1) << past;
+    EXPECT_EQ(context.LastTick(), 1999u * 384 - 1);
 }

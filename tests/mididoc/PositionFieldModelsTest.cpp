@@ -1,11 +1,15 @@
 #include "mididoc/core/PositionEditBModel.h"
 #include "mididoc/core/PositionEditAModel.h"
+#include "mididoc/core/SequenceMeasureContext.h"
 #include "mididoc/core/SpinEditModel.h"
+#include "tests/mididoc/MidDocTestHelpers.h"
 #include "tests/support/UniformMeasureContext.h"
 
 #include <gtest/gtest.h>
 
 using namespace zib;
+using zib::test::DocFixture;
+using zib::test::smallSong;
 using zib::test::UniformMeasureContext;
 
 namespace {
@@ -13,38 +17,74 @@ const UniformMeasureContext fourFour; // 480 ticks per bar
 constexpr uint32_t kBar = 480;
 } // namespace
 
-TEST(PositionEditB, RefusesTheThousandthMeasureWhenTypingAndSpinning)
+TEST(PositionEditB, TakesEveryPositionOfTheSongAsTypedOrSet)
 {
-    PositionEditBModel field(0, &fourFour);
-    EXPECT_EQ(field.StartText(), "  1:01:000");
-    EXPECT_FALSE(field.TextChanged("999"));
-    EXPECT_EQ(field.Tick(), 998 * kBar);
+    // A song at 120 ticks per quarter in 4/4: its last position is 1999:04:119
+    DocFixture f(smallSong(1, 4, 120));
+    const SequenceMeasureContext measures(f.seq());
+    const uint32_t last = 1999 * kBar - 1;
+    ASSERT_EQ(measures.LastTick(), last);
+    struct Case {
+        const char* text;
+        uint32_t tick;
+        const char* shown; // on OK
+    };
+    for (const Case& c : {Case{"999", 998 * kBar, "999:01:000"}, Case{"1000", 999 * kBar, "1000:01:000"},
+                          Case{"1500:1:0", 1499 * kBar, "1500:01:000"}, Case{"1999:4:119", last, "1999:04:119"},
+                          Case{"1999:04:119", last, "1999:04:119"}, Case{" 1000 : 2 : 5 ", 999 * kBar + 125, "1000:02:005"},
+                          // past the last position: the tick after it, which the commands refuse
+                          Case{"1999:4:120", last + 1, "2000:01:000"}, Case{"2000", last + 1, "2000:01:000"},
+                          Case{"99999999999:1:0", last + 1, "2000:01:000"}}) {
+        SCOPED_TRACE(c.text);
+        PositionEditBModel field(0, &measures);
+        EXPECT_FALSE(field.TextChanged(c.text)) << "the text stays as it came";
+        EXPECT_EQ(field.Tick(), c.tick);
+        const PositionRecord p = field.GetPosition(c.text);
+        EXPECT_EQ(p.tick, c.tick);
+        EXPECT_EQ(FormatPositionText(p), c.shown);
+    }
+    // Typed a character at a time, no prefix of a later measure is cut.
+    PositionEditBModel typed(0, &measures);
+    std::string text;
+    for (char c : std::string("1999:4:119")) {
+        text += c;
+        EXPECT_FALSE(typed.TextChanged(text)) << text;
+    }
+    EXPECT_EQ(typed.Tick(), last);
+}
 
-    const auto typed = field.TextChanged("1000");
-    ASSERT_TRUE(typed);
-    EXPECT_EQ(typed->text, "100");
-    EXPECT_TRUE(typed->bell);
-    EXPECT_EQ(field.Tick(), 99 * kBar);
-
-    // A beat past the end of the 999th measure is the 1000th measure too.
-    EXPECT_TRUE(field.TextChanged("999:5:0"));
-
-    const uint32_t last = 999 * kBar - 1;
-    const auto atEnd = field.Spin(+1, FormatPositionText(fourFour.FromTick(last)));
+TEST(PositionEditB, SpinsToTheSongsLastTickAndNoFurther)
+{
+    DocFixture f(smallSong(1, 4, 120));
+    const SequenceMeasureContext measures(f.seq());
+    PositionEditBModel field(0, &measures);
+    const auto across = field.Spin(+1, "999:4:119");
+    EXPECT_FALSE(across.bell);
+    EXPECT_EQ(across.text, "1000:01:000");
+    const auto atEnd = field.Spin(+1, "1999:4:119");
     EXPECT_TRUE(atEnd.bell);
-    EXPECT_EQ(atEnd.text, "999:04:119");
+    EXPECT_EQ(atEnd.text, "1999:04:119");
+    EXPECT_EQ(field.Tick(), measures.LastTick());
     const auto down = field.Spin(-1, "1:1:0");
     EXPECT_FALSE(down.bell);
     EXPECT_EQ(down.text, "  1:01:000");
 }
 
-TEST(PositionEditB, CutsAtForeignCharactersAndNormalisesOnOk)
+TEST(PositionEditB, RefusesATextOfOtherCharactersWholeAndNormalisesOnOk)
 {
     PositionEditBModel field(0, &fourFour);
-    const auto cut = field.TextChanged("12:3x4");
-    ASSERT_TRUE(cut);
-    EXPECT_EQ(cut->text, "12:3");
-    EXPECT_FALSE(cut->bell);
+    EXPECT_FALSE(field.TextChanged("12:3"));
+    // Neither cut at the foreign character nor taken: the text before it comes back.
+    for (const char* foreign : {"12:3x4", "-12:3", "1500.1.0"}) {
+        const auto refused = field.TextChanged(foreign);
+        ASSERT_TRUE(refused) << foreign;
+        EXPECT_EQ(refused->text, "12:3") << foreign;
+        EXPECT_TRUE(refused->bell) << foreign;
+        EXPECT_EQ(field.Tick(), 11 * kBar + 2 * 120) << foreign;
+    }
+    // Only the first line is the position.
+    EXPECT_FALSE(field.TextChanged("7:1:0\nnotes"));
+    EXPECT_EQ(field.Tick(), 6 * kBar);
     EXPECT_FALSE(PositionEditBModel::AcceptsChar('x'));
     EXPECT_TRUE(PositionEditBModel::AcceptsChar(':'));
 

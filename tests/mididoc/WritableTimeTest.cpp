@@ -250,8 +250,8 @@ TEST(WritableTime, APositionFieldNamesNoTickPastIt)
     // Measures of 99 halves at 32767 ticks per quarter: the 43rd measure lies
     // past the writer's limit. A position there reads as the tick after the
     // last; the toolbar's field goes to the last and shows it, a dialog's
-    // field refuses the character that carries it past (as past the 999th
-    // measure), the commands refuse the tick.
+    // field keeps the text as typed and gives that tick, which the commands
+    // refuse.
     DocFixture f(oneNoteSong(32767, 99, 1));
     const SequenceMeasureContext measures(f.seq());
     const uint32_t last = LastWritableTick(f.seq());
@@ -269,10 +269,39 @@ TEST(WritableTime, APositionFieldNamesNoTickPastIt)
 
     PositionEditBModel dialog(0, &measures);
     EXPECT_FALSE(dialog.TextChanged("42:1:0"));
-    const auto cut = dialog.TextChanged("43:1:0");
-    ASSERT_TRUE(cut);
-    EXPECT_EQ(cut->text, "43:1:");
-    EXPECT_TRUE(cut->bell);
+    EXPECT_EQ(dialog.Tick(), 41u * 99 * 2 * 32767);
+    EXPECT_FALSE(dialog.TextChanged("43:1:0"));
+    EXPECT_EQ(dialog.Tick(), last + 1);
+}
+
+TEST(WritableTime, AGoToOrMarkersPastTheLastTickAreRefused)
+{
+    // What the position dialogs give back: the last tick goes, the one after
+    // it (a position typed past the song's last) is refused with the limit.
+    DocFixture f(smallSong(1));
+    for (const uint32_t at : {kLast96, kLast96 + 1}) {
+        SCOPED_TRACE(at);
+        const bool late = at > kLast96;
+        f.reports.messages.clear();
+        f.views.positions.clear();
+        f.dialogs.goTo = at;
+        EXPECT_EQ(f.doc->GoToPosition(0), late ? EditResult::Failed : EditResult::Done);
+        EXPECT_EQ(f.views.positions, late ? std::vector<uint32_t>{} : std::vector<uint32_t>{at});
+        for (const FromThruTicks chosen : {FromThruTicks{at, at}, FromThruTicks{0, at}, FromThruTicks{at, 0}}) {
+            f.dialogs.fromThru = chosen;
+            const auto taken = f.doc->SetFromThru(0, 0);
+            EXPECT_EQ(taken.has_value(), !late);
+        }
+        if (late) {
+            ASSERT_EQ(f.reports.messages.size(), 4u);
+            for (const DocMessage& m : f.reports.messages) {
+                EXPECT_EQ(m.uiText, kLateText);
+                EXPECT_EQ(m.extra, "1999:04:095");
+            }
+        } else {
+            EXPECT_TRUE(f.reports.messages.empty());
+        }
+    }
 }
 
 TEST(WritableTime, AShiftPastTheLastTickMovesNothing)

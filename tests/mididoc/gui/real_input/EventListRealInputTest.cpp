@@ -371,5 +371,38 @@ TEST_F(EventListRealInput, APasteGoesToTheTrackClickedAndTheTimeTyped)
     EXPECT_EQ(pasted, (std::vector<uint32_t>{768, 864, 960, 1056}));
 }
 
+// An event list opened while the program's idle time is held back (as a
+// busy machine holds it): once it shows its rows, the title names it and
+// Ctrl+S and Ctrl+Z, the menu's keys, do what they say at once.
+TEST_F(EventListRealInput, KeysPressedAsTheListShowsItsRowsDoWhatTheySay)
+{
+    const auto path = song();
+    ASSERT_TRUE(openEventList(path));
+    const int rows = rowCount();
+    ASSERT_GT(rows, 2);
+    // A change to save and to undo: row 1 deleted, the list closed.
+    ASSERT_TRUE(desktop_->clickOn("grid-cell 1 0"));
+    ASSERT_TRUE(desktop_->waitUntil([&] { return rowsAndSelection().second == "1"; }, "the clicked row"));
+    desktop_->keys("Delete");
+    ASSERT_TRUE(waitForRows(rows - 1, "the deleted row"));
+    desktop_->ask("close-active");
+    ASSERT_TRUE(waitForActiveTab("Song.mid*"));
+
+    desktop_->ask("hold-idle");
+    ASSERT_TRUE(desktop_->clickOn("list-row 0 2") && desktop_->clickOn("tool 32840"));
+    ASSERT_TRUE(waitForActiveTab(" - Event List - ") && waitForRows(rows - 1, "the list's rows"));
+    const std::string frame = desktop_->answer("log-frame", "frame:");
+    EXPECT_NE(frame.find(" title=Zib - Song.mid"), std::string::npos) << frame;
+    desktop_->keys("ctrl+s");
+    ASSERT_TRUE(desktop_->waitUntil(
+        [&] { return desktop_->answer("log-tabs", "tabs:").find('*') == std::string::npos; }, "the song saved"));
+    desktop_->keys("ctrl+z");
+    EXPECT_TRUE(waitForRows(rows, "the delete undone"));
+    desktop_->ask("release-idle");
+    desktop_->keys("ctrl+s"); // the song as it was, so that the program ends without a question
+    EXPECT_TRUE(desktop_->waitUntil(
+        [&] { return desktop_->answer("log-tabs", "tabs:").find('*') == std::string::npos; }, "the song saved"));
+}
+
 } // namespace
 } // namespace zib
