@@ -2,6 +2,7 @@
 #include "tests/platform/SaveFixture.h"
 #include "tests/platform/SystemCallFaults.h"
 #include "tests/support/OrdinaryUser.h"
+#include "tests/support/SameBytes.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -164,7 +165,7 @@ TEST(AtomicFileAccess, AFileTheUserMayNotWriteIsRefusedOneOfAnotherIsWrittenInPl
                                           : fault.faults.empty() ? 0
                                                                  : fault.faults[0].error);
             struct stat after {};
-            ASSERT_EQ(::stat(names.target.c_str(), &after), 0);
+            EXPECT_EQ(::stat(names.target.c_str(), &after), 0);
             EXPECT_EQ(after.st_ino, before.st_ino) << "the file itself is written";
             EXPECT_EQ(after.st_uid, before.st_uid);
             EXPECT_EQ(after.st_gid, before.st_gid);
@@ -172,8 +173,8 @@ TEST(AtomicFileAccess, AFileTheUserMayNotWriteIsRefusedOneOfAnotherIsWrittenInPl
             EXPECT_EQ(after.st_nlink, before.st_nlink);
             std::set<std::string> leftBeside = namesBefore, leftInTemp;
             if (fault.keepsBackup) {
-                ASSERT_FALSE(result.keptBackup.empty());
-                EXPECT_EQ(fileText(result.keptBackup), oldBytes);
+                EXPECT_FALSE(result.keptBackup.empty());
+                EXPECT_TRUE(SameBytes(fileText(result.keptBackup), oldBytes));
                 const bool beside = std::filesystem::path(result.keptBackup).parent_path() == folder;
                 EXPECT_EQ(beside, c.folderMode != 0555) << "beside where the folder takes it";
                 (beside ? leftBeside : leftInTemp)
@@ -181,7 +182,7 @@ TEST(AtomicFileAccess, AFileTheUserMayNotWriteIsRefusedOneOfAnotherIsWrittenInPl
             } else {
                 EXPECT_EQ(result.keptBackup, "");
                 for (const auto& name : names.all)
-                    EXPECT_EQ(fileText(name), fails ? oldBytes : newBytes) << name;
+                    EXPECT_TRUE(SameBytes(fileText(name), fails ? oldBytes : newBytes)) << name;
             }
             EXPECT_EQ(folderNames(folder), leftBeside);
             EXPECT_EQ(folderNames(temp.path()), leftInTemp);
