@@ -171,7 +171,10 @@ TEST(StyleToMidi, AStyleCountsOnlyWhenEveryFileWasWritten)
     d.doc.SetSettings(perCv);
     std::filesystem::create_directory(dir / "Pop_E22.mid"); // the last file cannot be written
     EXPECT_EQ(d.doc.StylesToMidi(std::vector<int>{0}, dir.path()), 0);
-    EXPECT_EQ(d.texts(), (std::vector<std::string>{"Successfully converted 0 styles of 1 selected"}));
+    // The count says what was written, and which file was not and why.
+    EXPECT_EQ(d.texts(), (std::vector<std::string>{"Successfully converted 0 styles of 1 selected\nFiles written: 2\n\n"
+                                                   "File: " + (dir / "Pop_E22.mid").string() +
+                                                   "\nReason: It is a folder"}));
 }
 
 // A file per chord variation that an open document holds is left alone, and
