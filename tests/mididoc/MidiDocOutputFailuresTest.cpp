@@ -1,7 +1,8 @@
-// The song's text dumps, File Text Dump beside the song and Midi To Text into
-// a chosen file, under a full file system, a folder without write permission
+// The song's text dumps, File Text Dump beside the song, Midi To Text into
+// a chosen file and the event list's dump beside the song, under a full file system, a folder without write permission
 // and a missing folder: one message that names the file and the system's
 // reason, nothing half-written left behind.
+#include "mididoc/core/EventListModel.h"
 #include "mididoc/core/MidiDocMessages.h"
 #include "tests/mididoc/MidDocTestHelpers.h"
 #include "tests/support/OutputFailures.h"
@@ -16,11 +17,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The event list's dump says "Cannot open report file" whatever failed.
+constexpr const char* kEventListDump = "EventListTxtDump.txt";
+
 TEST(MidiDocOutputFailures, ATextDumpThatFailsSaysSoOnceNamingTheFileAndWhy)
 {
     struct Output {
         const char* name;
         std::function<EditResult(DocFixture&, const fs::path& folder)> run;
+        const char* file = "Song.txt";
     };
     const Output outputs[] = {
         {"File Text Dump",
@@ -34,6 +39,12 @@ TEST(MidiDocOutputFailures, ATextDumpThatFailsSaysSoOnceNamingTheFileAndWhy)
              f.dialogs.dumpTarget = folder / "Song.txt";
              return f.doc->OnMidiToText();
          }},
+        {"the event list's dump",
+         [](DocFixture& f, const fs::path& folder) {
+             f.Open(smallSong(1), (folder / "Song.mid").string());
+             return EventListModel(*f.doc).OnUtilDumpToText("Song.mid - Event List");
+         },
+         kEventListDump},
     };
     for (const Output& output : outputs)
         for (const test::OutputFailure& failure : test::kOutputFailures) {
@@ -53,10 +64,11 @@ TEST(MidiDocOutputFailures, ATextDumpThatFailsSaysSoOnceNamingTheFileAndWhy)
             ASSERT_EQ(messages.size(), 1u) << ::testing::PrintToString(messages);
             // A file that cannot be made cannot be opened; one that cannot
             // take the dump whole cannot be updated.
-            const int said = failure.kind == test::OutputFailure::Kind::FullFileSystem ? kMsgCannotUpdateDescription
-                                                                                       : kMsgCannotOpenReport;
+            const int said = failure.kind == test::OutputFailure::Kind::FullFileSystem && std::string_view(output.file) != kEventListDump
+                                 ? kMsgCannotUpdateDescription
+                                 : kMsgCannotOpenReport;
             EXPECT_EQ(messages[0].substr(0, messages[0].find('\n')), std::to_string(said));
-            EXPECT_EQ(test::MessagesNaming(messages, dir / "out" / "Song.txt", failure.reason), 1) << messages[0];
+            EXPECT_EQ(test::MessagesNaming(messages, dir / "out" / output.file, failure.reason), 1) << messages[0];
             EXPECT_EQ(test::FilesIn(dir / "out"), "") << "nothing half-written";
         }
 }
