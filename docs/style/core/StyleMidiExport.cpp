@@ -179,11 +179,11 @@ StyleMidiOutcome ExportQeItemToMidi(const QeItemMidiExport& job, const std::file
         return StyleMidiOutcome::Failed;
     }
     if (result.code == 0) ++run.filesWritten;
+    // A log that cannot be written stops the run too; the style it collected
+    // was converted all the same.
     FileIoFailure logFailure;
-    if (logged && writeFileAtomically(logFile, log.str(), logFailure) != FileIoError::None) {
+    if (logged && writeFileAtomically(logFile, log.str(), logFailure) != FileIoError::None)
         run.failed = FailedFile{logFailure, FileDeed::Writing};
-        return StyleMidiOutcome::Failed;
-    }
     return all && result.code == 0 ? StyleMidiOutcome::Converted : StyleMidiOutcome::Failed;
 }
 
