@@ -1,7 +1,7 @@
 // The song's text dumps, File Text Dump beside the song, Midi To Text into
-// a chosen file and the event list's dump beside the song, under a full file system, a folder without write permission
-// and a missing folder: one message that names the file and the system's
-// reason, nothing half-written left behind.
+// a chosen file and the event list's dump beside the song, under a full file system, a folder without write
+// permission and a missing folder: one message that names the file and the system's reason, nothing
+// half-written left behind.
 #include "mididoc/core/EventListModel.h"
 #include "mididoc/core/MidiDocMessages.h"
 #include "tests/mididoc/MidDocTestHelpers.h"
@@ -50,25 +50,28 @@ TEST(MidiDocOutputFailures, ATextDumpThatFailsSaysSoOnceNamingTheFileAndWhy)
         for (const test::OutputFailure& failure : test::kOutputFailures) {
             SCOPED_TRACE(std::string(output.name) + ", " + failure.name);
             test::TempDir dir;
-            const std::vector<std::string> messages =
-                test::SplitMessages(test::RunUnderOutputFailure(failure, dir.path(), [&](const fs::path& folder) {
+            const std::vector<std::string> messages = test::SplitMessages(
+                test::RunUnderOutputFailure(failure, dir.path(), [&](const fs::path& folder) {
                     DocFixture f;
                     f.dialogs.replaceMadeFiles = true;
                     if (output.run(f, folder) != EditResult::Failed) return std::string("not failed");
                     std::vector<std::string> shown;
                     for (const DocMessage& m : f.reports.messages)
-                        shown.push_back(m.failedFile ? WithFailedFile(std::to_string(m.message), *m.failedFile, 0)
-                                                     : std::to_string(m.message));
+                        shown.push_back(m.failedFile
+                                            ? WithFailedFile(std::to_string(m.message), *m.failedFile, 0)
+                                            : std::to_string(m.message));
                     return test::JoinMessages(shown);
                 }));
             ASSERT_EQ(messages.size(), 1u) << ::testing::PrintToString(messages);
             // A file that cannot be made cannot be opened; one that cannot
             // take the dump whole cannot be updated.
-            const int said = failure.kind == test::OutputFailure::Kind::FullFileSystem && std::string_view(output.file) != kEventListDump
+            const int said = failure.kind == test::OutputFailure::Kind::FullFileSystem &&
+                                     std::string_view(output.file) != kEventListDump
                                  ? kMsgCannotUpdateDescription
                                  : kMsgCannotOpenReport;
             EXPECT_EQ(messages[0].substr(0, messages[0].find('\n')), std::to_string(said));
-            EXPECT_EQ(test::MessagesNaming(messages, dir / "out" / output.file, failure.reason), 1) << messages[0];
+            EXPECT_EQ(test::MessagesNaming(messages, dir / "out" / output.file, failure.reason), 1)
+                << messages[0];
             EXPECT_EQ(test::FilesIn(dir / "out"), "") << "nothing half-written";
         }
 }

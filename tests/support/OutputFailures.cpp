@@ -1,7 +1,7 @@
 #include "tests/support/OutputFailures.h"
 
-#include "tests/support/OrdinaryUser.h"
 #include "platform/SystemCalls.h"
+#include "tests/support/OrdinaryUser.h"
 
 #include <algorithm>
 #include <cerrno>

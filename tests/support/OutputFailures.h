@@ -27,8 +27,9 @@ extern const OutputFailure kOutputFailures[3];
 // Makes the folder of `failure` under `dir` (nothing for a missing one),
 // then runs `command` with it in a child under that failure and gives back
 // what the command returned (or "child failed: ...").
-std::string RunUnderOutputFailure(const OutputFailure& failure, const std::filesystem::path& dir,
-                                  const std::function<std::string(const std::filesystem::path& folder)>& command);
+std::string
+RunUnderOutputFailure(const OutputFailure& failure, const std::filesystem::path& dir,
+                      const std::function<std::string(const std::filesystem::path& folder)>& command);
 
 // The names in `folder` and below it, sorted, one per line ("" for a folder
 // that is not there): what a failed command left behind.

@@ -60,12 +60,13 @@ TEST(ProgramOutputFailures, ExtractNamesTheFileTheReasonAndWhatWasNotExtracted)
         for (const test::OutputFailure& failure : test::kOutputFailures) {
             SCOPED_TRACE(std::string(output.name) + ", " + failure.name);
             test::TempDir dir;
-            const std::vector<std::string> messages =
-                test::SplitMessages(test::RunUnderOutputFailure(failure, dir.path(), [&](const fs::path& folder) {
+            const std::vector<std::string> messages = test::SplitMessages(
+                test::RunUnderOutputFailure(failure, dir.path(), [&](const fs::path& folder) {
                     return runOnPrograms([&](test::PcgTestDoc& t) { output.run(t, folder); });
                 }));
             ASSERT_EQ(messages.size(), 1u) << ::testing::PrintToString(messages);
-            EXPECT_EQ(test::MessagesNaming(messages, dir / "out" / output.file, failure.reason), 1) << messages[0];
+            EXPECT_EQ(test::MessagesNaming(messages, dir / "out" / output.file, failure.reason), 1)
+                << messages[0];
             EXPECT_NE(messages[0].find(output.alsoSays), std::string::npos) << messages[0];
             EXPECT_EQ(test::FilesIn(dir / "out"), "") << "nothing half-written";
         }

@@ -25,7 +25,8 @@ std::vector<uint8_t> qeStyles()
 
 std::vector<uint8_t> qePads()
 {
-    return test::dasfImage({test::qeEntry("Four", 9, 3, 0, test::qeStyleInstance({"Four", 0, {0, 4}, 0, true}))});
+    return test::dasfImage(
+        {test::qeEntry("Four", 9, 3, 0, test::qeStyleInstance({"Four", 0, {0, 4}, 0, true}))});
 }
 
 StyDocSettings methodOf(int styToMidiType)
@@ -54,7 +55,8 @@ std::vector<std::string> opened(Harness& h, const std::vector<uint8_t>& image, c
     return h.texts();
 }
 
-std::vector<std::string> styles(const std::vector<uint8_t>& image, const std::function<void(test::StyDocHarness&)>& command)
+std::vector<std::string> styles(const std::vector<uint8_t>& image,
+                                const std::function<void(test::StyDocHarness&)>& command)
 {
     test::StyDocHarness d;
     return opened<test::StyDocHarness>(d, image, "/x/s.sty", command);
@@ -63,7 +65,9 @@ std::vector<std::string> styles(const std::vector<uint8_t>& image, const std::fu
 const Output kOutputs[] = {
     {"Wq Style To MIDI, collected",
      [](const fs::path& folder) {
-         return styles(test::smallWqStyleFile('9', 2, "Style"), [&](auto& d) { d.doc.StylesToMidi(std::vector<int>{0, 1}, folder); });
+         return styles(test::smallWqStyleFile('9', 2, "Style"), [&](auto& d) {
+             d.doc.StylesToMidi(std::vector<int>{0, 1}, folder);
+         });
      },
      "Successfully converted 0 styles of 2 selected\nFiles written: 0"},
     {"Wq Style To MIDI, per variation",
@@ -160,8 +164,10 @@ TEST(StyOutputFailures, EachFailedOutputNamesItsFileAndTheReasonOnce)
         for (const OutputFailure& failure : test::kOutputFailures) {
             SCOPED_TRACE(std::string(output.name) + ", " + failure.name);
             test::TempDir dir;
-            const std::vector<std::string> messages = test::SplitMessages(test::RunUnderOutputFailure(
-                failure, dir.path(), [&](const fs::path& folder) { return test::JoinMessages(output.run(folder)); }));
+            const std::vector<std::string> messages = test::SplitMessages(
+                test::RunUnderOutputFailure(failure, dir.path(), [&](const fs::path& folder) {
+                    return test::JoinMessages(output.run(folder));
+                }));
             ASSERT_EQ(messages.size(), 1u) << ::testing::PrintToString(messages);
             const std::string& shown = messages[0];
             const fs::path file = namedFile(shown);
