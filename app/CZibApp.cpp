@@ -25,6 +25,7 @@
 #include "ui/core/CommandIds.h"
 #include "ui/core/FileMessages.h"
 #include "ui/core/FileFilters.h"
+#include "ui/core/FileMessages.h"
 #include "ui/core/FormatText.h"
 #include "ui/core/PsrConversionOutput.h"
 #include "ui/core/SettingsCommands.h"
@@ -79,12 +80,25 @@ wxString filterFor(std::string_view filter)
     }));
 }
 
-// A converter's or collector's failure: "ERROR! %s" with its text (at most 80 characters).
-void showConverterError(const std::string& errorText, const wxString& caption)
+// A converter's or collector's failure: "ERROR! %s" with its text (at most
+// 80 characters), and the file and the system's reason when it is a file
+// that could not be written.
+void showConverterError(const std::string& errorText, const wxString& caption, const FileIoFailure& failure = {})
 {
+    const int language = wxGetApp().Language();
+    const std::string text = FormatText(UiText("ERROR! %s", language), {errorText.substr(0, 80)});
+    ZibTextBox(wxFromUtf8(failure ? WithFailedFile(text, {failure, FileDeed::Writing}, language) : text), caption,
+               wxOK | wxICON_WARNING);
+}
+
+// An output beside the documents that could not be written: "Cannot open
+// output file %s" with its name, the file and the system's reason.
+void showOutputFailure(const FileIoFailure& failure, const wxString& caption)
+{
+    const int language = wxGetApp().Language();
     const std::string text =
-        FormatText(UiText("ERROR! %s", wxGetApp().Language()), {errorText.substr(0, 80)});
-    ZibTextBox(wxFromUtf8(text), caption, wxOK | wxICON_WARNING);
+        FormatText(UiText("Cannot open output file %s", language), {failure.file.filename().string()});
+    ZibTextBox(wxFromUtf8(WithFailedFile(text, {failure, FileDeed::Writing}, language)), caption, wxOK);
 }
 
 } // namespace
@@ -578,8 +592,9 @@ bool CZibApp::RunCollection(bool qeSeries)
         result = collect(path, log, mayWrite);
     }
     if (result.refused) return false;
+    if (result.logFailure) showOutputFailure(result.logFailure, caption);
     if (result.code != 0) {
-        showConverterError(result.errorText, caption);
+        showConverterError(result.errorText, caption, result.failure);
         return false;
     }
     OpenDocumentFile(result.collectedPath);
@@ -618,16 +633,22 @@ void CZibApp::OnConvertYamahaStyToQeSty(wxCommandEvent&)
     const bool logged = MayReplaceMadeFile(std::filesystem::u8path(logPath), caption, MainFrame());
 
     wxBusyCursor wait;
-    PsrConvertResult result = m_subsystems.ConvertPsrStyle(input.bytes, fileName, logged ? logPath : std::string());
+    PsrConvertResult result = m_subsystems.ConvertPsrStyle(input.bytes, fileName, logged);
     input.bytes.clear();
-    if (result.code != 0) {
-        showConverterError(result.errorText, caption);
+    // The style first: a style that cannot be written stops the command
+    // before its log. The log is written whole whatever the conversion's
+    // outcome: it says where a conversion failed.
+    FileIoFailure failure;
+    if (result.code == 0 &&
+        writeFileAtomically(outPath, SingleResourceContainer(result.styleName, result.styleResource), failure) !=
+            FileIoError::None) {
+        showOutputFailure(failure, caption);
         return;
     }
-    if (writeFileAtomically(outPath, SingleResourceContainer(result.styleName, result.styleResource)) !=
-        FileIoError::None) {
-        ZibTextBox(wxFromUtf8(FormatText(UiText("Cannot open output file %s", Language()), {outName})),
-                   caption, wxOK);
+    if (logged && writeFileAtomically(logPath, result.dumpLog, failure) != FileIoError::None)
+        showOutputFailure(failure, caption);
+    if (result.code != 0) {
+        showConverterError(result.errorText, caption);
         return;
     }
     OpenDocumentFile(outPath);

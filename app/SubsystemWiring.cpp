@@ -31,14 +31,15 @@ namespace {
 
 CollectResult collectResultOf(const CvCollectResult& r)
 {
-    return {r.code, r.errorText, r.outputPath.string(), r.refused};
+    return {r.code, r.errorText, r.outputPath.string(), r.refused, r.failure, {}};
 }
 
 // A collection and its log. The log is kept in memory and written whole
 // once the collection ran, where `mayWrite` lets it replace the file of its
 // name (asked after the collected file, or after a picked name that names
 // no set); without leave the collection runs without it. A collection
-// stopped at its collected file writes nothing, its old log stays.
+// stopped at its collected file (refused, or it could not be written)
+// writes nothing more: its old log stays.
 CollectResult collectWithLog(const std::string& logPath, const std::function<bool(const std::string&)>& mayWrite,
                              const std::function<CvCollectResult(std::ostream*, const CollectOutputCheck&)>& collect)
 {
@@ -51,11 +52,12 @@ CollectResult collectWithLog(const std::string& logPath, const std::function<boo
         return true;
     };
     const CvCollectResult result = collect(&log, check);
-    if (!result.refused) {
+    CollectResult out = collectResultOf(result);
+    if (!result.refused && !result.failure) {
         if (!logAllowed) askLog();
-        if (*logAllowed) (void)writeFileAtomically(logPath, log.str());
+        if (*logAllowed) (void)writeFileAtomically(logPath, log.str(), out.logFailure);
     }
-    return collectResultOf(result);
+    return out;
 }
 
 // The converters take the settings of the moment they start.
@@ -78,16 +80,13 @@ void connectConverters(ZibSubsystems& s)
                                    nullptr, nullptr, check);
         });
     };
-    s.ConvertPsrStyle = [](const std::vector<uint8_t>& image, const std::string& fileName,
-                           const std::string& dumpLogPath) {
+    s.ConvertPsrStyle = [](const std::vector<uint8_t>& image, const std::string& fileName, bool withDumpLog) {
         PsrConvertSettings settings;
         settings.psrStyToQeSty = wxGetApp().Settings().PsrStyToQeSty;
         settings.outputCapacity = 300000;
         std::ostringstream log;
-        PsrConversionResult r = ConvertPsrStyle(image, fileName, settings, dumpLogPath.empty() ? nullptr : &log);
-        // Written whole, whatever the outcome: it says where a conversion failed.
-        if (!dumpLogPath.empty()) (void)writeFileAtomically(dumpLogPath, log.str());
-        return PsrConvertResult{r.code, std::move(r.errorText), std::move(r.styleResource), r.styleName};
+        PsrConversionResult r = ConvertPsrStyle(image, fileName, settings, withDumpLog ? &log : nullptr);
+        return PsrConvertResult{r.code, std::move(r.errorText), std::move(r.styleResource), r.styleName, log.str()};
     };
 }
 

@@ -501,9 +501,10 @@ int CMidiFile::WriteToFile(const std::filesystem::path& path)
     m_mode = IoMode::File;
     m_fileName = path;
     ByteWriter out{size_t(std::numeric_limits<int32_t>::max())};
+    m_writeFailure = {};
     int rc = WriteAll(out);
     if (rc == kSuccess) {
-        switch (writeFileAtomically(path, out.bytes())) {
+        switch (writeFileAtomically(path, out.bytes(), m_writeFailure)) {
         case FileIoError::None:
             break;
         case FileIoError::OpenFailed:

@@ -103,6 +103,9 @@ public:
     // `capacity` bytes; afterwards GetBytesWritten() holds the image size
     int WriteToFile(const std::filesystem::path& path);
     int WriteToMemory(uint8_t* buffer, uint32_t capacity);
+    // Why the last WriteToFile could not write its file: the file and the
+    // system's reason (cleared by a write that succeeded)
+    const FileIoFailure& GetWriteFailure() const { return m_writeFailure; }
 
     // Reading event data from inside a callback. Each read stays inside the
     // current chunk (4 beyond it, 8 beyond the source).
@@ -223,6 +226,7 @@ private:
     uint32_t m_imageSize = 0;
     std::filesystem::path m_fileName;
     FileBytes m_fileImage;
+    FileIoFailure m_writeFailure;
 
     // Reading position
     ByteCursor m_in;

@@ -96,6 +96,7 @@ CvCollectResult CCvMidiCollector::FinishCollection(int code)
     result.code = code;
     result.outputPath = outputPath_;
     result.refused = code == kOutputRefused;
+    if (code != 0) result.failure = GetWriteFailure();
     if (code != 0 && !result.refused) result.errorText = ReportedErrorText(*this, code);
     return result;
 }

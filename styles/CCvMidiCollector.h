@@ -25,6 +25,7 @@ struct CvCollectResult {
     std::string errorText;
     std::filesystem::path outputPath;
     bool refused = false; // the output check refused the collected file: nothing was written
+    FileIoFailure failure; // the collected file could not be written: which and why
 };
 
 // Whether the collected file may be written, asked once its name is known and

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileIo.h"
 #include "ui/MdiFrameTypes.h"
 #include "ui/core/SettingsCommands.h"
 #include "ui/core/ToolbarChoice.h"
@@ -62,6 +63,8 @@ struct CollectResult {
     std::string errorText;     // the collector's text for a nonzero code
     std::string collectedPath; // the collected MIDI file it wrote
     bool refused = false;      // `mayWrite` refused the collected file (the user was told): nothing written
+    FileIoFailure failure;     // the collected file could not be written (its log then is not either)
+    FileIoFailure logFailure;  // the log could not be written
 };
 
 // Result of converting a Yamaha PSR style.
@@ -70,6 +73,7 @@ struct PsrConvertResult {
     std::string errorText;               // the converter's text for a nonzero code
     std::vector<uint8_t> styleResource;  // the Qe-series style resource
     std::array<uint8_t, 16> styleName{}; // the PSR file's track name, zero-padded
+    std::string dumpLog;                 // the dump log, when one was asked for
 };
 
 // What the shell uses of the other subsystems. Each is empty until the
@@ -99,14 +103,13 @@ struct ZibSubsystems {
     // Converters of the heavy commands. The collectors ask `mayWrite` about
     // the collected file before they start, and then about their log
     // `logPath`, which they write whole once they ran (not at all when the
-    // collected file was refused); the PSR converter writes its dump log to
-    // `dumpLogPath` (empty: none).
+    // collected file was refused or could not be written); the PSR converter
+    // gives its dump log when `withDumpLog`.
     using CollectCommand = std::function<CollectResult(const std::string& chosenPath, const std::string& logPath,
                                                        const std::function<bool(const std::string&)>& mayWrite)>;
     CollectCommand CollectWqCvMidi;
     CollectCommand CollectQeCvMidi;
-    std::function<PsrConvertResult(const std::vector<uint8_t>& image, const std::string& fileName,
-                                   const std::string& dumpLogPath)>
+    std::function<PsrConvertResult(const std::vector<uint8_t>& image, const std::string& fileName, bool withDumpLog)>
         ConvertPsrStyle;
 
     // The style and pad edit frames (subsystem 5), made for the main frame's

@@ -752,11 +752,13 @@ EditResult EventListModel::OnUtilDumpToText(std::string_view title)
     const std::string text =
         EventListTextDump(*sequence, utf8ToCp1252(title), m_policy.DumpStyle(), m_owner.ListKeyAlphabet());
     MidiDocReports& reports = m_owner.ListHooks().Reports();
-    if (writeFileAtomically(file, text) != FileIoError::None) {
+    FileIoFailure failure;
+    if (writeFileAtomically(file, text, failure) != FileIoError::None) {
         DocMessage m;
         m.message = kMsgCannotOpenReport;
         m.caption = "OnUtilDumpToText";
         m.icon = DocMessage::Icon::Stop;
+        m.failedFile = FailedFile{failure, FileDeed::Writing};
         reports.Report(m);
         return EditResult::Failed;
     }

@@ -200,7 +200,10 @@ public:
     size_t MoveEventToSortedPlace(size_t index, uint32_t oldTick, uint32_t newTick);
 
     // ---- Text dumps and MIDI to style --------------------------------------
-    // The listing into `output` (0), or -1 with "Cannot open report file"
+    // The listing into `output` (0), or -1 after one message naming the file
+    // and the system's reason: "Cannot open report file" when it cannot be
+    // made, "Cannot update text description file" when the listing does not
+    // go in whole
     int DumpMidiToTextFile(const std::filesystem::path& output, std::string_view fileName);
     std::string DumpText(std::string_view fileName);
     // "&File Text Dump": the title without its extension + ".txt" in the

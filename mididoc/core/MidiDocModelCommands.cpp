@@ -21,22 +21,31 @@ std::string MidiDocModel::DumpText(std::string_view fileName)
 
 int MidiDocModel::DumpMidiToTextFile(const std::filesystem::path& output, std::string_view fileName)
 {
-    bool written = false;
+    // One message for a dump that failed, naming the file and the system's
+    // reason: the file could not be made, or the dump could not be written
+    // whole into it.
+    DocMessage m;
+    m.message = kMsgCannotUpdateDescription;
+    FileIoFailure failure;
+    failure.file = output;
     try {
         // Written as it is made: a dump of a million events is never held whole.
         AtomicFile file(output);
-        written = file.Open() == FileIoError::None &&
-                  MidiTextDump(m_sequence, m_format, m_fileTrackCount, m_division, fileName,
-                               [&file](std::string_view piece) { return file.Write(piece) == FileIoError::None; }) &&
-                  file.Commit() == FileIoError::None;
+        if (file.Open() != FileIoError::None) {
+            m.message = kMsgCannotOpenReport;
+            m.caption = "DumpMidiToTextFile";
+            m.icon = DocMessage::Icon::Stop;
+        } else if (MidiTextDump(m_sequence, m_format, m_fileTrackCount, m_division, fileName,
+                                [&file](std::string_view piece) { return file.Write(piece) == FileIoError::None; }) &&
+                   file.Commit() == FileIoError::None) {
+            return 0;
+        }
+        if (file.Failure()) failure = file.Failure();
     } catch (const std::bad_alloc&) {
-        written = false;
     }
-    if (!written) {
-        Report(kMsgCannotOpenReport, "DumpMidiToTextFile", DocMessage::Icon::Stop);
-        return -1;
-    }
-    return 0;
+    m.failedFile = FailedFile{failure, FileDeed::Writing};
+    m_hooks.Reports().Report(m);
+    return -1;
 }
 
 std::filesystem::path MidiDocModel::DumpFilePath() const
@@ -52,10 +61,7 @@ EditResult MidiDocModel::OnFileTextDump()
     const std::filesystem::path output = DumpFilePath();
     if (!m_hooks.Dialogs().MayReplaceMadeFile(output, "MIDI File Text Dump")) return EditResult::Cancelled;
     m_hooks.Views().CloseViewer();
-    if (DumpMidiToTextFile(output, utf8ToCp1252(m_path.string())) != 0) {
-        Report(kMsgCannotUpdateDescription, "");
-        return EditResult::Failed;
-    }
+    if (DumpMidiToTextFile(output, utf8ToCp1252(m_path.string())) != 0) return EditResult::Failed;
     WaitCursor wait(m_hooks.Reports());
     if (!m_hooks.Views().OpenViewer("Midi file text description: ", output)) {
         Report(kMsgCannotCreateViewer, "");
@@ -70,10 +76,7 @@ EditResult MidiDocModel::OnMidiToText()
     const auto target = m_hooks.Dialogs().DumpTarget(TitleWithoutExtension(Title()) + ".txt", m_folder);
     if (!target) return EditResult::Cancelled;
     WaitCursor wait(m_hooks.Reports());
-    if (DumpMidiToTextFile(*target, utf8ToCp1252(m_path.string())) != 0) {
-        Report(kMsgCannotUpdateDescription, "");
-        return EditResult::Failed;
-    }
+    if (DumpMidiToTextFile(*target, utf8ToCp1252(m_path.string())) != 0) return EditResult::Failed;
     return EditResult::Done;
 }
 

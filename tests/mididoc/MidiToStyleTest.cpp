@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 using namespace zib;
 using namespace zib::test;
 
@@ -90,10 +92,15 @@ TEST(MidiToStyle, TheFileDumpGoesBesideTheFileAndIntoTheViewer)
     f.dialogs.dumpTarget = dir.path() / "Chosen.TXT";
     EXPECT_EQ(f.doc->OnMidiToText(), EditResult::Done);
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "Chosen.TXT"));
+    f.reports.messages.clear();
     f.dialogs.dumpTarget = dir.path() / "no" / "such" / "x.txt";
     EXPECT_EQ(f.doc->OnMidiToText(), EditResult::Failed);
-    EXPECT_TRUE(f.reports.Has(60));
-    EXPECT_TRUE(f.reports.Has(61));
+    // One message, naming the file and the system's reason
+    ASSERT_EQ(f.reports.messages.size(), 1u);
+    EXPECT_EQ(f.reports.messages[0].message, 60);
+    ASSERT_TRUE(f.reports.messages[0].failedFile);
+    EXPECT_EQ(f.reports.messages[0].failedFile->failure.file, *f.dialogs.dumpTarget);
+    EXPECT_EQ(f.reports.messages[0].failedFile->failure.systemError, ENOENT);
 }
 
 // The files whose names the song's commands make (its text dump, the event

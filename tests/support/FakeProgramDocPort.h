@@ -23,6 +23,7 @@ public:
         std::string caption;
         DocIcon icon = DocIcon::None;
         std::optional<FailedFile> failedFile; // the file a message is about
+        std::string shown;                    // the whole text as shown in English
     };
 
     // Recorded
@@ -76,7 +77,7 @@ public:
     void Message(const DocMessage& m) override
     {
         messages.push_back(
-            {m.message >= 0 ? std::to_string(m.message) : m.text, m.args, m.caption, m.icon, m.failedFile});
+            {m.message >= 0 ? std::to_string(m.message) : m.text, m.args, m.caption, m.icon, m.failedFile, m.English()});
     }
     DocAnswer AskYesNoCancel(const DocMessage& q) override
     {

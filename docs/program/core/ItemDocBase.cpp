@@ -1,13 +1,16 @@
 #include "docs/program/core/ItemDocBase.h"
 
 #include "docs/program/core/DocPaths.h"
+#include "docs/style/core/ItemDocSteps.h"
 #include "ui/core/FileMessages.h"
 #include "midi/ValueTexts.h"
 #include "platform/Cp1252.h"
 #include "platform/FileIo.h"
 
 #include <filesystem>
+#include <optional>
 #include <set>
+#include <vector>
 
 namespace zib {
 
@@ -42,15 +45,21 @@ void ItemDocBase::OnEditEmpty()
 bool ItemDocBase::ExtractItem(int index, const std::string& file)
 {
     if (index < 0 || index >= ShownCount()) return false;
+    const std::optional<DocMessage> failure = WriteItemFile(index, file);
+    return failure ? Failed(*failure) : true;
+}
+
+std::optional<DocMessage> ItemDocBase::WriteItemFile(int index, const std::string& file) const
+{
     // Each message names the file and the system's reason.
     FileIoFailure failure;
     const FileIoError error = writeFileAtomically(file, ItemFileImage(index), failure);
-    if (error == FileIoError::None) return true;
+    if (error == FileIoError::None) return std::nullopt;
     if (error == FileIoError::OpenFailed)
-        return Failed(DocMessage::Numbered(9, "Extract Item", DocIcon::Stop).About({failure, FileDeed::Writing}));
-    return Failed(DocMessage::Text("Error writing item data. Index: %d, errorcode: %d",
-                                   {std::to_string(index), std::to_string(int(error))}, "ExtractItem", DocIcon::Stop)
-                      .About({failure, FileDeed::Writing}));
+        return DocMessage::Numbered(9, "Extract Item", DocIcon::Stop).About({failure, FileDeed::Writing});
+    return DocMessage::Text("Error writing item data. Index: %d, errorcode: %d",
+                            {std::to_string(index), std::to_string(int(error))}, "ExtractItem", DocIcon::Stop)
+        .About({failure, FileDeed::Writing});
 }
 
 std::string ItemDocBase::ExtractFileName(int index) const
@@ -83,16 +92,23 @@ void ItemDocBase::OnEditExtractAll()
     if (!chosen) return;
     const std::string extension = std::string(".") + ShownFileKind().extension;
     std::set<std::string> used;
-    bool overwriteAll = false;
-    ScopedWait wait(Port());
+    // The items with data and their files' names: items of one name get a
+    // number, so the run never overwrites its own files.
+    std::vector<std::pair<int, std::string>> items;
     for (int i = 0; i < count; ++i) {
         if (ShownItem(i).data.empty()) continue;
         std::string base = cp1252ToUtf8(ExtractFileName(i));
         if (base.empty()) base = "Item" + std::to_string(i + 1);
-        // Items of one name get a number, so the run never overwrites its own files.
         std::string fileName = base + extension;
         for (int n = 2; !used.insert(UpperTail(fileName, fileName.size())).second; ++n)
             fileName = base + "_" + std::to_string(n) + extension;
+        items.emplace_back(i, fileName);
+    }
+    bool overwriteAll = false;
+    int extracted = 0;
+    ScopedWait wait(Port());
+    for (size_t k = 0; k < items.size(); ++k) {
+        const auto& [i, fileName] = items[k];
         const std::string file = JoinPath(*chosen, fileName);
         // A file an open document holds is left alone, even after Yes To All.
         if (!Port().MayWriteFile(file)) continue;
@@ -103,7 +119,16 @@ void ItemDocBase::OnEditExtractAll()
             if (answer == DocAnswer::No) continue;
             if (answer == DocAnswer::YesToAll) overwriteAll = true;
         }
-        if (!ExtractItem(i, file)) return;
+        const std::optional<DocMessage> failure = WriteItemFile(i, file);
+        if (!failure) {
+            ++extracted;
+            continue;
+        }
+        std::vector<std::string> left;
+        for (size_t j = k; j < items.size(); ++j)
+            left.push_back(items[j].second);
+        Notify(ExtractAllStopped(*failure, extracted, int(items.size()), left));
+        return;
     }
 }
 

@@ -53,9 +53,13 @@ public:
     // Extract Item: the focused item into the file the user chooses.
     void OnEditExtract();
     // Extract All Items: every item with data into a folder the user chooses.
+    // A file that cannot be written stops the run; its message says how many
+    // were extracted and which were not.
     void OnEditExtractAll();
     // Writes item `index` of the shown list as an item file.
     bool ExtractItem(int index, const std::string& file);
+    // The same without showing its failure: nothing, or the failure's message
+    std::optional<DocMessage> WriteItemFile(int index, const std::string& file) const;
     // The item file's name offered for item `index`: its name made file-safe
     // (Windows-1252).
     std::string ExtractFileName(int index) const;

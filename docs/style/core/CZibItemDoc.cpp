@@ -142,7 +142,7 @@ void CZibItemDoc::OnEditExtractAll()
                     {ItemCount(), std::string(".") + ItemFiles().extension,
                      [this](int row) { return ItemAt(row).Size() != 0; },
                      [this](int row) { return ExtractFileName(row); },
-                     [this](int row, const std::filesystem::path& file) { return ExtractItem(row, file); }});
+                     [this](int row, const std::filesystem::path& file) { return WriteItemFile(row, file); }});
 }
 
 void CZibItemDoc::SelectAll()
@@ -157,21 +157,23 @@ void CZibItemDoc::SelectAll()
 int CZibItemDoc::ExtractItem(int index, const std::filesystem::path& path)
 {
     if (index < 0 || index >= ItemCount()) return 0;
+    const std::optional<StyNotice> failure = WriteItemFile(index, path);
+    if (failure) Notify(*failure);
+    return failure ? 0 : 1;
+}
+
+std::optional<StyNotice> CZibItemDoc::WriteItemFile(int index, const std::filesystem::path& path)
+{
     // Each message names the file and the system's reason.
     FileIoFailure failure;
     const FileIoError error = writeFileAtomically(path, ItemFileBytes(index), failure);
-    if (error == FileIoError::OpenFailed) {
-        Notify(StyNotice::Numbered(stymsg::CannotOpenFile, "Extract Item", StyNoticeIcon::Stop)
-                   .About({failure, FileDeed::Writing}));
-        return 0;
-    }
-    if (error != FileIoError::None) {
-        Notify(StyNotice::Text("Error writing item data. Index: %d, errorcode: %d",
-                               {std::to_string(index), FileErrorCode(error)}, "ExtractItem", StyNoticeIcon::Stop)
-                   .About({failure, FileDeed::Writing}));
-        return 0;
-    }
-    return 1;
+    if (error == FileIoError::None) return std::nullopt;
+    if (error == FileIoError::OpenFailed)
+        return StyNotice::Numbered(stymsg::CannotOpenFile, "Extract Item", StyNoticeIcon::Stop)
+            .About({failure, FileDeed::Writing});
+    return StyNotice::Text("Error writing item data. Index: %d, errorcode: %d",
+                           {std::to_string(index), FileErrorCode(error)}, "ExtractItem", StyNoticeIcon::Stop)
+        .About({failure, FileDeed::Writing});
 }
 
 void CZibItemDoc::ImportItem()
@@ -374,16 +376,22 @@ int CZibItemDoc::ExportRowsToMidi(std::span<const int> rows, const char* report,
 {
     const std::vector<int> chosen = RowsToMark(rows, -1, ItemCount());
     int converted = 0;
+    MidiExportRun run;
     {
         StyWaitCursor wait(*port_);
-        MidiExportRun run;
         for (int row : chosen) {
             const int result = exportRow(row, run);
             if (result < 0) break;
             converted += result;
+            if (run.failed) break;
         }
     }
-    Notify(StyNotice::Text(report, {std::to_string(converted), std::to_string(chosen.size())}, "DumpStyleToMidi"));
+    // A file that could not be written ends the run: the count says what was
+    // written, the file and the system's reason why it stopped.
+    const StyNotice notice =
+        StyNotice::Text(report, {std::to_string(converted), std::to_string(chosen.size())}, "DumpStyleToMidi");
+    Notify(run.failed ? notice.With("Files written: %d", {std::to_string(run.filesWritten)}).About(*run.failed)
+                      : notice);
     return converted;
 }
 

@@ -100,6 +100,8 @@ public:
     virtual bool EmptyItems(std::span<const int> selected, int focused) = 0;
     // The item file of row `index`; 1 written, 0 failed (after its message).
     int ExtractItem(int index, const std::filesystem::path& path);
+    // Writes that file: nothing, or the message of its failure, not shown
+    std::optional<StyNotice> WriteItemFile(int index, const std::filesystem::path& path);
     // The file name Extract Item offers for a row (UTF-8, without extension).
     std::string ExtractFileName(int index) const;
     // Imports item files in order while the document has fewer items than

@@ -945,11 +945,16 @@ bool CZibStyDoc::PasteOneQeStsItem(const StyClipboardBlock& block, int row)
 
 // ---- Dumps, reports and cleaning ----------------------------------------
 
-int CZibStyDoc::WriteStyleDump(const std::filesystem::path& path, int index)
+int CZibStyDoc::WriteStyleDump(const std::filesystem::path& path, int index, const char* caption)
 {
     if (index < 0 || index >= StyCount()) return 0;
     const std::string text = WqStyleDumpText(m_StyItems[size_t(index)], m_Model, WqDumpDate::Today());
-    return !text.empty() && writeFileAtomically(path, text) == FileIoError::None ? 1 : 0;
+    FileIoFailure failure;
+    if (!text.empty() && writeFileAtomically(path, text, failure) == FileIoError::None) return 1;
+    StyNotice notice = StyNotice::Numbered(stymsg::CannotUpdateTextDescription, caption, StyNoticeIcon::Exclamation);
+    // A dump that cannot be written is said, not left as an empty file.
+    Notify(failure ? notice.About({failure, FileDeed::Writing}) : notice);
+    return 0;
 }
 
 std::optional<int> CZibStyDoc::FocusedStyleToDump(const char* caption)
@@ -975,10 +980,7 @@ void CZibStyDoc::OnUtilSty2Txt()
     const int focused = *dumped;
     const auto path = port_->ChooseSaveFile({"Style Text Dump", "WqStyle Text Dump (*.TXT)|*.TXT||", "TXT", m_Folder,
                                              ExtractFileName(focused)});
-    if (!path) return;
-    // A dump that cannot be written is said, not left as an empty file.
-    if (!WriteStyleDump(*path, focused))
-        Notify(StyNotice::Numbered(stymsg::CannotUpdateTextDescription, kCaption, StyNoticeIcon::Exclamation));
+    if (path) WriteStyleDump(*path, focused, kCaption);
 }
 
 void CZibStyDoc::OnViewTextDump()
@@ -995,10 +997,7 @@ void CZibStyDoc::OnViewTextDump()
     // (a user's notes, another document's file through a link) is asked about.
     bool yesToAll = false;
     if (CheckMadeFile(*port_, file, yesToAll) != StyAnswer::Yes) return;
-    if (!WriteStyleDump(file, focused)) {
-        Notify(StyNotice::Numbered(stymsg::CannotUpdateTextDescription, kCaption, StyNoticeIcon::Exclamation));
-        return;
-    }
+    if (!WriteStyleDump(file, focused, kCaption)) return;
     StyWaitCursor wait(*port_);
     if (!port_->ShowTextViewer(file))
         Notify(StyNotice::Numbered(stymsg::CannotCreateTextViewer, kCaption, StyNoticeIcon::Exclamation));
@@ -1011,8 +1010,10 @@ void CZibStyDoc::OnUtilItemsReport()
     const auto path = port_->ChooseSaveFile(
         {"Item List Report", "Item List Report (*.TXT)|*.TXT||", "TXT", m_Folder, title + "_ItemList"});
     if (!path) return;
-    if (writeFileAtomically(*path, ItemsReportText(*this, Utf8Text(*path))) != FileIoError::None)
-        Notify(StyNotice::Numbered(stymsg::CannotOpenReportFile, "OnUtilItemsReport", StyNoticeIcon::Stop));
+    FileIoFailure failure;
+    if (writeFileAtomically(*path, ItemsReportText(*this, Utf8Text(*path)), failure) != FileIoError::None)
+        Notify(StyNotice::Numbered(stymsg::CannotOpenReportFile, "OnUtilItemsReport", StyNoticeIcon::Stop)
+                   .About({failure, FileDeed::Writing}));
 }
 
 int CZibStyDoc::CleanStyleEvents()

@@ -124,8 +124,10 @@ public:
     void OnUtilSty2Txt();
     // "Text Dump": the same report beside the document's file, shown in a viewer.
     void OnViewTextDump();
-    // Writes the dump report of item `index` to `path`; 1 written, 0 not.
-    int WriteStyleDump(const std::filesystem::path& path, int index);
+    // Writes the dump report of item `index` to `path`; 1 written, 0 not
+    // ("Cannot update text description file" said, naming the file and the
+    // system's reason when it could not be written).
+    int WriteStyleDump(const std::filesystem::path& path, int index, const char* caption);
     // "Item list report" of every item into a file the user names.
     void OnUtilItemsReport();
     // "Clean style events" of the selected Wq styles; the number of styles cleaned.

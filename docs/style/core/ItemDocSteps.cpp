@@ -111,14 +111,37 @@ void ExtractAllItems(StyUiPort& port, const std::filesystem::path& startFolder, 
     const auto folder = port.ChooseFolder("Select Destination Folder", startFolder);
     if (!folder) return;
     bool yesToAll = false;
-    for (int row = 0; row < steps.count; ++row) {
-        if (!steps.hasData(row)) continue;
-        const std::filesystem::path file = *folder / std::filesystem::u8path(steps.fileName(row) + steps.extension);
+    std::vector<int> rows;
+    for (int row = 0; row < steps.count; ++row)
+        if (steps.hasData(row)) rows.push_back(row);
+    const auto fileOf = [&](int row) { return steps.fileName(row) + steps.extension; };
+    int extracted = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const std::filesystem::path file = *folder / std::filesystem::u8path(fileOf(rows[i]));
         const StyAnswer answer = CheckMadeFile(port, file, yesToAll);
         if (answer == StyAnswer::Cancel) return;
         if (answer == StyAnswer::No) continue;
-        steps.write(row, file);
+        const std::optional<StyNotice> failure = steps.write(rows[i], file);
+        if (!failure) {
+            ++extracted;
+            continue;
+        }
+        std::vector<std::string> left;
+        for (size_t j = i; j < rows.size(); ++j)
+            left.push_back(fileOf(rows[j]));
+        port.Message(ExtractAllStopped(*failure, extracted, int(rows.size()), left));
+        return;
     }
+}
+
+StyNotice ExtractAllStopped(const StyNotice& failure, int extracted, int total,
+                            std::span<const std::string> notExtracted)
+{
+    std::string names;
+    for (const std::string& name : notExtracted)
+        names += (names.empty() ? "" : ", ") + name;
+    return failure.With("Items extracted: %d of %d", {std::to_string(extracted), std::to_string(total)})
+        .With("Not extracted: %s", {names});
 }
 
 int DropTargetRow(int dropRow, bool draggedAway, std::span<const int> dragged, int firstPasted)

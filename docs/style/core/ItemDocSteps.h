@@ -54,14 +54,23 @@ StyAnswer CheckMadeFile(StyUiPort& port, const std::filesystem::path& file, bool
 
 // Extract All: one item file per row with data, named after the item, in a
 // folder the user chooses; each file passes CheckMadeFile (No skips it,
-// Cancel stops).
+// Cancel stops). A file that cannot be written stops the run (a full disk or
+// a lost folder fails the later ones the same way): its message then says
+// how many were extracted and which were not (ExtractAllStopped).
 struct ExtractAllSteps {
     int count = 0;
     std::string extension; // ".WSF", ".ZPF"
     std::function<bool(int row)> hasData;
     std::function<std::string(int row)> fileName; // UTF-8, without extension
-    std::function<int(int row, const std::filesystem::path&)> write;
+    // Writes the row's file: nothing, or the message of its failure
+    std::function<std::optional<StyNotice>(int row, const std::filesystem::path&)> write;
 };
+
+// The message of the item file that stopped an Extract All: its own, how many
+// of the run's `total` items were extracted, and the files of those that
+// were not (that one and the later ones).
+StyNotice ExtractAllStopped(const StyNotice& failure, int extracted, int total,
+                            std::span<const std::string> notExtracted);
 void ExtractAllItems(StyUiPort& port, const std::filesystem::path& startFolder, const ExtractAllSteps& steps);
 
 // Where the pasted rows of a drop go: the drop row, or, when the rows were

@@ -10,9 +10,13 @@ namespace zib {
 std::string StyNotice::Localized(int language) const
 {
     // No text of the documents takes more than three values.
-    auto arg = [this](size_t i) { return i < args.size() ? std::string_view(args[i]) : std::string_view(); };
-    const std::string shown =
-        message >= 0 ? ZibMessage(message, language) : FormatText(UiText(text, language), {arg(0), arg(1), arg(2), arg(3)});
+    auto formatted = [language](const std::string& english, const std::vector<std::string>& values) {
+        auto arg = [&values](size_t i) { return i < values.size() ? std::string_view(values[i]) : std::string_view(); };
+        return FormatText(UiText(english, language), {arg(0), arg(1), arg(2), arg(3)});
+    };
+    std::string shown = message >= 0 ? ZibMessage(message, language) : formatted(text, args);
+    for (const Line& line : lines)
+        shown += "\n" + formatted(line.text, line.args);
     return failedFile ? WithFailedFile(shown, *failedFile, language) : shown;
 }
 

@@ -25,21 +25,34 @@ struct StyNotice {
     std::string caption;
     StyNoticeIcon icon = StyNoticeIcon::None;
     std::optional<FailedFile> failedFile; // a file that failed: its name and reason go under the text
+    // Lines under the text, before the file's: English texts with their values
+    struct Line {
+        std::string text;
+        std::vector<std::string> args;
+    };
+    std::vector<Line> lines;
 
     static StyNotice Numbered(int message, std::string caption = {}, StyNoticeIcon icon = StyNoticeIcon::None)
     {
-        return {message, {}, {}, std::move(caption), icon, std::nullopt};
+        return {message, {}, {}, std::move(caption), icon, std::nullopt, {}};
     }
     static StyNotice Text(std::string text, std::vector<std::string> args, std::string caption,
                           StyNoticeIcon icon = StyNoticeIcon::None)
     {
-        return {-1, std::move(text), std::move(args), std::move(caption), icon, std::nullopt};
+        return {-1, std::move(text), std::move(args), std::move(caption), icon, std::nullopt, {}};
     }
     // The same notice about a file that failed
     StyNotice About(FailedFile failed) const
     {
         StyNotice notice = *this;
         notice.failedFile = std::move(failed);
+        return notice;
+    }
+    // The same notice with one more line under its text
+    StyNotice With(std::string text, std::vector<std::string> args) const
+    {
+        StyNotice notice = *this;
+        notice.lines.push_back({std::move(text), std::move(args)});
         return notice;
     }
 

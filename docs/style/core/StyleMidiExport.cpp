@@ -13,6 +13,7 @@
 #include "styles/CQeStyleInfo.h"
 #include "styles/CWqStyleFile.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <random>
 #include <sstream>
@@ -52,18 +53,32 @@ StyleMidiOutcome askOverwrite(StyUiPort& port, const std::filesystem::path& file
     }
 }
 
+// Writes one file of the run: counted when written, else the run's failure
+bool writeRunFile(MidiExportRun& run, const std::filesystem::path& file, std::span<const uint8_t> bytes)
+{
+    FileIoFailure failure;
+    if (writeFileAtomically(file, bytes, failure) != FileIoError::None) {
+        run.failed = FailedFile{failure, FileDeed::Writing};
+        return false;
+    }
+    ++run.filesWritten;
+    return true;
+}
+
 StyleMidiOutcome exportWq(const StyleMidiExport& job, const std::filesystem::path& folder, StyUiPort& port,
-                          bool& yesToAll)
+                          MidiExportRun& run)
 {
     const std::string name = ItemFileName(*job.style);
     CWqStyleFile style(job.style->data.data(), job.style->data.size(), job.model);
     style.SetPercOnDrumChannel(job.percussionOnDrumChannel);
+    std::vector<uint8_t> bytes;
     if (job.styToMidiType == 0) {
         const std::filesystem::path file = fileIn(folder, name + "_COLLECT.mid");
-        const StyleMidiOutcome asked = askOverwrite(port, file, yesToAll);
+        const StyleMidiOutcome asked = askOverwrite(port, file, run.yesToAll);
         if (asked != StyleMidiOutcome::Converted) return asked;
-        return style.DumpStyleToMidi(file) == CWqStyleFile::kOk ? StyleMidiOutcome::Converted
-                                                               : StyleMidiOutcome::Failed;
+        return style.BuildStyleMidi(bytes) == CWqStyleFile::kOk && writeRunFile(run, file, bytes)
+                   ? StyleMidiOutcome::Converted
+                   : StyleMidiOutcome::Failed;
     }
     int written = 0;
     for (int e = 0; e < 10; ++e)
@@ -73,8 +88,9 @@ StyleMidiOutcome exportWq(const StyleMidiExport& job, const std::filesystem::pat
                 fileIn(folder, name + "_" + kWqElementNames[e] + char('1' + cv) + ".mid");
             // A file an open document holds is left alone: the style is not converted whole.
             if (!port.MayWriteFile(file)) return StyleMidiOutcome::Failed;
-            if (style.DumpChordVarToMidi(uint8_t(e), uint8_t(cv), CWqStyleFile::kAllTracks, file) !=
-                CWqStyleFile::kOk)
+            if (style.BuildChordVarMidi(uint8_t(e), uint8_t(cv), CWqStyleFile::kAllTracks, bytes) !=
+                    CWqStyleFile::kOk ||
+                !writeRunFile(run, file, bytes))
                 return StyleMidiOutcome::Failed;
             ++written;
         }
@@ -107,12 +123,22 @@ StyleMidiOutcome ExportQeItemToMidi(const QeItemMidiExport& job, const std::file
         for (int cv = 0; cv < cvCountOf(e); ++cv)
             if (info.HasChordVar(e, cv)) present.emplace_back(e, cv);
 
+    // A chord variation's file that could not be written stops the run
+    const auto failedWrite = [&info, &run] {
+        const std::optional<QeCvExportMessage>& message = info.GetLastMessage();
+        if (!message || !message->failure) return false;
+        run.failed = FailedFile{message->failure, FileDeed::Writing};
+        return true;
+    };
     if (job.styToMidiType != 0) {
         bool all = !present.empty();
         for (const auto& [e, cv] : present) {
             const std::filesystem::path file = cvFile(folder, "_", e, cv);
-            all = port.MayWriteFile(file) && info.CreateMidiFromQeCvOrTrack(e, cv, 255, file, job.makerSysex) == 1 &&
-                  all;
+            const bool written =
+                port.MayWriteFile(file) && info.CreateMidiFromQeCvOrTrack(e, cv, 255, file, job.makerSysex) == 1;
+            if (!written && failedWrite()) return StyleMidiOutcome::Failed;
+            if (written) ++run.filesWritten;
+            all = written && all;
         }
         return all ? StyleMidiOutcome::Converted : StyleMidiOutcome::Failed;
     }
@@ -125,11 +151,21 @@ StyleMidiOutcome ExportQeItemToMidi(const QeItemMidiExport& job, const std::file
     // The chord variations go to a folder of the run's own, so that no file
     // of the user's that has a temporary file's name is replaced or removed.
     const PrivateTempFolder temp(TemporaryFolder());
-    if (!temp.ok()) return StyleMidiOutcome::Failed;
+    if (!temp.ok()) {
+        FileIoFailure failure;
+        failure.error = FileIoError::OpenFailed;
+        failure.systemError = errno;
+        failure.file = TemporaryFolder();
+        run.failed = FailedFile{failure, FileDeed::Writing};
+        return StyleMidiOutcome::Failed;
+    }
     bool all = !present.empty();
-    for (const auto& [e, cv] : present)
-        all = info.CreateMidiFromQeCvOrTrack(e, cv, 255, cvFile(temp.path(), "_tmp_", e, cv), job.makerSysex) == 1 &&
-              all;
+    for (const auto& [e, cv] : present) {
+        const bool made =
+            info.CreateMidiFromQeCvOrTrack(e, cv, 255, cvFile(temp.path(), "_tmp_", e, cv), job.makerSysex) == 1;
+        if (!made && failedWrite()) return StyleMidiOutcome::Failed;
+        all = made && all;
+    }
     QeCollectStyleInfo styleInfo = QeCollectStyleInfo::FromStyleInfo(info);
     styleInfo.twelveElements = job.elements == 12;
     const bool logged = run.log == MidiExportRun::Log::Write;
@@ -137,9 +173,17 @@ StyleMidiOutcome ExportQeItemToMidi(const QeItemMidiExport& job, const std::file
     const CvCollectResult result =
         CollectQeCvMidi(fileIn(temp.path(), job.name + "_tmp_V11.MID"), job.collect, logged ? &log : nullptr,
                         &styleInfo, job.embedded, {}, folder);
-    // A log that cannot be written leaves the run without one, as one that
-    // cannot be opened did.
-    if (logged) (void)writeFileAtomically(logFile, log.str());
+    // A collected file that could not be written stops the run before its log.
+    if (result.failure) {
+        run.failed = FailedFile{result.failure, FileDeed::Writing};
+        return StyleMidiOutcome::Failed;
+    }
+    if (result.code == 0) ++run.filesWritten;
+    // A log that cannot be written stops the run too; the style it collected
+    // was converted all the same.
+    FileIoFailure logFailure;
+    if (logged && writeFileAtomically(logFile, log.str(), logFailure) != FileIoError::None)
+        run.failed = FailedFile{logFailure, FileDeed::Writing};
     return all && result.code == 0 ? StyleMidiOutcome::Converted : StyleMidiOutcome::Failed;
 }
 
@@ -357,7 +401,7 @@ StyleMidiOutcome ExportStyleToMidi(const StyleMidiExport& job, const std::filesy
                                    MidiExportRun& run)
 {
     if (!job.style) return StyleMidiOutcome::Failed;
-    if (job.model != 'F' && job.model != 'X') return exportWq(job, folder, port, run.yesToAll);
+    if (job.model != 'F' && job.model != 'X') return exportWq(job, folder, port, run);
     // A Qe9z style (a non-zero version) has twelve elements and keeps its
     // VexSound messages.
     const bool extended = job.style->version != 0;

@@ -492,3 +492,69 @@ TEST_F(ZibConversionGui, ACollectionOntoAReadOnlyFileSaysSo)
                                                              " is read-only. Nothing was written."});
     EXPECT_EQ(readText(file("Song_COLLECT.MID")), std::string(song.begin(), song.end()));
 }
+
+// The collections and the PSR conversion write beside the file the user
+// picks. On a full file system and in a folder without write permission
+// (the program run as an ordinary user) each says once which file could not
+// be written and why, under its own text, and leaves neither that file nor
+// its log behind.
+TEST_F(ZibConversionGui, AnOutputThatCannotBeWrittenNamesItsFileAndWhy)
+{
+    test::PsrStyleBuilder psr(96, "Chart Soul");
+    psr.Section(psr.Bar(1), "Intro A").Section(psr.Bar(2), "Intro B").Section(psr.Bar(3), "Ending C");
+    psr.Notes(9, 36, psr.Bar(1), psr.Bar(4), 96);
+    psr.Casm({{"Intro A,Intro B,Ending C", {{.source = 9, .dest = 9}}}});
+    const std::vector<std::pair<std::string, std::vector<uint8_t>>> inputs = {
+        {"SongV11.mid", cvFile(62)}, {"SongV12.mid", cvFile(60)}, {"chartsoul", psr.Build()}};
+    const struct {
+        int command;
+        const char* input;
+        const char* output;
+        const char* log;
+        const char* text; // the message's own text
+    } outputs[] = {
+        {32808, "SongV11.mid", "Song_COLLECT.MID", "CollectCVMidi.txt", "title=CollectCvMidi text=ERROR! "},
+        {32821, "SongV11.mid", "Song_QECOLLECT.MID", "CollectQeCVMidi.txt", "title=CollectQeCvMidi text=ERROR! "},
+        {32874, "chartsoul", "YD_chartsoul.STY", "YamahaStyToQeStyDump.txt",
+         "title=ConvertYamahaStyToQeSty text=Cannot open output file YD_chartsoul.STY\\n"},
+    };
+    const struct {
+        const char* name;
+        const char* reason;
+        bool full;
+    } failures[] = {{"full file system", "No space left on the disk", true},
+                    {"folder without write permission", "Permission denied", false}};
+    for (const auto& output : outputs)
+        for (const auto& failure : failures) {
+            SCOPED_TRACE(std::to_string(output.command) + ", " + failure.name);
+            ZibSession session;
+            session.seedAuthor();
+            const std::filesystem::path dir = session.files() / "docs";
+            const std::filesystem::path seeds = session.files() / "seeds";
+            std::filesystem::create_directories(dir);
+            std::filesystem::create_directories(seeds);
+            // On the full file system the program finds copies of the seeds, and no more room.
+            int pages = 0;
+            for (const auto& [name, bytes] : inputs) {
+                ASSERT_EQ(writeFileAtomically((failure.full ? seeds : dir) / name, bytes), FileIoError::None);
+                pages += int((bytes.size() + 4095) / 4096);
+            }
+            if (failure.full) {
+                session.startThrough(ZibSession::onSmallFileSystem(dir, seeds, pages));
+            } else {
+                ::chmod(dir.c_str(), 0555);
+                session.runAsOrdinaryUser();
+            }
+            const std::string made = (dir / output.output).string();
+            const std::string log = (dir / output.log).string();
+            const ZibRun r = session.runChecked("dialog path " + (dir / output.input).string() + "\ndialog ok\nmenu " +
+                                                std::to_string(output.command) + "\nlog-exists " + made +
+                                                "\nlog-exists " + log + "\nquit\n");
+            ::chmod(dir.c_str(), 0755);
+            const std::vector<std::string> messages = r.lines("message: ");
+            ASSERT_EQ(messages.size(), 1u) << ::testing::PrintToString(messages);
+            EXPECT_EQ(messages[0].rfind(std::string("message: ") + output.text, 0), 0u) << messages[0];
+            EXPECT_TRUE(contains(messages[0], "\\n\\nFile: " + made + "\\nReason: " + failure.reason)) << messages[0];
+            EXPECT_EQ(r.lines("exists "), (std::vector<std::string>{"exists " + made + " 0", "exists " + log + " 0"}));
+        }
+}

@@ -296,23 +296,6 @@ std::string saveFailed(const fs::path& file, const std::string& reason)
            "\\nThe document was not saved: it keeps its changes.";
 }
 
-// The words that start the program in a mount namespace of its own, where a
-// file system of `pages` pages of 4 KB lies over `folder` holding copies of
-// the files in `seeds` (as root a namespace of mounts alone; as another user
-// one of its own users too, where it may mount).
-std::vector<std::string> onSmallFileSystem(const fs::path& folder, const fs::path& seeds, int pages)
-{
-    return {"unshare",
-            TestsRunAsRoot() ? "-m" : "-Urm",
-            "sh",
-            "-c",
-            "mount -t tmpfs -o size=\"$1\" tmpfs \"$2\" && cp \"$3\"/* \"$2\"/ && shift 3 && exec \"$@\"",
-            "sh",
-            std::to_string(pages * 4) + "k",
-            folder.string(),
-            seeds.string()};
-}
-
 size_t entriesIn(const fs::path& folder)
 {
     return size_t(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
@@ -387,7 +370,7 @@ TEST_F(SaveFileGui, AFailedSaveNamesTheFileAndWhy)
             int pages = 0;
             for (const auto& seed : fs::directory_iterator(seeds))
                 pages += int((seed.file_size() + 4095) / 4096);
-            session.startThrough(onSmallFileSystem(dir, seeds, pages));
+            session.startThrough(ZibSession::onSmallFileSystem(dir, seeds, pages));
         }
         const size_t before = entriesIn(dir);
         // The documents go unsaved when the program ends.

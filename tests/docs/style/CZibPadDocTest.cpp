@@ -405,7 +405,8 @@ TEST(CZibPadDoc, PadToMidiCountsOnlyWhatWasWritten)
     // The second chord variation's file cannot be written: a folder stands in its way.
     std::filesystem::create_directory(dir / "Four_I11.mid");
     EXPECT_EQ(p.doc.PadsToMidi(std::vector<int>{0}, dir.path()), 0);
-    EXPECT_EQ(p.ui.lastText(), "Successfully converted 0 pads of 1 selected");
+    EXPECT_EQ(p.ui.lastText(), "Successfully converted 0 pads of 1 selected\nFiles written: 1\n\nFile: " +
+                                   (dir / "Four_I11.mid").string() + "\nReason: It is a folder");
 }
 
 } // namespace

@@ -169,7 +169,9 @@ TEST(StyReports, ItemListReportOfAWqFile)
     // A report that cannot be written is said.
     d.ui.saveFiles.push_back(dir / "no" / "such" / "folder.txt");
     d.doc.OnUtilItemsReport();
-    EXPECT_EQ(d.texts(), (std::vector<std::string>{"Cannot open report file"}));
+    EXPECT_EQ(d.texts(), (std::vector<std::string>{"Cannot open report file\n\nFile: " +
+                                                   (dir / "no" / "such" / "folder.txt").string() +
+                                                   "\nReason: The folder does not exist"}));
 }
 
 TEST(StyReports, ItemListReportOfAQeFile)
@@ -222,7 +224,9 @@ TEST(StyReports, TextDumps)
     EXPECT_TRUE(std::filesystem::exists(dir / "Named.TXT"));
     d.ui.saveFiles.push_back(dir / "no" / "folder.TXT");
     d.doc.OnUtilSty2Txt();
-    EXPECT_EQ(d.texts(), (std::vector<std::string>{"Cannot update text description file"}));
+    EXPECT_EQ(d.texts(), (std::vector<std::string>{"Cannot update text description file\n\nFile: " +
+                                                   (dir / "no" / "folder.TXT").string() +
+                                                   "\nReason: The folder does not exist"}));
 
     // Refusals: no focused row, an empty style.
     const struct {

@@ -171,7 +171,29 @@ TEST(StyleToMidi, AStyleCountsOnlyWhenEveryFileWasWritten)
     d.doc.SetSettings(perCv);
     std::filesystem::create_directory(dir / "Pop_E22.mid"); // the last file cannot be written
     EXPECT_EQ(d.doc.StylesToMidi(std::vector<int>{0}, dir.path()), 0);
-    EXPECT_EQ(d.texts(), (std::vector<std::string>{"Successfully converted 0 styles of 1 selected"}));
+    // The count says what was written, and which file was not and why.
+    EXPECT_EQ(d.texts(), (std::vector<std::string>{"Successfully converted 0 styles of 1 selected\nFiles written: 2\n\n"
+                                                   "File: " + (dir / "Pop_E22.mid").string() +
+                                                   "\nReason: It is a folder"}));
+}
+
+// A collector's log that cannot be written stops the run at the style whose
+// collected file was written: that style counts, the later ones are not tried.
+TEST(StyleToMidi, ALogThatCannotBeWrittenStopsTheRunAndIsNamed)
+{
+    test::TempDir dir;
+    Doc d;
+    ASSERT_TRUE(d.doc.OpenImage(test::dasfImage({test::qeEntry("Pop", 2, 2, 0, test::qeStyleInstance({"Pop"})),
+                                                 test::qeEntry("Jazz", 2, 2, 1, test::qeStyleInstance({"Jazz"}))}),
+                                "/x/q.sty"));
+    std::filesystem::create_directory(dir / "CollectQeCVMidi.txt");
+    d.ui.overwriteAnswers = {StyAnswer::Yes};
+    EXPECT_EQ(d.doc.StylesToMidi(std::vector<int>{0, 1}, dir.path()), 1);
+    EXPECT_EQ(d.texts(), (std::vector<std::string>{"Successfully converted 1 styles of 2 selected\nFiles written: 1\n\n"
+                                                   "File: " + (dir / "CollectQeCVMidi.txt").string() +
+                                                   "\nReason: It is a folder"}));
+    EXPECT_TRUE(std::filesystem::exists(dir / "Pop_QECOLLECT.MID"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "Jazz_QECOLLECT.MID"));
 }
 
 // A file per chord variation that an open document holds is left alone, and

@@ -254,6 +254,20 @@ void ZibSession::playWithoutAudioOutput(const std::filesystem::path& audioDir)
     FileProfile(settingsFile()).setBinary("Settings", "UserMidiOutPorts", std::vector<uint8_t>{0, 1});
 }
 
+std::vector<std::string> ZibSession::onSmallFileSystem(const std::filesystem::path& folder,
+                                                       const std::filesystem::path& seeds, int pages)
+{
+    return {"unshare",
+            TestsRunAsRoot() ? "-m" : "-Urm",
+            "sh",
+            "-c",
+            "mount -t tmpfs -o size=\"$1\" tmpfs \"$2\" && cp \"$3\"/* \"$2\"/ && shift 3 && exec \"$@\"",
+            "sh",
+            std::to_string(pages * 4) + "k",
+            folder.string(),
+            seeds.string()};
+}
+
 std::filesystem::path ZibSession::settingsFile() const
 {
     return dir_.path() / "config" / "zib" / "zib.conf";

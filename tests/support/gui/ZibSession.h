@@ -128,6 +128,12 @@ public:
     // words before the program's path (an "unshare ... sh -c ..." that mounts
     // a small file system first, say); the program takes its process.
     void startThrough(std::vector<std::string> launcher) { launcher_ = std::move(launcher); }
+    // The words that start the program in a mount namespace of its own, where
+    // a file system of `pages` pages of 4 KB lies over `folder` holding copies
+    // of the files in `seeds` (as root a namespace of mounts alone; as another
+    // user one of its own users too, where it may mount): for startThrough.
+    static std::vector<std::string> onSmallFileSystem(const std::filesystem::path& folder,
+                                                      const std::filesystem::path& seeds, int pages);
     // Later runs start the program as the ordinary user (OrdinaryUser.h):
     // each run first gives it the session's folder, where the program keeps
     // its log and settings and finds the test's files, and its home there.

@@ -1,0 +1,184 @@
+// The files the style and pad documents write beside them, each under a full
+// file system, a folder without write permission and a missing folder: one
+// message that names the file and the system's reason, nothing half-written
+// left behind, and a count of what was written where the command counts.
+#include "tests/docs/style/StyDocHarness.h"
+#include "tests/support/DasfImageBuilder.h"
+#include "tests/support/OutputFailures.h"
+#include "tests/support/StyFileBuilder.h"
+#include "tests/support/TempDir.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace zib {
+namespace {
+
+namespace fs = std::filesystem;
+using test::OutputFailure;
+
+std::vector<uint8_t> qeStyles()
+{
+    return test::dasfImage({test::qeEntry("Pop", 2, 2, 0, test::qeStyleInstance({"Pop", 0, {0, 4}})),
+                            test::qeEntry("Jazz", 2, 2, 1, test::qeStyleInstance({"Jazz"}))});
+}
+
+std::vector<uint8_t> qePads()
+{
+    return test::dasfImage(
+        {test::qeEntry("Four", 9, 3, 0, test::qeStyleInstance({"Four", 0, {0, 4}, 0, true}))});
+}
+
+StyDocSettings methodOf(int styToMidiType)
+{
+    StyDocSettings settings;
+    settings.styToMidiType = styToMidiType;
+    return settings;
+}
+
+// One command that writes into `folder`: it opens its document, runs and
+// gives back the messages shown.
+struct Output {
+    const char* name;
+    std::function<std::vector<std::string>(const fs::path& folder)> run;
+    // A line every message of a failure holds besides the file and the reason
+    const char* alsoSays;
+};
+
+template <class Harness>
+std::vector<std::string> opened(Harness& h, const std::vector<uint8_t>& image, const char* path,
+                                const std::function<void(Harness&)>& command)
+{
+    if (!h.doc.OpenImage(image, path)) return {"not opened"};
+    h.ui.messages.clear();
+    command(h);
+    return h.texts();
+}
+
+std::vector<std::string> styles(const std::vector<uint8_t>& image,
+                                const std::function<void(test::StyDocHarness&)>& command)
+{
+    test::StyDocHarness d;
+    return opened<test::StyDocHarness>(d, image, "/x/s.sty", command);
+}
+
+const Output kOutputs[] = {
+    {"Wq Style To MIDI, collected",
+     [](const fs::path& folder) {
+         return styles(test::smallWqStyleFile('9', 2, "Style"), [&](auto& d) {
+             d.doc.StylesToMidi(std::vector<int>{0, 1}, folder);
+         });
+     },
+     "Successfully converted 0 styles of 2 selected\nFiles written: 0"},
+    {"Wq Style To MIDI, per variation",
+     [](const fs::path& folder) {
+         return styles(test::smallWqStyleFile('9', 1, "Style"), [&](auto& d) {
+             d.doc.SetSettings(methodOf(1));
+             d.doc.StylesToMidi(std::vector<int>{0}, folder);
+         });
+     },
+     "Successfully converted 0 styles of 1 selected\nFiles written: 0"},
+    {"Qe Style To MIDI, collected, and its log",
+     [](const fs::path& folder) {
+         return styles(qeStyles(), [&](auto& d) { d.doc.StylesToMidi(std::vector<int>{0, 1}, folder); });
+     },
+     "Successfully converted 0 styles of 2 selected\nFiles written: 0"},
+    {"Qe Style To MIDI, per variation",
+     [](const fs::path& folder) {
+         return styles(qeStyles(), [&](auto& d) {
+             d.doc.SetSettings(methodOf(1));
+             d.doc.StylesToMidi(std::vector<int>{0, 1}, folder);
+         });
+     },
+     "Successfully converted 0 styles of 2 selected\nFiles written: 0"},
+    {"Pad To MIDI, collected, and its log",
+     [](const fs::path& folder) {
+         test::PadDocHarness p;
+         return opened<test::PadDocHarness>(p, qePads(), "/x/p.pad",
+                                            [&](auto& h) { h.doc.PadsToMidi(std::vector<int>{0}, folder); });
+     },
+     "Successfully converted 0 pads of 1 selected\nFiles written: 0"},
+    {"Pad To MIDI, per variation",
+     [](const fs::path& folder) {
+         test::PadDocHarness p;
+         return opened<test::PadDocHarness>(p, qePads(), "/x/p.pad", [&](auto& h) {
+             h.doc.SetSettings(methodOf(1));
+             h.doc.PadsToMidi(std::vector<int>{0}, folder);
+         });
+     },
+     "Successfully converted 0 pads of 1 selected\nFiles written: 0"},
+    {"Style To Text",
+     [](const fs::path& folder) {
+         return styles(test::smallWqStyleFile('9', 1, "Style"), [&](auto& d) {
+             d.ui.focused = 0;
+             d.ui.saveFiles.push_back(folder / "Style0.TXT");
+             d.doc.OnUtilSty2Txt();
+         });
+     },
+     "Cannot update text description file"},
+    {"item list report",
+     [](const fs::path& folder) {
+         return styles(qeStyles(), [&](auto& d) {
+             d.ui.saveFiles.push_back(folder / "s_ItemList.TXT");
+             d.doc.OnUtilItemsReport();
+         });
+     },
+     "Cannot open report file"},
+    {"Extract Item",
+     [](const fs::path& folder) {
+         return styles(qeStyles(), [&](auto& d) {
+             d.ui.focused = 1;
+             d.ui.saveFiles.push_back(folder / "Jazz.WSF");
+             d.doc.OnEditExtract();
+         });
+     },
+     ""},
+    {"Extract All",
+     [](const fs::path& folder) {
+         return styles(qeStyles(), [&](auto& d) {
+             d.ui.folders.push_back(folder);
+             d.doc.OnEditExtractAll();
+         });
+     },
+     "Items extracted: 0 of 2\nNot extracted: Pop.WSF, Jazz.WSF"},
+};
+
+// The file a message names ("File: ..." line), empty when none
+fs::path namedFile(const std::string& message)
+{
+    const std::string key = "\nFile: ";
+    const size_t at = message.find(key);
+    if (at == std::string::npos) return {};
+    const size_t from = at + key.size();
+    return fs::path(message.substr(from, message.find('\n', from) - from));
+}
+
+TEST(StyOutputFailures, EachFailedOutputNamesItsFileAndTheReasonOnce)
+{
+    for (const Output& output : kOutputs) {
+        // The files the command writes where it can
+        test::TempDir good;
+        output.run(good.path());
+        const std::string written = test::FilesIn(good.path());
+        ASSERT_NE(written, "") << output.name;
+        for (const OutputFailure& failure : test::kOutputFailures) {
+            SCOPED_TRACE(std::string(output.name) + ", " + failure.name);
+            test::TempDir dir;
+            const std::vector<std::string> messages = test::SplitMessages(
+                test::RunUnderOutputFailure(failure, dir.path(), [&](const fs::path& folder) {
+                    return test::JoinMessages(output.run(folder));
+                }));
+            ASSERT_EQ(messages.size(), 1u) << ::testing::PrintToString(messages);
+            const std::string& shown = messages[0];
+            const fs::path file = namedFile(shown);
+            EXPECT_EQ(file.parent_path(), dir / "out") << shown;
+            EXPECT_NE(written.find(file.filename().string() + "\n"), std::string::npos) << shown;
+            EXPECT_EQ(test::MessagesNaming(messages, file, failure.reason), 1) << shown;
+            EXPECT_NE(shown.find(output.alsoSays), std::string::npos) << shown;
+            EXPECT_EQ(test::FilesIn(dir / "out"), "") << "nothing half-written";
+        }
+    }
+}
+
+} // namespace
+} // namespace zib
