@@ -100,7 +100,11 @@ void RunTempFolder::RemoveEndedRuns(const std::filesystem::path& parent)
     std::error_code ec;
     for (std::filesystem::directory_iterator it(parent, ec), end; !ec && it != end; it.increment(ec)) {
         const pid_t pid = runOfFolder(it->path().filename().string());
-        if (pid <= 0 || pid == ::getpid() || processIsRunning(pid)) continue;
+        // A run holds its folder's lock while it lasts: a folder nobody holds
+        // is a killed run's, even of this very process id (where every
+        // start gets the same one, in a process namespace). A folder of
+        // another live process is left, as one just made may not be locked yet.
+        if (pid <= 0 || (pid != ::getpid() && processIsRunning(pid))) continue;
         const int fd = ::open(it->path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) continue;
         struct stat st {};
