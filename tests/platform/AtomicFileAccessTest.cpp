@@ -2,6 +2,7 @@
 #include "tests/platform/SaveFixture.h"
 #include "tests/platform/SystemCallFaults.h"
 #include "tests/support/OrdinaryUser.h"
+#include "tests/support/SameBytes.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -165,7 +166,7 @@ TEST(AtomicFileAccess, AFileTheUserMayNotWriteIsRefusedOneOfAnotherIsWrittenInPl
                                           : fault.faults.empty() ? 0
                                                                  : fault.faults[0].error);
             struct stat after {};
-            ASSERT_EQ(::stat(names.target.c_str(), &after), 0);
+            EXPECT_EQ(::stat(names.target.c_str(), &after), 0);
             EXPECT_EQ(after.st_ino, before.st_ino) << "the file itself is written";
             EXPECT_EQ(after.st_uid, before.st_uid);
             EXPECT_EQ(after.st_gid, before.st_gid);
@@ -174,8 +175,8 @@ TEST(AtomicFileAccess, AFileTheUserMayNotWriteIsRefusedOneOfAnotherIsWrittenInPl
             const std::filesystem::path saves = temp / "zib" / "saves";
             std::set<std::string> leftBeside = namesBefore, leftInState;
             if (fault.keepsBackup) {
-                ASSERT_FALSE(result.keptBackup.empty());
-                EXPECT_EQ(fileText(result.keptBackup), oldBytes);
+                EXPECT_FALSE(result.keptBackup.empty());
+                EXPECT_TRUE(SameBytes(fileText(result.keptBackup), oldBytes));
                 const std::filesystem::path keptIn = std::filesystem::path(result.keptBackup).parent_path();
                 const bool beside = keptIn == folder;
                 EXPECT_EQ(beside, c.folderMode != 0555) << "beside where the folder takes it";
@@ -189,7 +190,7 @@ TEST(AtomicFileAccess, AFileTheUserMayNotWriteIsRefusedOneOfAnotherIsWrittenInPl
             } else {
                 EXPECT_EQ(result.keptBackup, "");
                 for (const auto& name : names.all)
-                    EXPECT_EQ(fileText(name), fails ? oldBytes : newBytes) << name;
+                    EXPECT_TRUE(SameBytes(fileText(name), fails ? oldBytes : newBytes)) << name;
             }
             EXPECT_EQ(folderNames(folder), leftBeside);
             EXPECT_EQ(folderNames(saves), leftInState);

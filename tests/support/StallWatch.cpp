@@ -41,6 +41,12 @@ StallWatch::Withheld StallWatch::WithheldBetween(int64_t fromUs, int64_t toUs) c
     return GapExcuse::WithheldIn(stalls_, {fromUs, toUs});
 }
 
+void StallWatch::Note(const Stall& stall)
+{
+    std::lock_guard lock(mutex_);
+    stalls_.push_back(stall);
+}
+
 void StallWatch::Watch(int cpu)
 {
     if (cpu >= 0) {
@@ -58,10 +64,7 @@ void StallWatch::Watch(int cpu)
         const timespec pause{0, kPeriodUs * 1000};
         nanosleep(&pause, nullptr);
         const int64_t woke = SinkRecorder::NowUs();
-        if (woke - due > kLateUs) {
-            std::lock_guard lock(mutex_);
-            stalls_.push_back({due, woke, cpu});
-        }
+        if (woke - due > kLateUs) Note({due, woke, cpu});
     }
 }
 

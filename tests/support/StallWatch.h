@@ -41,6 +41,8 @@ public:
     // How long the machine withheld the process within [fromUs, toUs]: the
     // longest stall there on one processor (GapExcuse::WithheldIn)
     Withheld WithheldBetween(int64_t fromUs, int64_t toUs) const;
+    // Notes a stall, as a watcher does with a wake-up that came late
+    void Note(const Stall& stall);
 
 private:
     void Watch(int cpu);

@@ -28,6 +28,7 @@ using Bytes = std::vector<uint8_t>;
 struct Kind {
     const char* extension;
     std::function<Bytes(const std::string& name)> build; // a good file whose first item (or track) has the name
+    const char* unreadCaption;                           // of the message on a file that cannot be read
 };
 
 std::vector<Kind> everyKind()
@@ -39,22 +40,35 @@ std::vector<Kind> everyKind()
              smf.AddTrack().TimeSig(0, 4, 2).TrackName(0, name);
              smf.AddTrack().NoteOn(0, 0, 60, 100).NoteOff(96, 0, 60);
              return smf.Build();
-         }},
-        {"sty", [](const std::string& name) { return smallWqStyleFile('9', 2, name); }},
+         },
+         "Serialize"},
+        {"sty", [](const std::string& name) { return smallWqStyleFile('9', 2, name); }, "Serialize"},
         {"sty",
-         [](const std::string& name) {
-             return dasfImage({qeEntry(name, 2, 2, 0, qeStyleInstance({name}))});
-         }},
+         [](const std::string& name) { return dasfImage({qeEntry(name, 2, 2, 0, qeStyleInstance({name}))}); },
+         "Serialize"},
         {"pad",
          [](const std::string& name) {
              return dasfImage({qeEntry(name, 9, 0, 0, qeStyleInstance({name, 1, {0}, 0, true}))});
-         }},
-        {"pcg", [](const std::string& name) { return WqPcgBuilder('9').program(0, wqProgramRecord('9', name)).image(); }},
-        {"prg", [](const std::string& name) { return WqPcgBuilder('I').program(0, wqProgramRecord('I', name)).image(); }},
-        {"prf", [](const std::string& name) { return qePrfImage({{name, 2, 0, performanceData(1, 1)}}); }},
-        {"arr", [](const std::string&) { return ArrFileBuilder('M').image(); }},
-        {"gbl", [](const std::string&) { return gblImage('M'); }},
-        {"arg", [](const std::string&) { return argImage('I'); }},
+         },
+         "Serialize"},
+        {"pcg",
+         [](const std::string& name) {
+             return WqPcgBuilder('9').program(0, wqProgramRecord('9', name)).image();
+         },
+         "OnOpenDocument"},
+        {"prg",
+         [](const std::string& name) {
+             return WqPcgBuilder('I').program(0, wqProgramRecord('I', name)).image();
+         },
+         "OnOpenDocument"},
+        {"prf",
+         [](const std::string& name) {
+             return qePrfImage({{name, 2, 0, performanceData(1, 1)}});
+         },
+         "OnOpenDocument"},
+        {"arr", [](const std::string&) { return ArrFileBuilder('M').image(); }, "OnOpenDocument"},
+        {"gbl", [](const std::string&) { return gblImage('M'); }, "OnOpenDocument"},
+        {"arg", [](const std::string&) { return argImage('I'); }, "OnOpenDocument"},
     };
 }
 
@@ -78,19 +92,24 @@ TEST(CommandLineGui, BadFilesAreReportedAndTheOthersOpen)
         ASSERT_EQ(writeFileAtomically(session.files() / "in" / ("B." + ext), kind.build("Second")), FileIoError::None);
         ASSERT_EQ(writeFileAtomically(session.files() / "in" / ("empty." + ext), Bytes{}), FileIoError::None);
         std::filesystem::create_directories(session.files() / "in" / ("folder." + ext));
+        // Each message whole: its caption, what went wrong, the file by its full path, and why
         struct Bad {
             std::string name;
-            const char* message;
+            std::string caption;
+            const char* message; // %s: the file's full path
         };
-        std::vector<Bad> bad = {{"missing." + ext, "Cannot open file"},
-                                {"empty." + ext, "File possibly corrupted - empty file"},
-                                {"folder." + ext, "Cannot open file"}};
+        const std::string unread = kind.unreadCaption;
+        std::vector<Bad> bad = {
+            {"missing." + ext, unread, "Cannot open file\\n\\nFile: %s\\nReason: The file does not exist"},
+            {"empty." + ext, "Zib", "File possibly corrupted - empty file\\n\\nFile: %s"},
+            {"folder." + ext, unread, "Cannot open file\\n\\nFile: %s\\nReason: It is a folder"}};
         // Root reads any file, whatever its permissions: the case means nothing then.
         if (geteuid() != 0) {
             const auto locked = session.files() / "in" / ("locked." + ext);
             ASSERT_EQ(writeFileAtomically(locked, kind.build("Locked")), FileIoError::None);
             ::chmod(locked.c_str(), 0);
-            bad.push_back({"locked." + ext, "Cannot open file"});
+            bad.push_back(
+                {"locked." + ext, unread, "Cannot open file\\n\\nFile: %s\\nReason: Permission denied"});
         }
         std::vector<std::string> args = {"in/A." + ext};
         std::string script;
@@ -103,11 +122,13 @@ TEST(CommandLineGui, BadFilesAreReportedAndTheOthersOpen)
 
         const ZibRun r = session.run(script, 60, args, session.files());
         ZibSession::expectEndedWell(r);
-        const auto messages = r.lines("message: ");
-        ASSERT_EQ(messages.size(), bad.size()) << r.output;
-        for (size_t i = 0; i < bad.size(); ++i)
-            EXPECT_NE(messages[i].find("text=" + std::string(bad[i].message)), std::string::npos)
-                << bad[i].name << ": " << messages[i];
+        std::vector<std::string> expected;
+        for (const Bad& b : bad) {
+            std::string text = b.message;
+            text.replace(text.find("%s"), 2, (session.files() / "in" / b.name).string());
+            expected.push_back("message: title=" + b.caption + " text=" + text);
+        }
+        EXPECT_EQ(r.lines("message: "), expected) << r.output;
         const auto frames = r.lines("frame: ");
         ASSERT_EQ(frames.size(), 3u);
         EXPECT_NE(frames[0].find("title=Zib - B." + ext), std::string::npos) << frames[0];

@@ -281,8 +281,10 @@ TEST_F(ZibConversionGui, PsrConversionWritesAContainerThatTheLibraryOpens)
 // converted PSR style and its dump log. A file of such a name is asked
 // about (No keeps it: a log is then not written, the style not converted),
 // refused while an open document holds it (here through a link), and
-// written through a link into the file it leads to, the link kept. A style
-// named without ".STY" converts into one that the program opens.
+// written through a link into the file it leads to, the link kept. Where
+// the collected file or the style is there too, it is asked about first,
+// and its Yes leaves the log's own question to the user. A style named
+// without ".STY" converts into one that the program opens.
 TEST_F(ZibConversionGui, FilesOfTheNamesTheCommandsMakeAreAskedAboutOrRefused)
 {
     seedAuthor();
@@ -308,6 +310,7 @@ TEST_F(ZibConversionGui, FilesOfTheNamesTheCommandsMakeAreAskedAboutOrRefused)
         std::string answer;
         bool replaced;
         std::string output; // what the command still makes
+        bool outputThere = false; // a file of the output's name is there, and replaced at a Yes first
     };
     const std::string psrLog = "YamahaStyToQeStyDump.txt";
     const Row rows[] = {
@@ -323,9 +326,13 @@ TEST_F(ZibConversionGui, FilesOfTheNamesTheCommandsMakeAreAskedAboutOrRefused)
         {32874, "chartsoul", psrLog, Stand::Plain, "no", false, "YD_chartsoul.STY"},
         {32874, "chartsoul", psrLog, Stand::LinkToOpen, "ok", false, "YD_chartsoul.STY"},
         {32874, "chartsoul", psrLog, Stand::LinkToFile, "yes", true, "YD_chartsoul.STY"},
+        {32808, "SongV11.mid", "CollectCVMidi.txt", Stand::Plain, "no", false, "Song_COLLECT.MID", true},
+        {32821, "SongV11.mid", "CollectQeCVMidi.txt", Stand::Plain, "no", false, "Song_QECOLLECT.MID", true},
+        {32874, "chartsoul", psrLog, Stand::Plain, "no", false, "YD_chartsoul.STY", true},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.made + " " + std::to_string(int(row.stand)) + " " + row.answer);
+        SCOPED_TRACE(row.made + " " + std::to_string(int(row.stand)) + " " + row.answer +
+                     (row.outputThere ? " after " + row.output : ""));
         for (const char* name : {"Song_COLLECT.MID", "Song_QECOLLECT.MID", "CollectCVMidi.txt", "CollectQeCVMidi.txt",
                                  "YD_chartsoul.STY", "YamahaStyToQeStyDump.txt", "lyrics.txt"})
             std::filesystem::remove(file(name));
@@ -337,18 +344,28 @@ TEST_F(ZibConversionGui, FilesOfTheNamesTheCommandsMakeAreAskedAboutOrRefused)
             ASSERT_EQ(writeFileAtomically(target, std::string_view(mine)), FileIoError::None);
         }
         if (row.stand != Stand::Plain) std::filesystem::create_symlink(target, made);
+        const std::string output = file(row.output);
+        std::string answers = "dialog " + row.answer + "\n";
+        if (row.outputThere) {
+            ASSERT_EQ(writeFileAtomically(output, std::string_view(mine)), FileIoError::None);
+            answers = "dialog yes\n" + answers;
+        }
 
         const std::string caption = row.command == 32808   ? "CollectCvMidi"
                                     : row.command == 32821 ? "CollectQeCvMidi"
                                                            : "ConvertYamahaStyToQeSty";
-        ZibRun r = session_.runChecked("dialog path " + file(row.input) + "\ndialog " + row.answer + "\nmenu " +
-                                           std::to_string(row.command) + "\nawait-idle\nlog-tabs\nquit\n",
-                                       60, row.stand == Stand::LinkToOpen ? std::vector<std::string>{open}
-                                                                          : std::vector<std::string>{});
+        ZibRun r = session_.runChecked(
+            "dialog path " + file(row.input) + "\n" + answers + "menu " + std::to_string(row.command) +
+                "\nawait-idle\nlog-tabs\nquit\n",
+            60, row.stand == Stand::LinkToOpen ? std::vector<std::string>{open} : std::vector<std::string>{});
         const std::string said = row.stand == Stand::LinkToOpen
                                      ? " is open in another window. Save under another name, or close that window first."
                                      : " already exists.\\nDo you want to replace it?";
-        EXPECT_EQ(r.lines("message: "), std::vector<std::string>{"message: title=" + caption + " text=" + made + said});
+        std::vector<std::string> messages{"message: title=" + caption + " text=" + made + said};
+        if (row.outputThere)
+            messages.insert(messages.begin(), "message: title=" + caption + " text=" + output +
+                                                  " already exists.\\nDo you want to replace it?");
+        EXPECT_EQ(r.lines("message: "), messages);
         EXPECT_EQ(std::filesystem::is_symlink(made), row.stand != Stand::Plain);
         const std::string now = readText(target);
         if (row.stand == Stand::LinkToOpen)
@@ -359,7 +376,9 @@ TEST_F(ZibConversionGui, FilesOfTheNamesTheCommandsMakeAreAskedAboutOrRefused)
             // The style was not converted: nothing written, its log neither.
             EXPECT_FALSE(std::filesystem::exists(file(psrLog)) && row.made != psrLog);
         } else {
-            EXPECT_FALSE(readText(file(row.output)).empty());
+            const std::string written = readText(output);
+            EXPECT_FALSE(written.empty());
+            EXPECT_NE(written, mine);
         }
         if (row.output == "YD_chartsoul.STY") {
             EXPECT_NE(r.line("tabs: ").find("active=YD_chartsoul.STY"), std::string::npos) << r.line("tabs: ");

@@ -133,7 +133,8 @@ TEST_F(ZibSessionChecks, AnExitStatusOtherThanTheExpectedOneFails)
 // names it: a wait that can never hold (at once or at its ceiling, a second
 // here), a dialog that came without its answer (cancelled) or with one it
 // does not offer, an answer no dialog took, a dialog action or a command
-// that found nothing to act on, commands left when the program ended.
+// that found nothing to act on (a window closed just before among them),
+// commands left when the program ended.
 TEST_F(ZibSessionChecks, WaitsAndAnswersThatCannotBeDoneFail)
 {
     session_.setEnv("ZIB_TEST_AWAIT", "1");
@@ -182,6 +183,10 @@ TEST_F(ZibSessionChecks, WaitsAndAnswersThatCannotBeDoneFail)
          "step-failed: select-node Variation1/CV1 (no tree 0 of no active window)"},
         {tree + "select-node Variation1/CV9\n",
          "step-failed: select-node Variation1/CV9 (no node Variation1/CV9 in tree 0 of "},
+        // A window the step before has closed, not yet deleted
+        {"dialog path " + sty.string() +
+             "\nmenu 57601\nawait-child wq8.sty\nclose-active\nactivate-child wq8.sty\n",
+         "step-failed: activate-child wq8.sty (no window's title holds it)"},
         {"quit\nlog-frame\n", "script-unrun: 2 commands (the first: log-frame)"},
     };
     for (const Case& c : cases) {

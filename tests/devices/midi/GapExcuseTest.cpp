@@ -1,4 +1,5 @@
 #include "tests/support/GapExcuse.h"
+#include "tests/support/StallWatch.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,45 @@ TEST(GapExcuseTest, AWithheldTimeLongerThanTheReachIsNoMeasurement)
     };
     for (const Case& c : cases)
         EXPECT_EQ(GapExcuse::Excuses(c.withheldUs, reach, c.lengthUs), c.excused) << c.withheldUs;
+}
+
+// What the watcher the held-note test asks reports: the longest stall on
+// one processor within the stretch asked about, never more than that
+// stretch, so that a stall of a second excuses only a run as long as the
+// stretch. The stalls are noted by hand a few seconds after the machine
+// started, long before any stall of the watcher's own threads.
+TEST(GapExcuseTest, TheWatcherReportsAStallOnlyWithinTheStretchAskedAbout)
+{
+    test::StallWatch watch;
+    watch.Note(stallMs(1000, 2000, 0));
+    for (const double fromMs : {3000, 3005, 3010})
+        watch.Note(stallMs(fromMs, fromMs + 2, 1));
+    struct Case {
+        const char* what;
+        GapExcuse::Window stretch;
+        int64_t withheldUs;
+        int cpu;
+    };
+    const Case cases[] = {
+        {"inside a stall of a second", {msUs(1500), msUs(1510)}, msUs(10), 0},
+        {"over its start", {msUs(990), msUs(1010)}, msUs(10), 0},
+        {"over its end", {msUs(1995), msUs(2100)}, msUs(5), 0},
+        {"around it", {msUs(900), msUs(2100)}, msUs(1000), 0},
+        {"before every stall", {msUs(100), msUs(900)}, 0, -1},
+        {"between two", {msUs(2100), msUs(2900)}, 0, -1},
+        {"late wake-ups in a row", {msUs(2990), msUs(3020)}, msUs(12), 1},
+        {"no time at all", {msUs(1500), msUs(1500)}, 0, -1},
+        {"a stretch that ends before it starts", {msUs(1600), msUs(1500)}, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const GapExcuse::Withheld withheld = watch.WithheldBetween(c.stretch.fromUs, c.stretch.toUs);
+        EXPECT_EQ(withheld.us, c.withheldUs);
+        EXPECT_EQ(withheld.cpu, c.cpu);
+        EXPECT_LE(withheld.us, c.stretch.Us());
+        // A run as long as the stretch is excused only where the stall filled it
+        EXPECT_EQ(GapExcuse::Excuses(withheld.us, c.stretch, c.stretch.Us()), c.withheldUs == c.stretch.Us());
+    }
 }
 
 } // namespace

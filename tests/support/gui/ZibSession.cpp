@@ -322,9 +322,28 @@ ZibLaunch ZibSession::start(const std::string& script, int seconds, const std::v
     env.push_back("ZIB_FAKE_MIDI_LOG=" + midiLog().string());
     // GTK keeps allocations until the process ends; those are not the program's leaks.
     env.push_back("ASAN_OPTIONS=detect_leaks=0");
+    std::string program = program_;
     if (ordinaryUser_) {
         std::erase_if(env, [](const std::string& v) { return v.rfind("HOME=", 0) == 0; });
         env.push_back("HOME=" + dir_.path().string());
+        if (TestsRunAsRoot()) {
+            if (!ordinaryUsersCopy_) {
+                ordinaryUsersCopy_ = std::make_unique<ProgramCopy>(program_);
+                if (!ordinaryUsersCopy_->ok())
+                    ADD_FAILURE() << "the program's copy for the ordinary user: "
+                                  << ordinaryUsersCopy_->failure();
+            }
+            program = ordinaryUsersCopy_->program().string();
+            const std::string variable = "LD_LIBRARY_PATH=";
+            std::string libraries = variable + ordinaryUsersCopy_->libraries().string();
+            const auto given = std::find_if(env.begin(), env.end(),
+                                            [&](const std::string& v) { return v.rfind(variable, 0) == 0; });
+            if (given != env.end()) {
+                libraries += ":" + given->substr(variable.size());
+                env.erase(given);
+            }
+            env.push_back(libraries);
+        }
     }
     for (const auto& variable : env_) {
         const std::string prefix = variable.first + "=";
@@ -350,7 +369,7 @@ ZibLaunch ZibSession::start(const std::string& script, int seconds, const std::v
         for (std::string& word : OrdinaryUserLauncher())
             words.push_back(std::move(word));
     }
-    words.push_back(program_);
+    words.push_back(program);
     std::vector<char*> argv;
     for (std::string& word : words)
         argv.push_back(word.data());

@@ -2,9 +2,11 @@
 
 #include "platform/FileProfile.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/ProgramCopy.h"
 #include "tests/support/TempDir.h"
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -129,6 +131,9 @@ public:
     // Later runs start the program as the ordinary user (OrdinaryUser.h):
     // each run first gives it the session's folder, where the program keeps
     // its log and settings and finds the test's files, and its home there.
+    // Where the tests run as root, that user runs a copy of the program
+    // (ProgramCopy), made at the first such run: the checkout may lie where
+    // only root enters.
     void runAsOrdinaryUser() { ordinaryUser_ = true; }
 
 private:
@@ -138,6 +143,7 @@ private:
     std::string program_ = BuildFile(ZIB_PROGRAM);
     std::vector<std::string> launcher_;
     bool ordinaryUser_ = false;
+    std::unique_ptr<ProgramCopy> ordinaryUsersCopy_;
     std::vector<std::pair<std::string, std::string>> env_;
 };
 

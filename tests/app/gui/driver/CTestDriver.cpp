@@ -1968,6 +1968,8 @@ void CTestDriver::LogActiveList(int rows)
 namespace {
 
 // The MDI children of the main frame whose title holds `part` ("" every one).
+// A window a command has closed is none of them: it is only waiting to be
+// deleted at the next idle time, which any step may run.
 std::vector<CZibMdiChild*> childrenTitled(const std::string& part)
 {
     std::vector<CZibMdiChild*> found;
@@ -1975,6 +1977,7 @@ std::vector<CZibMdiChild*> childrenTitled(const std::string& part)
     while (!stack.empty()) {
         wxWindow* w = stack.back();
         stack.pop_back();
+        if (w->IsBeingDeleted() || wxTheApp->IsScheduledForDestruction(w)) continue;
         if (auto* child = dynamic_cast<CZibMdiChild*>(w))
             if (wxToUtf8(child->GetTitle()).find(part) != std::string::npos) found.push_back(child);
         for (wxWindow* c : w->GetChildren())
@@ -2022,9 +2025,11 @@ void CTestDriver::ActivateChild(const std::string& titlePart)
 {
     const auto found = childrenTitled(titlePart);
     if (found.empty()) return StepFailed({"activate-child", titlePart}, "no window's title holds it");
+    // The title is read first: the idle time after the activation may delete windows.
+    const std::string title = escaped(found.front()->GetTitle());
     found.front()->Activate();
     wxTheApp->ProcessIdle();
-    Log("activate-child: " + escaped(found.front()->GetTitle()));
+    Log("activate-child: " + title);
 }
 
 void CTestDriver::SelectRows(const std::string& rows, int focus)
