@@ -2,6 +2,7 @@
 #include "platform/SaveLeftovers.h"
 #include "platform/StoppedSave.h"
 #include "tests/platform/SaveFixture.h"
+#include "tests/support/SameBytes.h"
 #include "tests/platform/SystemCallFaults.h"
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/ScopedEnvironment.h"
@@ -59,8 +60,8 @@ TEST(StoppedSave, FoundFromEveryNameWhileItIsOfThatFile)
         ASSERT_EQ(found.size(), 1u);
         EXPECT_EQ(found[0].file, cut.dir / "a.mid");
         EXPECT_EQ(found[0].before, cut.failure.keptBackup);
-        EXPECT_EQ(fileText(found[0].before), cut.oldBytes);
-        EXPECT_EQ(fileText(found[0].saving), cut.newBytes);
+        EXPECT_TRUE(SameBytes(fileText(found[0].before), cut.oldBytes));
+        EXPECT_TRUE(SameBytes(fileText(found[0].saving), cut.newBytes));
         EXPECT_FALSE(stoppedSaveLeftFileWhole(found[0]));
     }
     const fs::path record = findStoppedSaves(cut.dir / "a.mid").at(0).record;
