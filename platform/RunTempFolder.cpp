@@ -42,14 +42,17 @@ bool processIsRunning(pid_t pid)
 
 } // namespace
 
-RunTempFolder::RunTempFolder(const std::filesystem::path& parent)
+RunTempFolder::RunTempFolder(const std::filesystem::path& parent) : parent_(parent)
 {
     std::string pattern = (parent / (std::string(kRunFolderPrefix) + std::to_string(::getpid()) + "-XXXXXX")).string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     // mkdtemp makes the folder with mode 700 and fails rather than take a
     // name that exists, a link among them.
-    if (!::mkdtemp(name.data())) return;
+    if (!::mkdtemp(name.data())) {
+        error_ = errno;
+        return;
+    }
     path_ = name.data();
     // The lock says the run is alive to a start in another process namespace,
     // where the process id alone says nothing.
@@ -79,7 +82,10 @@ std::filesystem::path RunTempFolder::SystemTempFolder()
 
 std::filesystem::path RunTempFolder::NewFile(std::string_view stem, std::string_view extension) const
 {
-    if (path_.empty()) return {};
+    if (path_.empty()) {
+        errno = error_;
+        return {};
+    }
     static std::mt19937_64 random{std::random_device{}()};
     for (int tries = 0; tries < 100; ++tries) {
         char suffix[24];
@@ -100,7 +106,11 @@ void RunTempFolder::RemoveEndedRuns(const std::filesystem::path& parent)
     std::error_code ec;
     for (std::filesystem::directory_iterator it(parent, ec), end; !ec && it != end; it.increment(ec)) {
         const pid_t pid = runOfFolder(it->path().filename().string());
-        if (pid <= 0 || pid == ::getpid() || processIsRunning(pid)) continue;
+        // A run holds its folder's lock while it lasts: a folder nobody holds
+        // is a killed run's, even of this very process id (where every
+        // start gets the same one, in a process namespace). A folder of
+        // another live process is left, as one just made may not be locked yet.
+        if (pid <= 0 || (pid != ::getpid() && processIsRunning(pid))) continue;
         const int fd = ::open(it->path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) continue;
         struct stat st {};

@@ -27,10 +27,13 @@ public:
     // False when the folder could not be made (no room, no permission)
     bool ok() const { return !path_.empty(); }
     const std::filesystem::path& path() const { return path_; }
+    // The folder, or where it was to be made: what a message names
+    const std::filesystem::path& place() const { return path_.empty() ? parent_ : path_; }
 
     // A new empty file of the folder, `stem`, a random suffix and
     // `extension`, readable and writable by the user alone (mode 600): a
-    // save onto it keeps that mode. Empty when it cannot be made.
+    // save onto it keeps that mode. Empty when it cannot be made, with errno
+    // saying why (why the folder could not be made, where it was not).
     std::filesystem::path NewFile(std::string_view stem, std::string_view extension) const;
 
     // Removes the folders of `parent` that killed runs left: named as this
@@ -39,7 +42,9 @@ public:
     static void RemoveEndedRuns(const std::filesystem::path& parent);
 
 private:
+    std::filesystem::path parent_;
     std::filesystem::path path_;
+    int error_ = 0; // why the folder could not be made
     int lock_ = -1; // the folder, open and locked while the run lasts
 };
 

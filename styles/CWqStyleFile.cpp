@@ -65,12 +65,16 @@ int CWqStyleFile::DumpStyleToMidi(const std::filesystem::path& path) const
     return writeFileAtomically(path, file) == FileIoError::None ? kOk : kFailed;
 }
 
-int CWqStyleFile::DumpChordVarToMidi(uint8_t element, uint8_t cv, int track, const std::filesystem::path& path) const
+int CWqStyleFile::DumpChordVarToMidi(uint8_t element, uint8_t cv, int track, const std::filesystem::path& path,
+                                     FileIoFailure* failure) const
 {
     std::vector<uint8_t> file;
     int result = BuildChordVarMidi(element, cv, track, file);
     if (result != kOk) return result;
-    return writeFileAtomically(path, file) == FileIoError::None ? kOk : kWriteFailed;
+    FileIoFailure written;
+    if (writeFileAtomically(path, file, written) == FileIoError::None) return kOk;
+    if (failure) *failure = written;
+    return kWriteFailed;
 }
 
 } // namespace zib

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <vector>
 
+#include "platform/FileIo.h"
 #include "styles/CWqStyleData.h"
 #include "styles/CWqStyleTextDump.h"
 #include "styles/StyleNotice.h"
@@ -52,7 +53,9 @@ public:
     // label text ("VAR1CV1_DRUM"), bank select, program, pan and volume at tick
     // 0; a track not asked for holds only its name. Every track ends at the
     // CV's end.
-    int DumpChordVarToMidi(uint8_t element, uint8_t cv, int track, const std::filesystem::path& path) const;
+    // A write that fails says why in `failure`, where one is given.
+    int DumpChordVarToMidi(uint8_t element, uint8_t cv, int track, const std::filesystem::path& path,
+                           FileIoFailure* failure = nullptr) const;
     int BuildChordVarMidi(uint8_t element, uint8_t cv, int track, std::vector<uint8_t>& out) const;
 
 private:

@@ -9,6 +9,7 @@
 #include "docs/style/CStyTreeView.h"
 #include "docs/style/CZibStyWxDoc.h"
 #include "docs/style/StyleGuiSupport.h"
+#include "docs/style/core/StyTreeMidiFiles.h"
 #include "docs/style/core/CStyItem.h"
 #include "docs/style/core/QeStyleEditor.h"
 #include "docs/style/core/StyCommandIds.h"
@@ -21,6 +22,7 @@
 #include "platform/WxText.h"
 #include "styles/CWqStyleFile.h"
 
+#include <cerrno>
 #include <sstream>
 #include <wx/accel.h>
 #include <wx/sizer.h>
@@ -181,11 +183,18 @@ int CStyPropSplitterFrameWnd::LoadStyle()
         tree_->FillTree("Style Tree: " + name);
         // The text pane shows the style's dump from a file of this frame's
         // own, in the run's private folder and readable by the user alone.
-        dumpFile_ = RunTempFolder::Current().NewFile("StyleTxtDump", ".txt");
-        if (!dumpFile_.empty()) {
+        const RunTempFolder& folder = RunTempFolder::Current();
+        dumpFile_ = folder.NewFile("StyleTxtDump", ".txt");
+        if (dumpFile_.empty()) {
+            const int error = errno;
+            doc_.UiPort().Message(TemporaryFileFailed(
+                folder.place(), error, "OnCreateClient"));
+        } else {
             std::ostringstream dump;
             wq_->DumpToText(dump);
-            (void)writeFileAtomically(dumpFile_, std::string_view(dump.str()));
+            FileIoFailure written;
+            if (writeFileAtomically(dumpFile_, std::string_view(dump.str()), written) != FileIoError::None)
+                doc_.UiPort().Message(TemporaryFileFailed(dumpFile_, written.systemError, "OnCreateClient"));
         }
         if (text_) {
             text_->m_ItemIndex = row_;

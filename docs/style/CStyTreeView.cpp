@@ -42,6 +42,7 @@
 #include "platform/ZibClipboardFormat.h"
 #include "styles/CWqStyleFile.h"
 
+#include <cerrno>
 #include <wx/imaglist.h>
 #include <wx/menu.h>
 
@@ -356,14 +357,23 @@ void CStyTreeView::PlaySelection()
     if (s.element == 255 || !main) return;
     const bool percussion = Shell().Settings().PlayPercOnDrumChan != 0;
     // The file the player plays lies in the run's private folder, the user's alone.
-    const std::filesystem::path file = RunTempFolder::Current().NewFile("TmpRary", ".mid");
-    if (file.empty()) return;
+    const RunTempFolder& folder = RunTempFolder::Current();
+    const std::filesystem::path file = folder.NewFile("TmpRary", ".mid");
+    if (file.empty()) {
+        const int error = errno;
+        Notify(TemporaryFileFailed(folder.place(), error,
+                                   "OnPlay"));
+        return;
+    }
     if (wq_ && !editor_) {
         wq_->SetPercOnDrumChannel(percussion);
         if (s.track != 255 ? !wq_->HasTrackData(s.element, s.cv, s.track) : wq_->IsChordVarEmpty(s.element, s.cv))
             return;
-        if (wq_->DumpChordVarToMidi(s.element, s.cv, s.track == 255 ? CWqStyleFile::kAllTracks : s.track, file) != 0)
-            return;
+        FileIoFailure written;
+        const int dumped = wq_->DumpChordVarToMidi(
+            s.element, s.cv, s.track == 255 ? CWqStyleFile::kAllTracks : s.track, file, &written);
+        if (dumped == CWqStyleFile::kWriteFailed) Notify(TemporaryFileFailed(file, written.systemError, "OnPlay"));
+        if (dumped != 0) return;
     } else if (editor_) {
         if (CreateMidiFromQeCvOrTrack(*editor_, s.element, s.cv, s.track, file, percussion,
                                       [this](const StyNotice& n) { Notify(n); }) != 1)

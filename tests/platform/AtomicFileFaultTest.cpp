@@ -1,6 +1,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/StoppedSave.h"
 #include "tests/platform/SaveFixture.h"
+#include "tests/support/SameBytes.h"
 #include "tests/platform/SystemCallFaults.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempDir.h"
@@ -155,12 +156,12 @@ TEST(AtomicFileFaults, EveryFailedStepLeavesEveryNameWholeAndSaysWhy)
                 // The backup, the version being saved and the record that
                 // ties them to the file, which every name of it finds
                 ASSERT_FALSE(failure.keptBackup.empty());
-                EXPECT_EQ(fileText(failure.keptBackup), oldBytes);
+                EXPECT_TRUE(SameBytes(fileText(failure.keptBackup), oldBytes));
                 for (const auto& name : names.all) {
                     const std::vector<StoppedSave> stopped = findStoppedSaves(name);
                     ASSERT_EQ(stopped.size(), 1u) << name;
                     EXPECT_EQ(stopped[0].before, failure.keptBackup);
-                    EXPECT_EQ(fileText(stopped[0].saving), newBytes);
+                    EXPECT_TRUE(SameBytes(fileText(stopped[0].saving), newBytes));
                     const std::string left = fileText(names.target);
                     EXPECT_EQ(stoppedSaveLeftFileWhole(stopped[0]), left == oldBytes || left == newBytes);
                     for (const auto& kept : {stopped[0].before, stopped[0].saving, stopped[0].record})

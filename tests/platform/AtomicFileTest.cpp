@@ -3,6 +3,7 @@
 #include "platform/SaveLeftovers.h"
 #include "platform/StoppedSave.h"
 #include "tests/platform/SaveFixture.h"
+#include "tests/support/SameBytes.h"
 #include "tests/platform/SystemCallFaults.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempDir.h"
@@ -435,11 +436,11 @@ TEST(AtomicFile, TheLongestNamesSaveOnEveryRoad)
         const fs::path file = dir / name;
         ASSERT_EQ(writeFileAtomically(file, oldBytes), FileIoError::None);
         ASSERT_EQ(writeFileAtomically(file, newBytes), FileIoError::None);
-        EXPECT_EQ(contents(file), newBytes);
+        EXPECT_TRUE(test::SameBytes(contents(file), newBytes));
         // Written in place: its backup beside it
         fs::create_hard_link(file, dir / "other");
         ASSERT_EQ(writeFileAtomically(file, oldBytes), FileIoError::None);
-        EXPECT_EQ(contents(dir / "other"), oldBytes);
+        EXPECT_TRUE(test::SameBytes(contents(dir / "other"), oldBytes));
         // The copy and its restore fail: the backup keeps the old bytes, under
         // a name of whole characters that says whose it is
         FileIoFailure failure;
@@ -456,13 +457,13 @@ TEST(AtomicFile, TheLongestNamesSaveOnEveryRoad)
         EXPECT_EQ(name.compare(0, part.size(), part), 0) << "the file's name, cut short";
         EXPECT_TRUE(part.size() == name.size() || (uint8_t(name[part.size()]) & 0xC0) != 0x80)
             << "at a whole character";
-        EXPECT_EQ(contents(failure.keptBackup), oldBytes);
+        EXPECT_TRUE(test::SameBytes(contents(failure.keptBackup), oldBytes));
         const std::vector<StoppedSave> stopped = findStoppedSaves(dir / "other");
         ASSERT_EQ(stopped.size(), 1u);
         EXPECT_EQ(stopped[0].before, failure.keptBackup);
         EXPECT_EQ(stopped[0].saving.parent_path(), dir.path());
         EXPECT_LE(stopped[0].saving.filename().string().size(), 255u);
-        EXPECT_EQ(contents(stopped[0].saving), newBytes);
+        EXPECT_TRUE(test::SameBytes(contents(stopped[0].saving), newBytes));
         // The file, its other name, the backup and the new version; the record
         EXPECT_EQ(entries(dir.path()), 4u);
         EXPECT_EQ(entries(state / "zib" / "saves"), 1u);

@@ -96,9 +96,9 @@ pid_t endedProcess()
     return pid;
 }
 
-// At start the folders killed runs left go; a live run's, another user's, one
-// still locked (a run in another process namespace), a link and a folder of
-// another name stay.
+// At start the folders killed runs left go, one of this very process id too;
+// a live run's, this run's own, another user's, one still locked (a run in
+// another process namespace), a link and a folder of another name stay.
 TEST(RunTempFolder, AStartRemovesOnlyTheFoldersOfKilledRuns)
 {
     test::TempDir dir;
@@ -114,7 +114,12 @@ TEST(RunTempFolder, AStartRemovesOnlyTheFoldersOfKilledRuns)
     const std::filesystem::path target = dir / "target";
     const std::filesystem::path otherName = dir / "zib-XXabcd";
     const std::filesystem::path othersRun = dir / (ended + "-cccccc");
-    for (const auto& folder : {locked, target, otherName, othersRun})
+    // A killed run of this very process id, as every start gets in a process
+    // namespace of its own, and this run's own, which it holds
+    const std::filesystem::path sameId = dir / ("zib-run-" + std::to_string(::getpid()) + "-dddddd");
+    RunTempFolder own(dir.path());
+    ASSERT_TRUE(own.ok());
+    for (const auto& folder : {locked, target, otherName, othersRun, sameId})
         std::filesystem::create_directory(folder);
     std::filesystem::create_directory_symlink(target, link);
     const int lock = ::open(locked.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -135,6 +140,8 @@ TEST(RunTempFolder, AStartRemovesOnlyTheFoldersOfKilledRuns)
     EXPECT_TRUE(std::filesystem::is_directory(target));
     EXPECT_TRUE(std::filesystem::is_directory(otherName));
     EXPECT_EQ(std::filesystem::is_directory(othersRun), otherUser) << "the user's own ended run goes";
+    EXPECT_FALSE(std::filesystem::exists(sameId)) << "nobody holds it, whatever its process id";
+    EXPECT_TRUE(std::filesystem::is_directory(own.path()));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/RunTempFolder.h"
 #include "styles/CWqStyleFile.h"
 
+#include <cerrno>
 #include <cstdio>
 
 namespace zib {
@@ -53,12 +54,38 @@ int CreateMidiFromQeCvOrTrack(QeStyleEditor& editor, int element, int cv, int tr
     return 1;
 }
 
+StyNotice TemporaryFileFailed(const std::filesystem::path& file, int systemError, std::string caption)
+{
+    FileIoFailure failure;
+    failure.error = FileIoError::OpenFailed;
+    failure.systemError = systemError;
+    failure.file = file;
+    return StyNotice::Text("The program's temporary file could not be written", {}, std::move(caption),
+                           StyNoticeIcon::Stop)
+        .About({failure, FileDeed::Writing});
+}
+
 std::vector<uint8_t> WqCvImage(const CWqStyleFile& style, int element, int cv, const RunTempFolder& folder,
                                const StyNoticeSink& notify)
 {
     const std::filesystem::path file = folder.NewFile("TmpRary", ".mid");
-    if (file.empty()) return {};
-    if (style.DumpChordVarToMidi(uint8_t(element), uint8_t(cv), CWqStyleFile::kAllTracks, file) != 0) return {};
+    if (file.empty()) {
+        const int error = errno;
+        if (notify)
+            notify(TemporaryFileFailed(folder.place(), error,
+                                       "OnOldStyTrackMidiEdit"));
+        return {};
+    }
+    FileIoFailure written;
+    const int dumped =
+        style.DumpChordVarToMidi(uint8_t(element), uint8_t(cv), CWqStyleFile::kAllTracks, file, &written);
+    if (dumped != 0) {
+        std::error_code ec;
+        std::filesystem::remove(file, ec);
+        if (dumped == CWqStyleFile::kWriteFailed && notify)
+            notify(TemporaryFileFailed(file, written.systemError, "OnOldStyTrackMidiEdit"));
+        return {};
+    }
     std::vector<uint8_t> image;
     const FileIoError read = readWholeFile(file, image);
     std::error_code ec;

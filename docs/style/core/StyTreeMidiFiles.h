@@ -23,11 +23,17 @@ int CreateMidiFromQeCvOrTrack(QeStyleEditor& editor, int element, int cv, int tr
                               const std::filesystem::path& file, bool percussionOnDrumChannel,
                               const StyNoticeSink& notify);
 
+// The message for a temporary file of the run's private folder that could
+// not be made or written: `file` (the folder, where the file was not made)
+// and the system's reason `systemError` go under it
+StyNotice TemporaryFileFailed(const std::filesystem::path& file, int systemError, std::string caption);
+
 // A Wq chord variation (all tracks) as the image the track editor loads:
 // written to a file of its own in the run's private `folder` (mode 600),
 // read back and the file deleted.
-// Empty when it cannot be made (after "Cannot create SMF buffer", caption
-// "OnOldStyTrackMidiEdit", when the file cannot be read back).
+// Empty when it cannot be made (after TemporaryFileFailed, caption
+// "OnOldStyTrackMidiEdit", when the file cannot be made or written; after
+// "Cannot create SMF buffer" when it cannot be read back).
 std::vector<uint8_t> WqCvImage(const CWqStyleFile& style, int element, int cv, const RunTempFolder& folder,
                                const StyNoticeSink& notify);
 
