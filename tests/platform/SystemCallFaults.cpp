@@ -1,6 +1,6 @@
 #include "tests/platform/SystemCallFaults.h"
 
-#include "tests/platform/SystemCallSeam.h"
+#include "tests/support/SystemCallSeam.h"
 
 #include <cerrno>
 #include <string>

@@ -1,6 +1,7 @@
 #include "tests/support/OutputFailures.h"
 
 #include "platform/SystemCalls.h"
+#include "tests/support/SystemCallSeam.h"
 #include "tests/support/OrdinaryUser.h"
 
 #include <algorithm>
