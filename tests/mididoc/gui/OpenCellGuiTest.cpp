@@ -1,13 +1,14 @@
 // A value typed into a cell of an event list and left without Enter: every
 // command that refills, reads or drops the list's rows (each filter, Insert,
 // Delete, Copy, Paste, Shift, Transpose, Set Tempo, Undo, Redo, Edit Item,
-// Go To End and Last measure), a change of window and every road that closes
-// the document takes it first, as Enter would, in the whole-file event list
-// of a song and in the track editors of a style and a pad. A text that does
-// not parse stops a command or a closing with the cell's message, and the
-// cell stays open with it; leaving the list leaves it in the open cell
-// without a word; a save from another window of the document stops at the
-// message too.
+// Go To End, Last measure and the toolbar's position field, typed or
+// stepped with its spin button, then Enter), a change of window and every
+// road that closes the document takes it first, as Enter would, in the
+// whole-file event list of a song and in the track editors of a style and
+// a pad. A text that does not parse stops a command or a closing with the
+// cell's message, and the cell stays open with it; leaving the list leaves
+// it in the open cell without a word; a save from another window of the
+// document stops at the message too.
 #include "platform/FileIo.h"
 #include "tests/mididoc/gui/RunLog.h"
 #include "tests/support/NoteVelocities.h"
@@ -105,6 +106,12 @@ const Road kRoads[] = {
     // The position moves, and the list follows it
     {"GoToEnd", "", "menu 32913\n", "", "", 1, true, false},
     {"LastMeasure", "", "menu 32960\n", "", "", 1, true, false},
+    // A position typed into the toolbar's field, or the field's own position
+    // (the typed row's, 1:02:000) one tick on, then Enter: the position goes there
+    {"ToolbarPositionTyped", "", "type-field 1766 3:1:0 enter\n", "", "await-field 1766 \"  3:01:000    \"\n",
+     1, true, false},
+    {"ToolbarPositionSpun", "", "spin-field 1766 up enter\n", "", "await-field 1766 \"  1:02:001    \"\n", 1,
+     true, false},
     {"OtherWindow", "", "", "", "", 1, false, true},
 };
 
@@ -196,17 +203,19 @@ protected:
     }
 
     // What the list, the tabs and the song's position showed at the first
-    // two looks (log-grid, log-tabs and the position field), the typing left out
+    // two looks (log-grid, log-tabs and the position field), the typing left
+    // out. The field's trailing blanks are dropped: an Enter in it writes the
+    // position without the padding the field shows a moved position with.
     static std::array<std::vector<std::string>, 2> twoLooks(const ZibRun& r)
     {
         std::array<std::vector<std::string>, 2> seen;
         int part = -1;
         for (const auto& line : r.log) {
             if (line.rfind("grid: ", 0) == 0) ++part;
-            const bool looked =
-                line.rfind("grid", 0) == 0 || line.rfind("tabs: ", 0) == 0 || line.rfind("field ", 0) == 0;
+            const bool field = line.rfind("field ", 0) == 0;
+            const bool looked = line.rfind("grid", 0) == 0 || line.rfind("tabs: ", 0) == 0 || field;
             if (part >= 0 && part < 2 && looked && line.rfind("grid-type ", 0) != 0)
-                seen[size_t(part)].push_back(line);
+                seen[size_t(part)].push_back(field ? line.substr(0, line.find_last_not_of(' ') + 1) : line);
         }
         return seen;
     }

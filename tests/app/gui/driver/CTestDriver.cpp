@@ -782,14 +782,28 @@ void CTestDriver::Run(const Words& c)
         Log("menu-state " + arg(1) + (item ? " enabled=" + std::to_string(item->IsEnabled()) +
                                                  " checked=" + std::to_string(item->IsCheckable() && item->IsChecked())
                                            : std::string(" missing")));
-    } else if ((verb == "field" || verb == "type-field") && frame) {
+    } else if ((verb == "field" || verb == "type-field" || verb == "spin-field") && frame) {
         auto* text = dynamic_cast<wxTextCtrl*>(frame->FindWindow(std::atoi(arg(1).c_str())));
-        if (!text && verb == "type-field")
-            return StepFailed(c, "no field " + arg(1) + " in the main frame's bars");
-        if (text && verb == "type-field") {
+        const bool acts = verb != "field";
+        if (!text && acts) return StepFailed(c, "no field " + arg(1) + " in the main frame's bars");
+        // The spin button beside the field, in the control that holds both
+        wxSpinButton* spin = nullptr;
+        if (text && verb == "spin-field") {
+            for (wxWindow* sibling : text->GetParent()->GetChildren())
+                if (!spin) spin = dynamic_cast<wxSpinButton*>(sibling);
+            if (!spin) return StepFailed(c, "no spin button beside field " + arg(1));
+            if (arg(2) != "up" && arg(2) != "down") return StepFailed(c, "no step " + arg(2) + " (up or down)");
+        }
+        if (text && acts) {
             text->SetFocus();
             wxTheApp->ProcessPendingEvents();
-            text->SetValue(wxFromUtf8(arg(2)));
+            if (spin) {
+                wxSpinEvent step(arg(2) == "up" ? wxEVT_SPIN_UP : wxEVT_SPIN_DOWN, spin->GetId());
+                step.SetEventObject(spin);
+                spin->ProcessWindowEvent(step);
+            } else {
+                text->SetValue(wxFromUtf8(arg(2)));
+            }
             if (arg(3) == "enter" || arg(3) == "escape") {
                 wxKeyEvent key(wxEVT_CHAR_HOOK);
                 key.m_keyCode = arg(3) == "enter" ? WXK_RETURN : WXK_ESCAPE;
@@ -797,7 +811,7 @@ void CTestDriver::Run(const Words& c)
                 text->ProcessWindowEvent(key);
             }
         }
-        Log("field " + arg(1) + (text ? " text=" + escaped(text->GetValue()) : std::string(" missing")));
+        Log(verb + " " + arg(1) + (text ? " text=" + escaped(text->GetValue()) : std::string(" missing")));
     } else if (verb == "activate-child" && frame) {
         ActivateChild(arg(1));
     } else if (verb == "select-rows" && frame) {
