@@ -17,14 +17,6 @@ namespace zib {
 
 namespace {
 
-int openRetrying(const std::filesystem::path& path, int flags, mode_t mode, int& fd)
-{
-    do
-        fd = systemCalls().open(path.c_str(), flags, mode);
-    while (fd < 0 && errno == EINTR);
-    return fd < 0 ? errno : 0;
-}
-
 // A new file of the save's own named `stem` and the process id (a number
 // after it where that name is taken: a file that is there is never
 // touched), open for reading and writing. It is locked while it lives, so
@@ -46,40 +38,20 @@ int createLeftover(const std::filesystem::path& stem, mode_t mode, std::filesyst
     return 0;
 }
 
-int writeAllAt(int fd, const char* bytes, size_t n, off_t at)
+// The file `name`, made new (never one that is there), open for reading
+// and writing and locked as createLeftover's
+int createNamedLeftover(const std::filesystem::path& name, mode_t mode, int& fd)
 {
-    while (n > 0) {
-        const ssize_t done = systemCalls().pwrite(fd, bytes, n, at);
-        if (done < 0 && errno == EINTR) continue;
-        if (done < 0) return errno;
-        if (done == 0) return EIO;
-        bytes += done;
-        n -= size_t(done);
-        at += done;
+    if (const int error = openRetrying(name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode, fd)) {
+        fd = -1;
+        return error;
     }
+    systemCalls().flock(fd, LOCK_EX | LOCK_NB);
     return 0;
 }
 
-// An exclusive lock on `fd`, waited for up to `wait` through the program's
-// LockWait: another save's copy is short, so a lock held longer belongs to
-// a program that keeps the file (EWOULDBLOCK), which must not hang the save;
-// the user may stop the wait (ECANCELED). A file system without locks
-// (an error other than "would block") is written without one.
-int lockWaiting(int fd, std::chrono::milliseconds wait, const std::filesystem::path& file)
-{
-    const auto tryLock = [fd] {
-        for (;;) {
-            if (systemCalls().flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
-            if (errno == EINTR) continue;
-            return errno == EWOULDBLOCK ? EWOULDBLOCK : 0;
-        }
-    };
-    return LockWait::Current().Wait(file, tryLock, wait);
-}
-
-// A name for a version a save in place keeps: `stem` and the process id (a
-// number after it where that name is taken), which nothing has; the version
-// takes it once it is whole
+// A name for a file a save in place makes: `stem` and the process id (a
+// number after it where that name is taken), which nothing has
 int freeLeftoverName(const std::filesystem::path& stem, std::filesystem::path& name)
 {
     const std::string base = stem.string() + std::to_string(::getpid());
@@ -95,34 +67,10 @@ int freeLeftoverName(const std::filesystem::path& stem, std::filesystem::path& n
     return EEXIST;
 }
 
-// The whole of `from` into `to`, which then holds those bytes and no more,
-// on the disk
-int copyWholeFile(int from, int to)
+// Whether the user may make files in `folder`
+bool folderTakesFiles(const std::filesystem::path& folder)
 {
-    const SystemCalls& calls = systemCalls();
-    std::vector<char> buffer(AtomicFile::kCopyChunk);
-    off_t at = 0;
-    for (;;) {
-        const ssize_t got = calls.pread(from, buffer.data(), buffer.size(), at);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return errno;
-        if (got == 0) break;
-        if (const int error = writeAllAt(to, buffer.data(), size_t(got), at)) return error;
-        at += got;
-    }
-    if (calls.ftruncate(to, at) != 0) return errno;
-    return calls.fsync(to) == 0 ? 0 : errno;
-}
-
-// A new name is on the disk once its folder is.
-int syncFolderOf(const std::filesystem::path& file)
-{
-    const std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
-    int fd = -1;
-    if (const int error = openRetrying(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0, fd)) return error;
-    const int error = systemCalls().fsync(fd) == 0 ? 0 : errno;
-    ::close(fd);
-    return error;
+    return ::faccessat(AT_FDCWD, folder.empty() ? "." : folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 } // namespace
@@ -144,6 +92,7 @@ FileIoError AtomicFile::Open()
     m_failure = FileIoFailure{};
     m_inPlace = false;
     m_tempSize = 0;
+    m_old = {};
     struct stat old {};
     bool exists = false;
     if (const int error = findSaveTarget(m_path, m_target, old, exists))
@@ -169,57 +118,71 @@ FileIoError AtomicFile::Open()
         }
         m_inPlace = old.st_nlink > 1;
     }
+    m_old = old;
+    m_existed = regular;
     removeInterruptedSaveTemporaries(m_target);
     if (MakeTemporary(old, regular) != FileIoError::None || !m_inPlace) return m_error;
-    // A save in place says what it will keep before it writes anything
-    int error = PlanKeptVersions(m_kept);
-    if (!error) error = KeepRecord(m_kept);
-    if (error) {
-        Discard();
-        return Fail(FileIoError::OpenFailed, error);
-    }
-    return FileIoError::None;
+    return PrepareInPlace();
 }
 
-// The temporary file, and with it the road: renamed where the temporary file
-// beside the target can take the target's owner, group and mode, else in place.
+// The temporary file beside the target, and with it the road: renamed where
+// it can take the target's owner, group and mode, else in place.
 FileIoError AtomicFile::MakeTemporary(const struct stat& old, bool regular)
 {
     const SystemCalls& calls = systemCalls();
-    int error = 0;
-    bool besideRefused = false;
     m_tempPlace = SaveLeftoverPlace::Beside;
-    if (!m_inPlace) {
-        // Made no looser than the file it replaces; a new file gets the umask's mode.
-        error = createLeftover(saveLeftoverStem(m_target, SaveLeftover::Temporary, SaveLeftoverPlace::Beside),
-                               regular ? 0600 : 0666, m_temp, m_tempFd);
-        if (!error && regular)
-            m_inPlace = calls.fchown(m_tempFd, old.st_uid, old.st_gid) != 0 ||
-                        calls.fchmod(m_tempFd, old.st_mode & 07777) != 0;
-        besideRefused = regular && (error == EACCES || error == EPERM);
-        if (besideRefused) m_inPlace = true;
-    }
-    if (m_inPlace && m_tempFd < 0) {
-        if (!besideRefused)
-            error =
-                createLeftover(saveLeftoverStem(m_target, SaveLeftover::Temporary, SaveLeftoverPlace::Beside),
-                               0600, m_temp, m_tempFd);
-        if (m_tempFd < 0) {
-            std::filesystem::path folder;
-            error = savesStateFolder(folder);
-            if (!error)
-                error = createLeftover(
-                    saveLeftoverStem(m_target, SaveLeftover::Temporary, SaveLeftoverPlace::StateFolder), 0600,
-                    m_temp, m_tempFd);
-            m_tempPlace = SaveLeftoverPlace::StateFolder;
-        }
-    }
-    if (m_tempFd < 0) {
+    if (m_inPlace) return FileIoError::None; // its files are made once its record names them
+    // Made no looser than the file it replaces; a new file gets the umask's mode.
+    const int error = createLeftover(saveLeftoverStem(m_target, SaveLeftover::Temporary, SaveLeftoverPlace::Beside),
+                                     regular ? 0600 : 0666, m_temp, m_tempFd);
+    if (!error && regular)
+        m_inPlace = calls.fchown(m_tempFd, old.st_uid, old.st_gid) != 0 ||
+                    calls.fchmod(m_tempFd, old.st_mode & 07777) != 0;
+    // A folder the user may not write: the file itself is written
+    if (error && regular && (error == EACCES || error == EPERM)) m_inPlace = true;
+    if (error && !m_inPlace) {
         CloseOriginal();
         return Fail(FileIoError::OpenFailed, error);
     }
     if (!m_inPlace) CloseOriginal();
     return FileIoError::None;
+}
+
+// A save in place says what it will keep, in its record, before it makes
+// anything: the copies lie beside the file where its folder takes the
+// user's files, else in the saves folder.
+FileIoError AtomicFile::PrepareInPlace()
+{
+    const bool haveTemporary = m_tempFd >= 0; // made beside before the road was known
+    SaveLeftoverPlace place = haveTemporary || folderTakesFiles(m_target.parent_path())
+                                  ? SaveLeftoverPlace::Beside
+                                  : SaveLeftoverPlace::StateFolder;
+    for (;;) {
+        KeepFailure failed = PlanKeptVersions(place);
+        if (!failed.error) failed.error = MakeKeptFiles(!haveTemporary);
+        if (!failed.error) return FileIoError::None;
+        DropKeptVersions(m_kept);
+        if (!haveTemporary) {
+            if (m_tempFd >= 0) {
+                systemCalls().unlink(m_temp.c_str());
+                ::close(m_tempFd);
+            }
+            m_tempFd = -1;
+            m_temp.clear();
+        }
+        // A folder that refuses the user's files after all: the saves folder
+        const int error = failed.error;
+        if (place == SaveLeftoverPlace::Beside && !haveTemporary && failed.savesFolder.empty() &&
+            (error == EACCES || error == EPERM)) {
+            place = SaveLeftoverPlace::StateFolder;
+            continue;
+        }
+        Discard();
+        Fail(FileIoError::OpenFailed, error);
+        m_failure.savesFolder = failed.savesFolder;
+        m_failure.savesFolderFault = failed.fault;
+        return m_error;
+    }
 }
 
 FileIoError AtomicFile::Write(const void* bytes, size_t n)
@@ -276,7 +239,10 @@ FileIoError AtomicFile::Rename()
         return Fail(FileIoError::RenameFailed, error);
     }
     m_temp.clear(); // it is the target now
+    // The file that was there is gone from every name: what saves of it left goes too
+    if (m_existed) Settle();
     Discard();
+    if (!m_failure.leftOver.empty()) m_failure.file = m_path;
     if (const int error = syncFolderOf(m_target)) {
         m_failure.notConfirmedOnDisk = true;
         m_failure.systemError = error;
@@ -289,14 +255,15 @@ FileIoError AtomicFile::Rename()
 // the file. Before the copy, both versions are made whole on the disk under
 // the names a stopped save's way back offers: the file's old bytes in a
 // backup (filled under a name that is never offered, and named a backup
-// only once it is whole), the new ones in the temporary file. The record in
-// the saves folder that ties them to the file was made as the save opened,
-// so that whatever stops the save, the file's every name leads to what it
-// left.
+// only once it is whole), the new ones in the temporary file. The record
+// that ties them to the file was made as the save opened, so that whatever
+// stops the save, the file's every name leads to what it left. Once the
+// copy is done, still under the lock, what earlier saves of the file left
+// goes.
 FileIoError AtomicFile::CopyIntoOriginal()
 {
     const SystemCalls& calls = systemCalls();
-    if (const int error = lockWaiting(m_original, m_lockWait, m_path)) {
+    if (const int error = lockFileForWriting(m_original, m_lockWait, m_path)) {
         Discard();
         return Fail(FileIoError::OpenFailed, error);
     }
@@ -306,8 +273,8 @@ FileIoError AtomicFile::CopyIntoOriginal()
         Discard();
         return Fail(FileIoError::WriteFailed, error);
     }
-    const int copyError = copyWholeFile(m_tempFd, m_original);
-    if (copyError && copyWholeFile(m_kept.backupFd, m_original) != 0) {
+    const int copyError = copyFileBytes(m_tempFd, m_original, m_tempSize);
+    if (copyError && copyFileBytes(m_kept.backupFd, m_original, m_kept.backupSize) != 0) {
         // The file may be cut short: the backup, the new version and the
         // record stay, for the user to choose at the next open.
         const std::filesystem::path backup = m_kept.backup;
@@ -326,6 +293,7 @@ FileIoError AtomicFile::CopyIntoOriginal()
         if (calls.unlink(copy->c_str()) != 0 && m_failure.leftOver.empty()) m_failure.leftOver = *copy;
     m_kept.backup.clear();
     m_temp.clear();
+    if (!copyError) Settle();
     Discard();
     if (!copyError) {
         if (!m_failure.leftOver.empty()) m_failure.file = m_path;
@@ -335,50 +303,98 @@ FileIoError AtomicFile::CopyIntoOriginal()
     return Fail(FileIoError::WriteFailed, copyError);
 }
 
-// Where the versions will lie: the backup beside the file where its folder
-// takes a file of the user's, else in the saves folder; the new version where
-// the temporary file is. Each name is free now and is taken only by a whole
-// version.
-int AtomicFile::PlanKeptVersions(KeptVersions& kept)
+// The names a save in place gives its files in `place`, each free now and
+// taken only by what it names, and the record that lists them
+AtomicFile::KeepFailure AtomicFile::PlanKeptVersions(SaveLeftoverPlace place)
 {
-    int error = 0;
-    for (const SaveLeftoverPlace place : {SaveLeftoverPlace::Beside, SaveLeftoverPlace::StateFolder}) {
+    KeepFailure failed;
+    if (place == SaveLeftoverPlace::StateFolder) {
         std::filesystem::path folder;
-        if (place == SaveLeftoverPlace::StateFolder && (error = savesStateFolder(folder)) != 0) break;
-        error = createLeftover(saveLeftoverStem(m_target, SaveLeftover::Copying, place), 0600, kept.copying,
-                               kept.backupFd);
-        if (!error) error = freeLeftoverName(saveLeftoverStem(m_target, SaveLeftover::Backup, place), kept.backup);
-        if (!error) break;
-        if (kept.backupFd >= 0) {
-            systemCalls().unlink(kept.copying.c_str());
-            ::close(kept.backupFd);
+        if ((failed.error = savesStateFolder(folder, &failed.fault)) != 0) {
+            failed.savesFolder = savesStateFolderPath();
+            return failed;
         }
-        kept = KeptVersions{};
     }
-    if (error) return error;
-    return freeLeftoverName(saveLeftoverStem(m_target, SaveLeftover::NewVersion, m_tempPlace), kept.newVersion);
+    if (m_tempFd < 0) {
+        m_tempPlace = place;
+        failed.error = freeLeftoverName(saveLeftoverStem(m_target, SaveLeftover::Temporary, place), m_temp);
+    }
+    const std::pair<SaveLeftover, std::filesystem::path*> names[] = {
+        {SaveLeftover::Copying, &m_kept.copying},
+        {SaveLeftover::Backup, &m_kept.backup},
+        {SaveLeftover::NewVersion, &m_kept.newVersion},
+    };
+    for (const auto& [kind, name] : names)
+        if (!failed.error)
+            failed.error =
+                freeLeftoverName(saveLeftoverStem(m_target, kind, kind == SaveLeftover::NewVersion ? m_tempPlace : place),
+                                 *name);
+    if (failed.error) return failed;
+    return KeepRecord(place);
 }
 
-// The record that ties both versions to the file, found by the file itself
-// from any of its names
-int AtomicFile::KeepRecord(KeptVersions& kept)
+// The record, found by the file itself from any of its names: in the saves
+// folder, else (the copies lying beside the file) beside it
+AtomicFile::KeepFailure AtomicFile::KeepRecord(SaveLeftoverPlace place)
 {
+    SaveRecord record;
+    record.file = m_target;
+    record.before = m_kept.backup;
+    record.saving = m_kept.newVersion;
+    record.unfinished = {m_temp, m_kept.copying};
+    record.identity = fileIdentityOf(m_original);
+    record.madeAt = saveRecordTimeNow();
+    const std::string bytes = saveRecordBytes(record);
+    const auto write = [&](const std::filesystem::path& folder) {
+        int error = createLeftover(saveRecordStem(m_old, folder), 0600, m_kept.record, m_kept.recordFd);
+        if (!error) error = writeAllAt(m_kept.recordFd, bytes.data(), bytes.size(), 0);
+        if (!error && systemCalls().fsync(m_kept.recordFd) != 0) error = errno;
+        if (!error) error = syncFolderOf(m_kept.record);
+        if (error && m_kept.recordFd >= 0) {
+            systemCalls().unlink(m_kept.record.c_str());
+            ::close(m_kept.recordFd);
+            m_kept.recordFd = -1;
+            m_kept.record.clear();
+        }
+        return error;
+    };
+    KeepFailure failed;
     std::filesystem::path folder;
-    if (const int error = savesStateFolder(folder)) return error;
-    struct stat file {};
-    if (systemCalls().fstat(m_original, &file) != 0) return errno;
-    if (const int error = createLeftover(saveRecordStem(file), 0600, kept.record, kept.recordFd)) return error;
-    const std::string bytes = saveRecordBytes(m_target, kept.backup, kept.newVersion);
-    int error = writeAllAt(kept.recordFd, bytes.data(), bytes.size(), 0);
-    if (!error && systemCalls().fsync(kept.recordFd) != 0) error = errno;
-    if (!error) error = syncFolderOf(kept.record);
-    return error;
+    failed.error = savesStateFolder(folder, &failed.fault);
+    if (!failed.error) failed.error = write(folder);
+    if (!failed.error) return {};
+    failed.savesFolder = savesStateFolderPath();
+    if (place == SaveLeftoverPlace::StateFolder) return failed;
+    const std::filesystem::path beside = m_target.parent_path().empty() ? "." : m_target.parent_path();
+    if (const int error = write(beside)) return {error, {}, SavesFolderFault::None};
+    return {};
+}
+
+// The temporary file (where it is not made yet) and the backup being
+// copied, under the names the record gives them
+int AtomicFile::MakeKeptFiles(bool makeTemporary)
+{
+    if (makeTemporary)
+        if (const int error = createNamedLeftover(m_temp, 0600, m_tempFd)) {
+            m_temp.clear();
+            return error;
+        }
+    if (const int error = createNamedLeftover(m_kept.copying, 0600, m_kept.backupFd)) {
+        // Never made: nothing goes under these names
+        m_kept.copying.clear();
+        m_kept.backup.clear();
+        return error;
+    }
+    return 0;
 }
 
 // The file's old bytes, whole and on the disk, named a backup
 int AtomicFile::KeepBackup(KeptVersions& kept)
 {
-    int error = copyWholeFile(m_original, kept.backupFd);
+    struct stat now {};
+    if (systemCalls().fstat(m_original, &now) != 0) return errno;
+    kept.backupSize = now.st_size;
+    int error = copyFileBytes(m_original, kept.backupFd, kept.backupSize);
     if (!error && systemCalls().renameNoReplace(kept.copying.c_str(), kept.backup.c_str()) != 0) error = errno;
     if (error) return error;
     kept.copying.clear();
@@ -404,6 +420,15 @@ void AtomicFile::DropKeptVersions(KeptVersions& kept)
     for (int fd : {kept.backupFd, kept.recordFd})
         if (fd >= 0) ::close(fd);
     kept = KeptVersions{};
+}
+
+// A save that completed settles what stopped and failed saves of the file
+// left: the file holds what this one saved, so nothing of theirs is asked
+// about again.
+void AtomicFile::Settle()
+{
+    const std::filesystem::path notRemoved = settleStoppedSaves(m_old, m_target, m_path);
+    if (!notRemoved.empty() && m_failure.leftOver.empty()) m_failure.leftOver = notRemoved;
 }
 
 FileIoError AtomicFile::Fail(FileIoError error, int systemError)

@@ -2,6 +2,7 @@
 
 #include "platform/FileIo.h"
 #include "platform/SaveLeftovers.h"
+#include "platform/SaveSteps.h"
 
 #include <chrono>
 #include <filesystem>
@@ -36,12 +37,17 @@ namespace zib {
 //   program's LockWait tells the user and lets them stop it, ECANCELED),
 //   its old bytes and the new ones are first made whole on the disk beside
 //   it (else in the user's saves folder) and tied to it by a record
-//   (platform/StoppedSave.h); a copy that fails then puts the old bytes
-//   back, and where even that fails the backup is kept and named in
-//   Failure().keptBackup.
-// What a save that was stopped (killed) left is found by the next ones: its
-// temporary files are removed by the next save of the file, the versions a
-// save in place kept are found from any name of the file by findStoppedSaves.
+//   (platform/StoppedSave.h), written before anything else is made: in the
+//   saves folder, else beside the file. A copy that fails then puts the old
+//   bytes back, and where even that fails the backup is kept and named in
+//   Failure().keptBackup. A saves folder that cannot be used fails the save
+//   only where the copies cannot lie beside the file either; the failure
+//   then names it (Failure().savesFolder).
+// What a save that was stopped (killed) or failed left is found by the next
+// ones: its temporary files are removed by the next save of the file, the
+// versions a save in place kept are found from any name of the file by
+// findStoppedSaves, and a save of the file that completes, by either road,
+// settles them all (the file then holds what it saved).
 //
 // The result is a failure exactly when a name of the file does not hold the
 // new bytes. So a failing flush of the temporary file or of the file written
@@ -52,7 +58,7 @@ namespace zib {
 class AtomicFile {
 public:
     // The pieces of a copy in place
-    static constexpr size_t kCopyChunk = size_t(1) << 16;
+    static constexpr size_t kCopyChunk = kSaveCopyPiece;
     // How long a save in place waits for the lock another save holds
     static constexpr std::chrono::milliseconds kLockWait{20000};
 
@@ -77,6 +83,7 @@ public:
 
 private:
     FileIoError MakeTemporary(const struct stat& old, bool regular);
+    FileIoError PrepareInPlace();
     int FlushPending();
     FileIoError Rename();
     FileIoError CopyIntoOriginal();
@@ -88,12 +95,22 @@ private:
         std::filesystem::path record;
         int backupFd = -1;
         int recordFd = -1;
+        off_t backupSize = 0;
     };
-    int PlanKeptVersions(KeptVersions& kept);
-    int KeepRecord(KeptVersions& kept);
+    // Why a save in place could not keep its copies: the errno, and the
+    // saves folder where it was that folder's
+    struct KeepFailure {
+        int error = 0;
+        std::filesystem::path savesFolder;
+        SavesFolderFault fault = SavesFolderFault::None;
+    };
+    KeepFailure PlanKeptVersions(SaveLeftoverPlace place);
+    KeepFailure KeepRecord(SaveLeftoverPlace place);
+    int MakeKeptFiles(bool makeTemporary);
     int KeepBackup(KeptVersions& kept);
     int KeepNewVersion(KeptVersions& kept);
     void DropKeptVersions(KeptVersions& kept);
+    void Settle();
     FileIoError Fail(FileIoError error, int systemError);
     void CloseOriginal();
     void Discard();
@@ -105,6 +122,8 @@ private:
     SaveLeftoverPlace m_tempPlace = SaveLeftoverPlace::Beside;
     int m_tempFd = -1;
     int m_original = -1; // the target open for reading and writing, while it is written in place
+    struct stat m_old {};     // the target as the save found it
+    bool m_existed = false;
     bool m_inPlace = false;
     KeptVersions m_kept; // of a save in place
     std::vector<char> m_pending; // pieces not yet in the temporary file

@@ -139,6 +139,12 @@ FileIoError writeFileAtomically(const std::filesystem::path& path, std::string_v
 std::string_view fileFailureReason(const FileIoFailure& failure)
 {
     if (failure.notRegularFile) return "It is not a regular file";
+    switch (failure.savesFolderFault) {
+    case SavesFolderFault::None: break;
+    case SavesFolderFault::NotAFolder: return "A file has the folder's name";
+    case SavesFolderFault::AnotherUsers: return "The folder belongs to another user";
+    case SavesFolderFault::OpenToOthers: return "Other users may open the folder";
+    }
     switch (failure.systemError) {
     case 0: return {};
     case ENOSPC:

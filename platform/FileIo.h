@@ -11,6 +11,14 @@
 
 namespace zib {
 
+// Why the user's saves folder cannot be used, beyond the system's errno
+enum class SavesFolderFault {
+    None,
+    NotAFolder,   // a file has its name
+    AnotherUsers, // it belongs to another user
+    OpenToOthers, // other users may read or enter it
+};
+
 // Whole-file reading and all-or-nothing writing.
 enum class FileIoError {
     None = 0,
@@ -40,13 +48,18 @@ struct FileIoFailure {
     // A save refused because its target is neither a regular file nor a
     // folder (a pipe, a device, a socket), which a save would replace
     bool notRegularFile = false;
+    // A save in place that needed the user's saves folder, which cannot be
+    // used: the folder; `systemError` and `savesFolderFault` say why
+    std::filesystem::path savesFolder;
+    SavesFolderFault savesFolderFault = SavesFolderFault::None;
     explicit operator bool() const { return error != FileIoError::None; }
 };
 
 // The system's reason for `failure` as an English text the program's text
 // tables translate ("No space left on the disk", "Permission denied", "The
 // file system is read-only", "The name is too long", "The folder does not
-// exist", "It is not a regular file", ...); empty when the failure has no reason of the system's.
+// exist", "It is not a regular file", ...); for a saves folder that cannot be
+// used, its own reason; empty when the failure has no reason of the system's.
 std::string_view fileFailureReason(const FileIoFailure& failure);
 
 // The file open for reading (`file`, to be closed by the caller) and its

@@ -14,6 +14,8 @@
 #include <pwd.h>
 #include <string>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -194,10 +196,58 @@ std::filesystem::path saveLeftoverStem(const std::filesystem::path& target, Save
 
 std::filesystem::path saveRecordStem(const struct stat& st)
 {
+    return saveRecordStem(st, savesStateFolderPath());
+}
+
+std::filesystem::path saveRecordStem(const struct stat& st, const std::filesystem::path& folder)
+{
     char name[64];
     std::snprintf(name, sizeof name, "%llx-%llx.zibsave-", static_cast<unsigned long long>(st.st_dev),
                   static_cast<unsigned long long>(st.st_ino));
-    return savesStateFolderPath() / name;
+    return folder / name;
+}
+
+namespace {
+
+FileIdentity identityFromStatx(const struct statx& st)
+{
+    FileIdentity identity;
+    identity.device = uint64_t(::makedev(st.stx_dev_major, st.stx_dev_minor));
+    identity.inode = st.stx_ino;
+    identity.hasBirth = (st.stx_mask & STATX_BTIME) != 0;
+    if (identity.hasBirth) {
+        identity.birthSeconds = st.stx_btime.tv_sec;
+        identity.birthNanoseconds = st.stx_btime.tv_nsec;
+    }
+    return identity;
+}
+
+} // namespace
+
+FileIdentity fileIdentityOf(int fd)
+{
+    struct statx st {};
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &st) != 0) return {};
+    return identityFromStatx(st);
+}
+
+FileIdentity fileIdentityOf(const std::filesystem::path& path)
+{
+    struct statx st {};
+    if (::statx(AT_FDCWD, path.c_str(), 0, STATX_INO | STATX_BTIME, &st) != 0) return {};
+    return identityFromStatx(st);
+}
+
+bool sameInode(const FileIdentity& a, const FileIdentity& b)
+{
+    return a.inode != 0 && a.device == b.device && a.inode == b.inode;
+}
+
+bool sameFileIdentity(const FileIdentity& a, const FileIdentity& b)
+{
+    if (!sameInode(a, b)) return false;
+    return !a.hasBirth || !b.hasBirth ||
+           (a.birthSeconds == b.birthSeconds && a.birthNanoseconds == b.birthNanoseconds);
 }
 
 std::filesystem::path savesStateFolderPath()
@@ -215,18 +265,30 @@ std::filesystem::path savesStateFolderPath()
     return state / "zib" / "saves";
 }
 
-int savesStateFolder(std::filesystem::path& folder)
+int savesStateFolder(std::filesystem::path& folder, SavesFolderFault* fault)
 {
+    if (fault) *fault = SavesFolderFault::None;
     folder = savesStateFolderPath();
     if (folder.empty()) return ENOENT;
     std::error_code ec;
     std::filesystem::create_directories(folder.parent_path(), ec);
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return errno;
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        // A state folder that could not be made says why rather than that it is missing
+        const int error = errno;
+        return ec && error == ENOENT ? ec.value() : error;
+    }
     struct stat st {};
     if (::lstat(folder.c_str(), &st) != 0) return errno;
     // Another user's folder, or one others may read, is not where the user's files go.
-    if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0) return EPERM;
-    return 0;
+    SavesFolderFault why = SavesFolderFault::None;
+    if (!S_ISDIR(st.st_mode))
+        why = SavesFolderFault::NotAFolder;
+    else if (st.st_uid != ::geteuid())
+        why = SavesFolderFault::AnotherUsers;
+    else if ((st.st_mode & 077) != 0)
+        why = SavesFolderFault::OpenToOthers;
+    if (fault) *fault = why;
+    return why == SavesFolderFault::None ? 0 : EPERM;
 }
 
 std::vector<std::filesystem::path> stoppedSaveLeftovers(const std::filesystem::path& stem)

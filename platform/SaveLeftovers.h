@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/FileIo.h"
+
+#include <cstdint>
 #include <filesystem>
 #include <sys/stat.h>
 #include <vector>
@@ -19,9 +22,10 @@ namespace zib {
 // They lie beside the file or, where its folder may not be written, in the
 // user's saves folder (savesStateFolder); beside the file the hash is of its
 // name, in the saves folder of its whole path. A save in place also keeps a
-// record in the saves folder, named after the file's device and inode
-// ("<dev>-<ino>.zibsave-<pid>"), so that the versions it kept are found from
-// every name of the file (platform/StoppedSave.h).
+// record, named after the file's device and inode ("<dev>-<ino>.zibsave-<pid>"),
+// in the saves folder (else, where that folder cannot be used, beside the
+// file), so that the versions it kept are found from every name of the file
+// (platform/StoppedSave.h).
 //
 // A save holds a lock on each while it works, so one whose lock nobody
 // holds is the leftover of a save that was stopped (killed, a power cut).
@@ -43,15 +47,33 @@ std::filesystem::path saveLeftoverStem(const std::filesystem::path& target, Save
                                        SaveLeftoverPlace place);
 
 // The start of the name of the record of a save in place of the file `st`
-// describes, in the saves folder; the process id follows.
+// describes, in the saves folder (or in `folder`); the process id follows.
 std::filesystem::path saveRecordStem(const struct stat& st);
+std::filesystem::path saveRecordStem(const struct stat& st, const std::filesystem::path& folder);
+
+// What tells one file from another: its device and inode, and its birth
+// time where the file system keeps one. An inode is given again once its
+// file is gone; the birth time tells the new file from the old.
+struct FileIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    bool hasBirth = false;
+    int64_t birthSeconds = 0;
+    uint32_t birthNanoseconds = 0;
+};
+FileIdentity fileIdentityOf(int fd);
+FileIdentity fileIdentityOf(const std::filesystem::path& path);
+bool sameInode(const FileIdentity& a, const FileIdentity& b);
+// Whether the two are one file: the same inode, and the same birth time
+// where both have one
+bool sameFileIdentity(const FileIdentity& a, const FileIdentity& b);
 
 // The user's folder for what a save cannot keep beside its file and for the
 // records of saves in place: "zib/saves" in $XDG_STATE_HOME (by default
 // ~/.local/state), which a restart keeps. Made when missing, readable by the
-// user alone; refused (EPERM) when it is another user's or open to others.
-// 0 or the errno of the step that failed.
-int savesStateFolder(std::filesystem::path& folder);
+// user alone; refused (EPERM, with `fault` saying why) when it is no folder,
+// another user's or open to others. 0 or the errno of the step that failed.
+int savesStateFolder(std::filesystem::path& folder, SavesFolderFault* fault = nullptr);
 // The same folder, not made: empty where it cannot be named
 std::filesystem::path savesStateFolderPath();
 

@@ -1,57 +1,137 @@
 #include "platform/StoppedSave.h"
 
-#include "platform/SaveLeftovers.h"
+#include "platform/AtomicFile.h"
+#include "platform/SaveSteps.h"
+#include "platform/SystemCalls.h"
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <ctime>
+#include <fcntl.h>
 #include <fstream>
 #include <string_view>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace zib {
 
 namespace {
 
-// The record: this tag and three names, each ended by a zero byte (no name
-// holds one): the file, the copy from before the save, the copy being saved
-constexpr std::string_view kRecordTag = "zibsave1";
+// A record: its tag and then its fields, each ended by a zero byte (no name
+// holds one). The first records had three names: the file, the copy from
+// before the save, the copy being saved. Now the file's identity (device,
+// inode, whether it has a birth time, its seconds and nanoseconds) and when
+// the save began follow, then the files the save fills first.
+constexpr std::string_view kRecordTag = "zibsave2";
+constexpr std::string_view kFirstRecordTag = "zibsave1";
 // A record is a few names long; anything larger is not one of ours
-constexpr uintmax_t kLargestRecord = 3 * 4096 + 64;
+constexpr uintmax_t kLargestRecord = 6 * 4096 + 256;
+// How long an open waits for a save of the file to end before it reads
+// what earlier saves left: a save settles them under the file's lock
+constexpr std::chrono::milliseconds kSettleWait{3000};
 
-bool readRecord(const std::filesystem::path& record, StoppedSave& save)
+// What a record says, and whether its identity is known (records of the
+// first kind have none, and hold only while the name they name is the file)
+struct ReadRecord {
+    SaveRecord record;
+    bool hasIdentity = false;
+};
+
+std::vector<std::string> splitFields(const std::vector<uint8_t>& bytes)
 {
-    std::vector<uint8_t> bytes;
-    if (readWholeFile(record, bytes, kLargestRecord) != FileIoError::None) return false;
-    std::array<std::string, 4> fields;
-    size_t field = 0, at = 0;
+    std::vector<std::string> fields(1);
     for (const uint8_t byte : bytes) {
-        if (field == fields.size()) return false;
         if (byte == 0)
-            ++field;
+            fields.emplace_back();
         else
-            fields[field] += char(byte);
-        ++at;
+            fields.back() += char(byte);
     }
-    if (field != fields.size() || fields[0] != kRecordTag || fields[1].empty()) return false;
-    save.record = record;
-    save.file = fields[1];
-    save.before = fields[2];
-    save.saving = fields[3];
+    // Every field ends with a zero byte: the last is what follows it
+    if (!fields.back().empty()) return {};
+    fields.pop_back();
+    return fields;
+}
+
+bool parseNumber(const std::string& text, int64_t& value)
+{
+    if (text.empty() || text.size() > 20) return false;
+    size_t at = text[0] == '-' ? 1 : 0;
+    if (at == text.size()) return false;
+    int64_t n = 0;
+    for (; at < text.size(); ++at) {
+        if (text[at] < '0' || text[at] > '9' || n > (INT64_MAX - 9) / 10) return false;
+        n = n * 10 + (text[at] - '0');
+    }
+    value = text[0] == '-' ? -n : n;
     return true;
 }
 
-// A version of the save that is still there, a regular file of the user's own
-bool isUsersVersion(const std::filesystem::path& version)
+bool parseIdentity(const std::string& text, FileIdentity& identity)
 {
-    struct stat st {};
-    return !version.empty() && ::lstat(version.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-           st.st_uid == ::geteuid();
+    std::array<int64_t, 5> numbers{};
+    size_t start = 0;
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        const size_t end = i + 1 < numbers.size() ? text.find(' ', start) : text.size();
+        if (end == std::string::npos || !parseNumber(text.substr(start, end - start), numbers[i])) return false;
+        start = end + 1;
+    }
+    identity.device = uint64_t(numbers[0]);
+    identity.inode = uint64_t(numbers[1]);
+    identity.hasBirth = numbers[2] != 0;
+    identity.birthSeconds = numbers[3];
+    identity.birthNanoseconds = uint32_t(numbers[4]);
+    return true;
 }
 
-bool sameIdentity(const struct stat& a, const struct stat& b)
+bool readRecord(const std::filesystem::path& path, ReadRecord& read)
 {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    std::vector<uint8_t> bytes;
+    if (readWholeFile(path, bytes, kLargestRecord) != FileIoError::None) return false;
+    const std::vector<std::string> fields = splitFields(bytes);
+    if (fields.size() == 4 && fields[0] == kFirstRecordTag && !fields[1].empty()) {
+        read = ReadRecord{};
+        read.record.file = fields[1];
+        read.record.before = fields[2];
+        read.record.saving = fields[3];
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0) read.record.madeAt = int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+        return true;
+    }
+    if (fields.size() < 6 || fields[0] != kRecordTag || fields[1].empty()) return false;
+    read = ReadRecord{};
+    read.hasIdentity = true;
+    read.record.file = fields[1];
+    read.record.before = fields[2];
+    read.record.saving = fields[3];
+    if (!parseIdentity(fields[4], read.record.identity) || !parseNumber(fields[5], read.record.madeAt)) return false;
+    for (size_t i = 6; i < fields.size(); ++i)
+        if (!fields[i].empty()) read.record.unfinished.emplace_back(fields[i]);
+    return true;
+}
+
+// Whether `name` is one of the copies a save makes: only those are ever
+// offered or removed, whatever a record names
+bool isSaveCopyName(const std::filesystem::path& name, std::initializer_list<SaveLeftover> kinds)
+{
+    static constexpr std::pair<SaveLeftover, std::string_view> kTags[] = {
+        {SaveLeftover::Temporary, ".zibtmp-"},
+        {SaveLeftover::Copying, ".zibcpy-"},
+        {SaveLeftover::Backup, ".zibold-"},
+        {SaveLeftover::NewVersion, ".zibnew-"},
+    };
+    const std::string file = name.filename().string();
+    for (const SaveLeftover kind : kinds)
+        for (const auto& [tagged, tag] : kTags)
+            if (tagged == kind && file.find(tag) != std::string::npos) return true;
+    return false;
+}
+
+// A copy of the save that is still there, a regular file of the user's own
+bool isUsersCopy(const std::filesystem::path& copy)
+{
+    struct stat st {};
+    return !copy.empty() && ::lstat(copy.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
 }
 
 // Whether the two files hold the same bytes
@@ -71,43 +151,172 @@ bool sameBytes(const std::filesystem::path& a, const std::filesystem::path& b)
     return !first.bad() && !second.bad();
 }
 
+// The folders a record of the file may lie in: the saves folder, the
+// folder of the file and that of the name it was reached by
+std::vector<std::filesystem::path> recordFolders(const std::filesystem::path& target,
+                                                 const std::filesystem::path& name)
+{
+    std::vector<std::filesystem::path> folders;
+    const auto add = [&folders](const std::filesystem::path& folder) {
+        if (folder.empty()) return;
+        for (const std::filesystem::path& known : folders) {
+            std::error_code ec;
+            if (known == folder || std::filesystem::equivalent(known, folder, ec)) return;
+        }
+        folders.push_back(folder);
+    };
+    add(savesStateFolderPath());
+    add(target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path());
+    add(name.parent_path().empty() ? std::filesystem::path(".") : name.parent_path());
+    return folders;
+}
+
+// The records of stopped saves of the file `st` describes, in those folders
+std::vector<std::filesystem::path> stoppedRecords(const struct stat& st, const std::filesystem::path& target,
+                                                  const std::filesystem::path& name)
+{
+    std::vector<std::filesystem::path> records;
+    for (const std::filesystem::path& folder : recordFolders(target, name))
+        for (std::filesystem::path& record : stoppedSaveLeftovers(saveRecordStem(st, folder)))
+            records.push_back(std::move(record));
+    return records;
+}
+
+// Every copy a record names, of the kinds a save makes
+std::vector<std::filesystem::path> copiesNamedBy(const SaveRecord& record)
+{
+    std::vector<std::filesystem::path> copies;
+    if (isSaveCopyName(record.before, {SaveLeftover::Backup})) copies.push_back(record.before);
+    if (isSaveCopyName(record.saving, {SaveLeftover::NewVersion})) copies.push_back(record.saving);
+    for (const std::filesystem::path& unfinished : record.unfinished)
+        if (isSaveCopyName(unfinished, {SaveLeftover::Temporary, SaveLeftover::Copying}))
+            copies.push_back(unfinished);
+    return copies;
+}
+
+// Removes the copies the record names and then the record; 0 or the errno
+// of the first that could not go
+int removeRecordAndCopies(const std::filesystem::path& path, const ReadRecord* read,
+                          std::filesystem::path* notRemoved = nullptr)
+{
+    if (read)
+        for (const std::filesystem::path& copy : copiesNamedBy(read->record))
+            if (isUsersCopy(copy) && systemCalls().unlink(copy.c_str()) != 0 && errno != ENOENT) {
+                if (notRemoved) *notRemoved = copy;
+                return errno;
+            }
+    if (systemCalls().unlink(path.c_str()) != 0 && errno != ENOENT) {
+        if (notRemoved) *notRemoved = path;
+        return errno;
+    }
+    return 0;
+}
+
+// A shared lock on the file, waited for a little: a save that settles its
+// records holds the file's lock, and an open then sees them all or none.
+// The descriptor, to be closed; -1 where the file cannot be opened.
+int lockedForReading(const std::filesystem::path& target)
+{
+    const int fd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    const auto deadline = std::chrono::steady_clock::now() + kSettleWait;
+    while (::flock(fd, LOCK_SH | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EINTR) &&
+           std::chrono::steady_clock::now() < deadline) {
+        const timespec pause{0, 5'000'000};
+        ::nanosleep(&pause, nullptr);
+    }
+    return fd;
+}
+
 } // namespace
 
-std::string saveRecordBytes(const std::filesystem::path& file, const std::filesystem::path& before,
-                            const std::filesystem::path& saving)
+int64_t saveRecordTimeNow()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+std::string saveRecordBytes(const SaveRecord& record)
 {
     std::string bytes(kRecordTag);
-    for (const std::filesystem::path* name : {&file, &before, &saving}) {
+    const auto field = [&bytes](const std::string& text) {
         bytes += '\0';
-        bytes += name->string();
-    }
+        bytes += text;
+    };
+    field(record.file.string());
+    field(record.before.string());
+    field(record.saving.string());
+    const FileIdentity& id = record.identity;
+    field(std::to_string(id.device) + " " + std::to_string(id.inode) + " " + (id.hasBirth ? "1" : "0") + " " +
+          std::to_string(id.birthSeconds) + " " + std::to_string(id.birthNanoseconds));
+    field(std::to_string(record.madeAt));
+    for (const std::filesystem::path& unfinished : record.unfinished)
+        field(unfinished.string());
     return bytes + '\0';
 }
 
 std::vector<StoppedSave> findStoppedSaves(const std::filesystem::path& path)
 {
-    std::vector<StoppedSave> found;
     std::filesystem::path target;
     struct stat file {};
     bool exists = false;
-    if (findSaveTarget(path, target, file, exists) != 0 || !exists || !S_ISREG(file.st_mode)) return found;
-    if (savesStateFolderPath().empty()) return found;
-    for (const std::filesystem::path& record : stoppedSaveLeftovers(saveRecordStem(file))) {
-        StoppedSave save;
-        if (!readRecord(record, save)) {
-            // Cut short as it was written: its save had kept nothing yet
-            ::unlink(record.c_str());
+    if (findSaveTarget(path, target, file, exists) != 0 || !exists || !S_ISREG(file.st_mode)) return {};
+    if (stoppedRecords(file, target, path).empty()) return {};
+    // Read once no save of the file holds it
+    const int locked = lockedForReading(target);
+    const FileIdentity identity = fileIdentityOf(target);
+    struct Found {
+        std::filesystem::path path;
+        SaveRecord record;
+    };
+    std::vector<Found> found;
+    for (const std::filesystem::path& record : stoppedRecords(file, target, path)) {
+        ReadRecord read;
+        if (!readRecord(record, read)) {
+            // Cut short as it was written: its save had made nothing yet
+            systemCalls().unlink(record.c_str());
             continue;
         }
-        // The record is of this very file only while the name the save went
-        // through still names it: an inode is given again once its file is gone.
-        struct stat named {};
-        if (::stat(save.file.c_str(), &named) != 0 || !sameIdentity(named, file)) continue;
-        if (!isUsersVersion(save.before)) save.before.clear();
-        if (!isUsersVersion(save.saving)) save.saving.clear();
-        found.push_back(std::move(save));
+        const FileIdentity& kept = read.record.identity;
+        if (read.hasIdentity && sameInode(kept, identity) && kept.hasBirth && identity.hasBirth &&
+            !sameFileIdentity(kept, identity)) {
+            // The inode of a file that is gone, given again to this one
+            removeRecordAndCopies(record, &read);
+            continue;
+        }
+        // Without birth times the record holds only while the name it names is still the file.
+        if (!read.hasIdentity || !kept.hasBirth || !identity.hasBirth) {
+            struct stat named {};
+            if (::stat(read.record.file.c_str(), &named) != 0 || named.st_dev != file.st_dev ||
+                named.st_ino != file.st_ino)
+                continue;
+        }
+        found.push_back({record, std::move(read.record)});
     }
-    return found;
+    if (locked >= 0) ::close(locked);
+    if (found.empty()) return {};
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        return a.record.madeAt != b.record.madeAt ? a.record.madeAt < b.record.madeAt : a.path < b.path;
+    });
+
+    // One question: the version from before the first save, the one the last was saving
+    StoppedSave save;
+    save.file = path;
+    for (const Found& each : found)
+        if (save.before.empty() && isSaveCopyName(each.record.before, {SaveLeftover::Backup}) &&
+            isUsersCopy(each.record.before))
+            save.before = each.record.before;
+    for (auto each = found.rbegin(); each != found.rend(); ++each)
+        if (save.saving.empty() && isSaveCopyName(each->record.saving, {SaveLeftover::NewVersion}) &&
+            isUsersCopy(each->record.saving))
+            save.saving = each->record.saving;
+    for (const Found& each : found) {
+        save.records.push_back(each.path);
+        for (const std::filesystem::path& copy : copiesNamedBy(each.record))
+            if (copy != save.before && copy != save.saving && isUsersCopy(copy)) save.leftovers.push_back(copy);
+    }
+    return {save};
 }
 
 bool stoppedSaveLeftFileWhole(const StoppedSave& save)
@@ -120,26 +329,87 @@ bool stoppedSaveLeftFileWhole(const StoppedSave& save)
 int removeStoppedSave(const StoppedSave& save)
 {
     // What the save had begun and never finished goes too, whatever name the file was opened through
-    removeInterruptedSaveTemporaries(save.file);
-    for (const std::filesystem::path* version : {&save.before, &save.saving})
-        if (!version->empty() && ::unlink(version->c_str()) != 0 && errno != ENOENT) return errno;
-    return ::unlink(save.record.c_str()) != 0 && errno != ENOENT ? errno : 0;
+    std::filesystem::path target;
+    struct stat st {};
+    bool exists = false;
+    if (findSaveTarget(save.file, target, st, exists) == 0) removeInterruptedSaveTemporaries(target);
+    std::vector<std::filesystem::path> copies = save.leftovers;
+    copies.push_back(save.before);
+    copies.push_back(save.saving);
+    for (const std::filesystem::path& copy : copies)
+        if (!copy.empty() && systemCalls().unlink(copy.c_str()) != 0 && errno != ENOENT) return errno;
+    // The records last, so that what could not go stays named
+    for (const std::filesystem::path& record : save.records)
+        if (systemCalls().unlink(record.c_str()) != 0 && errno != ENOENT) return errno;
+    return 0;
 }
 
 FileIoError putBackStoppedSave(const StoppedSave& save, const std::filesystem::path& version,
                                FileIoFailure& failure)
 {
-    std::vector<uint8_t> bytes;
     failure = FileIoFailure{};
-    if (const FileIoError error = readWholeFile(version, bytes); error != FileIoError::None) {
+    const auto fail = [&failure](FileIoError error, int systemError, const std::filesystem::path& file) {
         failure.error = error;
-        failure.systemError = errno;
-        failure.file = version;
+        failure.systemError = systemError;
+        failure.file = file;
         return error;
+    };
+    std::filesystem::path target;
+    struct stat st {};
+    bool exists = false;
+    if (const int error = findSaveTarget(save.file, target, st, exists))
+        return fail(FileIoError::OpenFailed, error, save.file);
+    if (!exists) return fail(FileIoError::OpenFailed, ENOENT, save.file);
+    int file = -1;
+    if (const int error = openRetrying(target, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0, file))
+        return fail(FileIoError::OpenFailed, error, save.file);
+    if (const int error = lockFileForWriting(file, AtomicFile::kLockWait, save.file)) {
+        ::close(file);
+        return fail(FileIoError::OpenFailed, error, save.file);
     }
-    if (writeFileAtomically(save.file, bytes, failure) != FileIoError::None) return failure.error;
+    // A save of the file that completed since settled them: the file holds what it saved.
+    for (const std::filesystem::path& record : save.records)
+        if (::access(record.c_str(), F_OK) != 0) {
+            ::close(file);
+            return FileIoError::None;
+        }
+    int from = -1;
+    struct stat kept {};
+    if (const int error = openRetrying(version, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0, from)) {
+        ::close(file);
+        return fail(FileIoError::OpenFailed, error, version);
+    }
+    if (::fstat(from, &kept) != 0) {
+        const int error = errno;
+        ::close(from);
+        ::close(file);
+        return fail(FileIoError::ReadFailed, error, version);
+    }
+    const int error = copyFileBytes(from, file, kept.st_size);
+    ::close(from);
+    if (error) {
+        ::close(file);
+        return fail(FileIoError::WriteFailed, error, save.file);
+    }
     removeStoppedSave(save);
+    ::close(file);
     return FileIoError::None;
+}
+
+std::filesystem::path settleStoppedSaves(const struct stat& st, const std::filesystem::path& target,
+                                         const std::filesystem::path& name)
+{
+    // Every record named by the file's device and inode goes: of this file,
+    // or of one that is gone and whose inode it now has.
+    std::filesystem::path notRemoved;
+    for (const std::filesystem::path& record : stoppedRecords(st, target, name)) {
+        ReadRecord read;
+        const bool readable = readRecord(record, read);
+        std::filesystem::path failed;
+        if (removeRecordAndCopies(record, readable ? &read : nullptr, &failed) != 0 && notRemoved.empty())
+            notRemoved = failed;
+    }
+    return notRemoved;
 }
 
 } // namespace zib

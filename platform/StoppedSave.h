@@ -1,49 +1,78 @@
 #pragma once
 
 #include "platform/FileIo.h"
+#include "platform/SaveLeftovers.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace zib {
 
-// What a save in place that was stopped (killed, a power cut) left of a
-// file: its record, and whole copies of the file from before the save and of
-// the version that was being saved, where the save had made them. A save in
-// place copies into the file only once both are whole and on the disk, so
-// a file that holds neither may be cut short or mixed, and then only these
-// copies hold the user's work.
+// What a save in place says in its record before it makes anything: the
+// file it writes and the names its copies will take, so that whatever stops
+// it, the file's every name leads to them.
+struct SaveRecord {
+    std::filesystem::path file;   // the file saved, through the name the save went through, links followed
+    std::filesystem::path before; // the file's bytes from before the save, once whole
+    std::filesystem::path saving; // the bytes being saved, once whole
+    // The files the save fills before they are whole (never offered): the
+    // temporary file, the backup being copied
+    std::vector<std::filesystem::path> unfinished;
+    FileIdentity identity; // the file's, which an open finds the record by
+    int64_t madeAt = 0;    // when the save began, nanoseconds of the system's clock
+};
+std::string saveRecordBytes(const SaveRecord& record);
+// When a save begins, by the system's clock
+int64_t saveRecordTimeNow();
+
+// What saves in place of a file that were stopped (killed, a power cut) or
+// failed left: their records, and whole copies of the file from before the
+// first of them and of the version the last one was saving, where they are
+// still there. A save in place copies into the file only once both are
+// whole and on the disk, so a file that holds neither may be cut short or
+// mixed, and then only these copies hold the user's work. The next save of
+// the file that completes settles them all (AtomicFile).
 struct StoppedSave {
-    std::filesystem::path record;
-    std::filesystem::path file;   // the file the save wrote, through the name it went through
-    std::filesystem::path before; // the file's bytes from before the save; empty when gone
-    std::filesystem::path saving; // the bytes being saved; empty when gone
+    std::filesystem::path file;   // the file, by the name it was opened through
+    std::filesystem::path before; // the file's bytes from before the first stopped save; empty when gone
+    std::filesystem::path saving; // the bytes the last one was saving; empty when gone
+    std::vector<std::filesystem::path> records;   // oldest first
+    std::vector<std::filesystem::path> leftovers; // every other file the records name that is there
 };
 
-// The record of a save in place of `file` (its links followed) that keeps
-// the versions `before` and `saving`
-std::string saveRecordBytes(const std::filesystem::path& file, const std::filesystem::path& before,
-                            const std::filesystem::path& saving);
-
 // The stopped saves of the file `path` names, through any of its names (the
-// record is found by the file itself, not its name), each with the versions
-// that are still there and are the user's own
+// record is found by the file itself, not its name: in the saves folder, or
+// beside the file in its folder or the folder of `path`), as one: empty, or
+// one StoppedSave with the versions that are still there and are the user's
+// own. A record cut short as it was written holds nothing and goes, and so
+// does one of a file that is gone (an inode given again to a new file).
 std::vector<StoppedSave> findStoppedSaves(const std::filesystem::path& path);
 
-// Whether the file holds one of the versions the save kept, or no version is
-// left: then it is whole and nothing need be asked
+// Whether the file holds one of the versions kept, or no version is left:
+// then it is whole and nothing need be asked
 bool stoppedSaveLeftFileWhole(const StoppedSave& save);
 
-// Removes the record, the versions and what the save began and never
-// finished; 0, or the errno of the first that could not go (the record then
-// stays)
+// Removes the versions, what the saves began and never finished, and the
+// records last; 0, or the errno of the first that could not go (its record
+// then stays)
 int removeStoppedSave(const StoppedSave& save);
 
-// Writes `version` (save.before or save.saving) into the file through the
-// writer, then removes what the save left; on failure keeps it all and says
-// why in `failure`
+// Writes `version` (save.before or save.saving) into the file itself, under
+// its lock, then removes what the saves left. It makes no copy of its own:
+// killed or failed half-way, it leaves the records as they were, and the
+// next open asks again about the same versions. On failure says why in
+// `failure`. Where a save of the file completed since the records were
+// found, they are settled already and nothing is written.
 FileIoError putBackStoppedSave(const StoppedSave& save, const std::filesystem::path& version,
                                FileIoFailure& failure);
+
+// Settles what stopped or failed saves of the file `st` describes left
+// (found as findStoppedSaves finds them, from `target`'s folder and
+// `name`'s): a save of the file that completed calls it under the file's
+// lock. Gives the first file that could not be removed, or an empty path.
+std::filesystem::path settleStoppedSaves(const struct stat& st, const std::filesystem::path& target,
+                                         const std::filesystem::path& name);
 
 } // namespace zib

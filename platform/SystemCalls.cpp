@@ -33,6 +33,7 @@ const SystemCalls kRealSystemCalls = {
     renameWithoutReplacing,
     [](const char* path) { return ::unlink(path); },
     [](int fd, int operation) { return ::flock(fd, operation); },
+    [](int fd, int command, struct flock* lock) { return ::fcntl(fd, command, lock); },
     [](int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); },
     [](int fd, mode_t mode) { return ::fchmod(fd, mode); },
 };

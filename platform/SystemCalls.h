@@ -25,6 +25,10 @@ struct SystemCalls {
     int (*renameNoReplace)(const char* from, const char* to);
     int (*unlink)(const char* path);
     int (*flock)(int fd, int operation);
+    // A lock on a range of the file that belongs to the open file
+    // (F_OFD_SETLK), which conflicts with the POSIX locks (fcntl, lockf) of
+    // other programs too
+    int (*rangeLock)(int fd, int command, struct flock* lock);
     int (*fchown)(int fd, uid_t owner, gid_t group);
     int (*fchmod)(int fd, mode_t mode);
 };

@@ -1,6 +1,6 @@
 #include "platform/AtomicFile.h"
 #include "tests/platform/SaveFixture.h"
-#include "tests/platform/SystemCallFaults.h"
+#include "tests/support/SystemCallFaults.h"
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/SameBytes.h"
 #include "tests/support/TempDir.h"

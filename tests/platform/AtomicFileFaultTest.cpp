@@ -2,7 +2,7 @@
 #include "platform/StoppedSave.h"
 #include "tests/platform/SaveFixture.h"
 #include "tests/support/SameBytes.h"
-#include "tests/platform/SystemCallFaults.h"
+#include "tests/support/SystemCallFaults.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempDir.h"
 
@@ -53,16 +53,22 @@ const SaveStep kSaveSteps[] = {
      O::NotMet,
      0},
     {"the rename", {{C::Rename, R::Temporary, 1, EIO}}, O::Fails, O::NotMet, EIO},
-    {"the folder's flush", {{C::Fsync, R::Folder, 1, EIO}}, O::NotConfirmed, O::Fails, EIO},
+    // In place, the saves folder's flush, after which the record lies beside the file
+    {"the folder's flush", {{C::Fsync, R::Folder, 1, EIO}}, O::NotConfirmed, O::Succeeds, EIO},
+    {"every folder's flush", {{C::Fsync, R::Folder, 1, EIO, true}}, O::NotConfirmed, O::Fails, EIO},
     {"the lock, which the file system does not have", {{C::Flock, R::Target, 1, ENOLCK}}, O::NotMet, O::Succeeds, 0},
     {"making the backup anywhere", {{C::Open, R::Backup, 1, EACCES, true}}, O::NotMet, O::Fails, EACCES},
     {"the backup's write anywhere", {{C::Pwrite, R::Backup, 1, ENOSPC, true}}, O::NotMet, O::Fails, ENOSPC},
     {"the backup's flush", {{C::Fsync, R::Backup, 1, EIO}}, O::NotMet, O::Fails, EIO},
     {"naming the whole backup anywhere", {{C::RenameNoReplace, R::Backup, 1, EIO, true}}, O::NotMet, O::Fails, EIO},
     {"naming the whole new version", {{C::RenameNoReplace, R::Temporary, 1, EIO}}, O::NotMet, O::Fails, EIO},
-    {"making the record", {{C::Open, R::Record, 1, ENOSPC}}, O::NotMet, O::Fails, ENOSPC},
-    {"writing the record", {{C::Pwrite, R::Record, 1, ENOSPC}}, O::NotMet, O::Fails, ENOSPC},
-    {"flushing the record", {{C::Fsync, R::Record, 1, EIO}}, O::NotMet, O::Fails, EIO},
+    {"making the record anywhere", {{C::Open, R::Record, 1, ENOSPC, true}}, O::NotMet, O::Fails, ENOSPC},
+    {"writing the record anywhere", {{C::Pwrite, R::Record, 1, ENOSPC, true}}, O::NotMet, O::Fails, ENOSPC},
+    {"flushing the record anywhere", {{C::Fsync, R::Record, 1, EIO, true}}, O::NotMet, O::Fails, EIO},
+    // The saves folder full: the record lies beside the file
+    {"writing the record in the saves folder", {{C::Pwrite, R::Record, 1, ENOSPC}}, O::NotMet, O::Succeeds, 0},
+    {"the lock on a range, which the file system does not have", {{C::RangeLock, R::Target, 1, EINVAL}}, O::NotMet,
+     O::Succeeds, 0},
     {"removing the backup after the copy", {{C::Unlink, R::Backup, 1, EBUSY}}, O::NotMet, O::LeavesCopy, 0},
     {"removing the new version after the copy", {{C::Unlink, R::Temporary, 1, EBUSY}}, O::NotMet, O::LeavesCopy, 0},
     {"a later chunk of the copy in place", {{C::Pwrite, R::Target, 2, ENOSPC}}, O::NotMet, O::Fails, ENOSPC},
@@ -79,6 +85,12 @@ const SaveStep kSaveSteps[] = {
      O::NotMet,
      O::KeepsBackup,
      ENOSPC},
+    // Nothing is read past the bytes a copy knows of: reads that would fail there are never made
+    {"every read past the copy's bytes, and the restore's",
+     {{C::Pread, R::Temporary, 6, EIO, true}, {C::Pread, R::Backup, 1, EIO, true}},
+     O::NotMet,
+     O::NotMet,
+     0},
     {"the copy's final flush and the restore's",
      {{C::Fsync, R::Target, 1, EIO, true}},
      O::NotMet,
@@ -164,7 +176,7 @@ TEST(AtomicFileFaults, EveryFailedStepLeavesEveryNameWholeAndSaysWhy)
                     EXPECT_TRUE(SameBytes(fileText(stopped[0].saving), newBytes));
                     const std::string left = fileText(names.target);
                     EXPECT_EQ(stoppedSaveLeftFileWhole(stopped[0]), left == oldBytes || left == newBytes);
-                    for (const auto& kept : {stopped[0].before, stopped[0].saving, stopped[0].record})
+                    for (const auto& kept : {stopped[0].before, stopped[0].saving, stopped[0].records.at(0)})
                         (kept.parent_path() == dir.path() ? leftBeside : leftInState).insert(kept.filename().string());
                 }
             } else {

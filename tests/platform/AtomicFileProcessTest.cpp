@@ -2,7 +2,7 @@
 #include "platform/SaveLeftovers.h"
 #include "platform/StoppedSave.h"
 #include "tests/platform/SaveFixture.h"
-#include "tests/platform/SystemCallFaults.h"
+#include "tests/support/SystemCallFaults.h"
 #include "tests/support/CiRun.h"
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/ScopedEnvironment.h"
@@ -15,6 +15,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <iostream>
 #include <ctime>
 #include <fcntl.h>
 #include <poll.h>
@@ -103,13 +105,17 @@ namespace {
 // The roads of a save a kill point lies on
 enum class Road { Both, InPlace, Renamed };
 
-// Where a save is killed: before the nth call of a kind about a file
+// Where a save is stopped: killed before the nth call of a kind about a
+// file, or (`fails`) failed there and at every later such call, so that not
+// even the old bytes can be put back
 struct KillPoint {
     const char* name;
     SystemCall call;
     CallRole role;
     int nth;
     Road road;
+    bool fails = false;
+    bool also = false; // one of the points every road after the stop is tried from
 };
 
 // The names a save goes through, and the file's other name
@@ -120,11 +126,31 @@ struct KilledSaveKind {
     bool inPlace;
 };
 
+// What follows the stopped save before and at the next open
+enum class After {
+    Nothing,            // opened as it is
+    NameRenamed,        // the name saved through renamed
+    NameRemoved,        // the name saved through removed
+    DecideLaterAndSave, // the question left for later, then the file saved
+    PutBackKilled,      // the version chosen, its put back killed during its copy
+    PutBackKilledLate,  // killed as it removes what the save left
+    OtherRunSaves,      // another run saves the file through its other name
+};
+
+struct AfterStop {
+    const char* name;
+    After after;
+    bool throughOtherName; // opened through the file's other name, else the name saved (or its new name)
+    bool everyPoint;       // tried after every stop, else after the points marked `also`
+};
+
 // What is left of the version before the save and the one being saved
 std::string describeStoppedSave(const StoppedSave& save)
 {
-    return "record " + save.record.filename().string() + ", before " + save.before.string() + ", saving " +
-           save.saving.string();
+    std::string records;
+    for (const auto& record : save.records)
+        records += record.filename().string() + " ";
+    return "records " + records + "before " + save.before.string() + ", saving " + save.saving.string();
 }
 
 // Every name of the file but the one saved through that shows its bytes
@@ -135,40 +161,112 @@ std::filesystem::path otherName(const SaveNames& names)
     return names.name;
 }
 
+// Runs `work` in a child as the ordinary user and kills it as a call of its
+// save meets `point` (call, role, nth); false when it never did
+bool killedAt(const std::filesystem::path& target, SystemCall call, CallRole role, int nth,
+              const std::function<void()>& work, std::string& ended)
+{
+    int stopped[2];
+    if (::pipe(stopped) != 0) return false;
+    ChildRun child = StartInChild(true, [&] {
+        ::close(stopped[0]);
+        SystemCallFaults stop(target, {}, [&](SystemCall made, CallRole about, int n) {
+            if (made != call || about != role || n != nth) return;
+            (void)!::write(stopped[1], "s", 1);
+            for (;;)
+                ::pause();
+        });
+        work();
+        return std::string("the save was not stopped");
+    });
+    ::close(stopped[1]);
+    const bool stoppedThere = awaitByte(stopped[0]);
+    ::close(stopped[0]);
+    ::kill(child.pid, SIGKILL);
+    ended = FinishChild(child);
+    return stoppedThere;
+}
+
+// A folder of songs and a state folder (XDG_STATE_HOME), in a folder others may enter
+struct UserFolders {
+    TempDir dir;
+    std::filesystem::path songs = dir / "songs";
+    std::filesystem::path state = dir / "state";
+    UserFolders()
+    {
+        ::chmod(dir.path().c_str(), 0755);
+        std::filesystem::create_directory(songs);
+        std::filesystem::create_directory(state);
+    }
+};
+
+// The copies, temporary files and records a save makes that are left in `folders`
+std::string leftoversIn(const std::vector<std::filesystem::path>& folders)
+{
+    std::string left;
+    for (const auto& place : folders)
+        for (const std::string& name : folderNames(place))
+            for (const char* tag : {".zibtmp-", ".zibcpy-", ".zibold-", ".zibnew-", ".zibsave-"})
+                if (name.find(tag) != std::string::npos) left += "left: " + name + "\n";
+    return left;
+}
+
 } // namespace
 
-// A save killed before each call that changes the disk, through a link to a
-// plain file (renamed), a hard link and a file in a folder the user may not
-// write (in place): the open finds what it left from either name of the
-// file. Every version it offers is whole; a file that holds the old or the
-// new bytes is whole and the leftovers go without a question; a file cut
-// short by the kill is put back as the user chooses (the version before the
-// save, the one being saved, or as it is), and then nothing of the stopped
-// save is left and the next save goes as any other.
+// A save stopped before each call that changes the disk (killed, or failed
+// so that not even the old bytes went back), through a link to a plain file
+// (renamed), a hard link and a file in a folder the user may not write (in
+// place); then what a user does next: opens it through either name, renames
+// or removes the name saved through, leaves the question for later and saves,
+// has the put back killed, or saves it from another run. Every version
+// offered is whole; a file that holds the old or the new bytes is whole and
+// the leftovers go without a question; a file cut short asks once, about
+// whole versions, and is put back as the user chooses (the version before
+// the save, the one being saved, or as it is). Once a save of the file has
+// completed, nothing is asked and nothing of the stopped save is left.
 TEST(AtomicFileProcesses, AKilledSaveLeavesOnlyWholeVersionsThatTheOpenFindsFromEveryName)
 {
     const KillPoint points[] = {
         {"writing the temporary file", SystemCall::Pwrite, CallRole::Temporary, 1, Road::Both},
         {"flushing the temporary file", SystemCall::Fsync, CallRole::Temporary, 1, Road::Both},
-        {"renaming it over the file", SystemCall::Rename, CallRole::Temporary, 1, Road::Renamed},
+        {"renaming it over the file", SystemCall::Rename, CallRole::Temporary, 1, Road::Renamed, false, true},
         {"flushing the folder", SystemCall::Fsync, CallRole::Folder, 1, Road::Both},
+        {"making the record", SystemCall::Open, CallRole::Record, 1, Road::InPlace},
+        {"writing the record", SystemCall::Pwrite, CallRole::Record, 1, Road::InPlace},
+        {"making the temporary file", SystemCall::Open, CallRole::Temporary, 1, Road::InPlace},
+        {"making the backup", SystemCall::Open, CallRole::Backup, 1, Road::InPlace},
         {"the first write of the backup", SystemCall::Pwrite, CallRole::Backup, 1, Road::InPlace},
         {"the third write of the backup", SystemCall::Pwrite, CallRole::Backup, 3, Road::InPlace},
         {"naming the whole backup", SystemCall::RenameNoReplace, CallRole::Backup, 1, Road::InPlace},
-        {"naming the whole new version", SystemCall::RenameNoReplace, CallRole::Temporary, 1, Road::InPlace},
-        {"writing the record", SystemCall::Pwrite, CallRole::Record, 1, Road::InPlace},
+        {"naming the whole new version", SystemCall::RenameNoReplace, CallRole::Temporary, 1, Road::InPlace, false,
+         true},
         {"the first write of the copy in place", SystemCall::Pwrite, CallRole::Target, 1, Road::InPlace},
-        {"the third write of the copy in place", SystemCall::Pwrite, CallRole::Target, 3, Road::InPlace},
+        {"the third write of the copy in place", SystemCall::Pwrite, CallRole::Target, 3, Road::InPlace, false,
+         true},
         {"the last write of the copy in place", SystemCall::Pwrite, CallRole::Target, 5, Road::InPlace},
         {"flushing the copy in place", SystemCall::Fsync, CallRole::Target, 1, Road::InPlace},
         {"removing the backup after the copy", SystemCall::Unlink, CallRole::Backup, 1, Road::InPlace},
         {"removing the new version after the copy", SystemCall::Unlink, CallRole::Temporary, 1, Road::InPlace},
-        {"removing the record after the copy", SystemCall::Unlink, CallRole::Record, 1, Road::InPlace},
+        {"removing the record after the copy", SystemCall::Unlink, CallRole::Record, 1, Road::InPlace, false,
+         true},
+        {"a copy and its restore that fail (the backup kept)", SystemCall::Pwrite, CallRole::Target, 2,
+         Road::InPlace, true, true},
     };
     const KilledSaveKind kinds[] = {
         {"a link to a plain file", SaveNameKind::SymbolicLink, false, false},
         {"a hard link", SaveNameKind::HardLink, false, true},
         {"a link to a file in a folder the user may not write", SaveNameKind::SymbolicLink, true, true},
+    };
+    const AfterStop afters[] = {
+        {"opened through the name saved", After::Nothing, false, true},
+        {"opened through the other name", After::Nothing, true, true},
+        {"the name saved renamed, opened through the new name", After::NameRenamed, false, false},
+        {"the name saved renamed, opened through the other name", After::NameRenamed, true, false},
+        {"the name saved removed, opened through the other name", After::NameRemoved, true, false},
+        {"decided later, then saved", After::DecideLaterAndSave, false, false},
+        {"the put back killed during its copy", After::PutBackKilled, true, false},
+        {"the put back killed as it removes what the save left", After::PutBackKilledLate, true, false},
+        {"another run saves it through the other name", After::OtherRunSaves, false, false},
     };
     enum class Choice { Before, Saving, AsItIs };
     const std::string oldBytes = saveBytes('o', AtomicFile::kCopyChunk * 3 + 1);
@@ -178,51 +276,65 @@ TEST(AtomicFileProcesses, AKilledSaveLeavesOnlyWholeVersionsThatTheOpenFindsFrom
     for (const KilledSaveKind& kind : kinds)
         for (const KillPoint& point : points) {
             if (point.road != Road::Both && (point.road == Road::InPlace) != kind.inPlace) continue;
-            for (const bool throughOtherName : {false, true}) {
-                SCOPED_TRACE(std::string(kind.name) + ", killed before " + point.name + ", opened through " +
-                             (throughOtherName ? "the other name" : "the name saved"));
-                TempDir top;
-                ASSERT_EQ(::chmod(top.path().c_str(), 0755), 0);
-                const std::filesystem::path folder = top / "songs";
-                const std::filesystem::path state = top / "state";
-                std::filesystem::create_directory(folder);
-                std::filesystem::create_directory(state);
-                const SaveNames names = makeSaveNames(folder, kind.kind, oldBytes);
-                GiveToOrdinaryUser(top.path());
+            for (const AfterStop& after : afters) {
+                if (!after.everyPoint && !point.also) continue;
+                SCOPED_TRACE(std::string(kind.name) + ", stopped before " + point.name + ", " + after.name);
+                const UserFolders top;
+                const std::filesystem::path &folder = top.songs, &state = top.state;
+                SaveNames names = makeSaveNames(folder, kind.kind, oldBytes);
+                GiveToOrdinaryUser(top.dir.path());
                 if (kind.lockedFolder) {
                     ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
                 }
                 const std::filesystem::path saves = state / "zib" / "saves";
+                ScopedEnvironment stateFolder({{"XDG_STATE_HOME", state.string()}});
 
-                int stopped[2];
-                ASSERT_EQ(::pipe(stopped), 0);
-                ChildRun saving = StartInChild(true, [&] {
-                    ::close(stopped[0]);
-                    ::setenv("XDG_STATE_HOME", state.c_str(), 1);
-                    SystemCallFaults stop(names.target, {}, [&](SystemCall call, CallRole role, int nth) {
-                        if (call != point.call || role != point.role || nth != point.nth) return;
-                        (void)!::write(stopped[1], "s", 1);
-                        for (;;)
-                            ::pause();
+                if (point.fails) {
+                    const std::string failed = RunInChild(true, [&] {
+                        SystemCallFaults faults(names.target, {{point.call, point.role, point.nth, EIO, true}});
+                        FileIoFailure failure;
+                        writeFileAtomically(names.name, newBytes, failure);
+                        return failure.keptBackup.empty() ? "no backup kept: " + describeFailure(failure)
+                                                          : std::string();
                     });
-                    writeFileAtomically(names.name, newBytes);
-                    return std::string("the save was not stopped");
-                });
-                ::close(stopped[1]);
-                const bool stoppedThere = awaitByte(stopped[0]);
-                ::close(stopped[0]);
-                ::kill(saving.pid, SIGKILL);
-                const std::string ended = FinishChild(saving);
-                ASSERT_TRUE(stoppedThere) << ended;
+                    ASSERT_EQ(failed, "");
+                } else {
+                    std::string ended;
+                    ASSERT_TRUE(killedAt(names.target, point.call, point.role, point.nth,
+                                         [&] { writeFileAtomically(names.name, newBytes); }, ended))
+                        << ended;
+                }
+
+                // What the user does to the names (the folder's owner may)
+                std::filesystem::path opened = after.throughOtherName ? otherName(names) : names.name;
+                if (after.after == After::NameRenamed || after.after == After::NameRemoved) {
+                    const std::filesystem::path saved = names.name, other = otherName(names);
+                    const std::filesystem::path moved = folder / "renamed.mid";
+                    if (after.after == After::NameRenamed)
+                        std::filesystem::rename(saved, moved);
+                    else
+                        std::filesystem::remove(saved);
+                    std::erase(names.all, saved);
+                    if (after.after == After::NameRenamed) names.all.push_back(moved);
+                    if (names.target == saved) names.target = after.after == After::NameRenamed ? moved : other;
+                    if (!after.throughOtherName) opened = moved;
+                    names.name = opened;
+                }
 
                 const std::string left = fileText(names.target);
                 const bool whole = left == oldBytes || left == newBytes;
                 const Choice choice = Choice(asked % 3);
                 asked += whole ? 0 : 1;
-                // The open, as the user who saved
-                const std::string report = RunInChild(true, [&] {
-                    ::setenv("XDG_STATE_HOME", state.c_str(), 1);
-                    const std::filesystem::path opened = throughOtherName ? otherName(names) : names.name;
+                // Every name holds the next save, and nothing of the stopped save is left,
+                // whatever name that save went through
+                const auto savedWithNothingLeft = [&] {
+                    std::string report;
+                    for (const auto& name : names.all)
+                        if (fileText(name) != nextBytes) report += name.filename().string() + " not saved next\n";
+                    return report + leftoversIn({folder, saves});
+                };
+                // The next open, as the user who saved
+                std::string report = RunInChild(true, [&] {
                     std::string report;
                     const std::vector<StoppedSave> found = findStoppedSaves(opened);
                     for (const StoppedSave& save : found) {
@@ -238,12 +350,72 @@ TEST(AtomicFileProcesses, AKilledSaveLeavesOnlyWholeVersionsThatTheOpenFindsFrom
                     }
                     if (!whole && (found.size() != 1 || found[0].before.empty() || found[0].saving.empty()))
                         return report + "the cut file's versions are not both found (" +
-                               std::to_string(found.size()) + " stopped saves)\n";
-                    // Settled as the program settles it
-                    std::string expected = left;
-                    for (const StoppedSave& save : found) {
+                               std::to_string(found.size()) + " questions)\n";
+                    return report;
+                });
+                ASSERT_EQ(report, "");
+
+                // A completed save, by this run or another, settles it all
+                if (after.after == After::DecideLaterAndSave || after.after == After::OtherRunSaves) {
+                    const std::filesystem::path through =
+                        after.after == After::OtherRunSaves ? otherName(names) : opened;
+                    report = RunInChild(true, [&] {
                         FileIoFailure failure;
-                        if (whole || choice == Choice::AsItIs) {
+                        if (writeFileAtomically(through, nextBytes, failure) != FileIoError::None)
+                            return "the save: " + describeFailure(failure) + "\n";
+                        return std::string();
+                    });
+                    report += RunInChild(true, [&] {
+                        std::string report;
+                        if (!findStoppedSaves(opened).empty()) report += "asked after a completed save\n";
+                        return report;
+                    });
+                    EXPECT_EQ(report + savedWithNothingLeft(), "");
+                    ::chmod(folder.c_str(), 0755);
+                    continue;
+                }
+
+                // The put back of a cut file, killed: the next open asks once about the same versions
+                if (!whole && (after.after == After::PutBackKilled || after.after == After::PutBackKilledLate)) {
+                    const bool late = after.after == After::PutBackKilledLate;
+                    report = RunInChild(true, [&] {
+                        const std::vector<StoppedSave> first = findStoppedSaves(opened);
+                        if (first.size() != 1) return std::string("no question to answer\n");
+                        std::string ended;
+                        // The put back writes the file through the name it was opened by
+                        if (!killedAt(opened, late ? SystemCall::Unlink : SystemCall::Pwrite,
+                                      late ? CallRole::Backup : CallRole::Target, late ? 1 : 2,
+                                      [&] {
+                                          FileIoFailure failure;
+                                          putBackStoppedSave(first[0], first[0].saving, failure);
+                                      },
+                                      ended))
+                            return "the put back was not stopped: " + ended + "\n";
+                        const std::vector<StoppedSave> again = findStoppedSaves(opened);
+                        std::string report;
+                        if (late) {
+                            // The file holds the version chosen: whole, and asked nothing
+                            if (fileText(names.target) != newBytes) report += "the version chosen is not in the file\n";
+                            for (const StoppedSave& save : again)
+                                if (!stoppedSaveLeftFileWhole(save)) report += "asked: " + describeStoppedSave(save) + "\n";
+                        } else if (again.size() != 1) {
+                            report += std::to_string(again.size()) + " questions after the put back was killed\n";
+                        } else if (again[0].before != first[0].before || again[0].saving != first[0].saving ||
+                                   stoppedSaveLeftFileWhole(again[0])) {
+                            report += "asked about other versions: " + describeStoppedSave(again[0]) + "\n";
+                        }
+                        return report;
+                    });
+                    ASSERT_EQ(report, "");
+                }
+
+                // Settled as the program settles it, then saved again
+                report = RunInChild(true, [&] {
+                    std::string report;
+                    std::string expected = fileText(names.target);
+                    for (const StoppedSave& save : findStoppedSaves(opened)) {
+                        FileIoFailure failure;
+                        if (stoppedSaveLeftFileWhole(save) || choice == Choice::AsItIs) {
                             if (removeStoppedSave(save) != 0) report += "the leftovers do not go\n";
                         } else {
                             expected = choice == Choice::Before ? oldBytes : newBytes;
@@ -259,23 +431,9 @@ TEST(AtomicFileProcesses, AKilledSaveLeavesOnlyWholeVersionsThatTheOpenFindsFrom
                     FileIoFailure failure;
                     if (writeFileAtomically(opened, nextBytes, failure) != FileIoError::None)
                         report += "the next save: " + describeFailure(failure) + "\n";
-                    for (const auto& name : names.all)
-                        if (fileText(name) != nextBytes) report += name.filename().string() + " not saved next\n";
-                    // No version nor record is left; what a save killed
-                    // before its record was whole had begun (never a
-                    // version) goes at a save through the name it went
-                    // through.
-                    for (const auto& place : {folder, saves})
-                        for (const std::string& name : folderNames(place))
-                            for (const char* tag : {".zibold-", ".zibnew-", ".zibsave-"})
-                                if (name.find(tag) != std::string::npos) report += "left: " + name + "\n";
-                    writeFileAtomically(names.name, nextBytes);
-                    for (const auto& place : {folder, saves})
-                        for (const std::string& name : folderNames(place))
-                            if (name.find(".zib") != std::string::npos) report += "left: " + name + "\n";
                     return report;
                 });
-                EXPECT_EQ(report, "");
+                EXPECT_EQ(report + savedWithNothingLeft(), "");
                 ::chmod(folder.c_str(), 0755);
             }
         }
@@ -336,4 +494,113 @@ TEST(AtomicFileProcesses, AFullDiskLeavesTheFileWholeAndSaysSo)
         GTEST_SKIP() << "no small file system can be mounted here: " << report;
     }
     EXPECT_EQ(report, "");
+}
+
+// A saves folder the user cannot use (full, open to others, a file in its
+// place, in a read-only folder, another user's) fails no save whose copies
+// can lie beside the file (a hard link in a folder the user writes): its
+// record lies there too, and all goes once the save is done. Where they
+// cannot (a file in a folder the user may not write), the save fails and
+// says that the saves folder cannot be used and why, and the file keeps its
+// bytes. The saves run as the ordinary user.
+TEST(AtomicFileProcesses, ASavesFolderThatCannotBeUsedFailsOnlyASaveThatNeedsIt)
+{
+    struct Fault {
+        const char* name;
+        const char* reason;
+        bool full; // a small file system, filled
+        std::function<void(const std::filesystem::path& state)> make;
+    };
+    const auto saves = [](const std::filesystem::path& state) { return state / "zib" / "saves"; };
+    const Fault faults[] = {
+        {"full", "No space left on the disk", true, [](const std::filesystem::path&) {}},
+        {"open to others", "Other users may open the folder", false,
+         [&](const std::filesystem::path& state) {
+             std::filesystem::create_directories(saves(state));
+             GiveToOrdinaryUser(state);
+             ::chmod(saves(state).c_str(), 0755);
+         }},
+        {"a file in its place", "A file has the folder's name", false,
+         [&](const std::filesystem::path& state) {
+             std::filesystem::create_directories(saves(state).parent_path());
+             writeFileAtomically(saves(state), std::string_view("a file"));
+             GiveToOrdinaryUser(state);
+         }},
+        {"in a read-only folder", "Permission denied", false,
+         [](const std::filesystem::path& state) {
+             GiveToOrdinaryUser(state);
+             ::chmod(state.c_str(), 0555);
+         }},
+        {"another user's", "The folder belongs to another user", false,
+         [&](const std::filesystem::path& state) {
+             GiveToOrdinaryUser(state);
+             std::filesystem::create_directories(saves(state));
+             ::chown(saves(state).c_str(), 0, 0);
+             ::chmod(saves(state).c_str(), 0700);
+         }},
+    };
+    const std::string oldBytes = saveBytes('o', AtomicFile::kCopyChunk + 5);
+    const std::string newBytes = saveBytes('n', AtomicFile::kCopyChunk * 2 + 7);
+    for (const Fault& fault : faults)
+        for (const bool lockedFolder : {false, true}) {
+            SCOPED_TRACE(std::string("a saves folder ") + fault.name +
+                         (lockedFolder ? ", a file in a read-only folder" : ", a hard link"));
+            if (fault.name == std::string("another user's") && !TestsRunAsRoot()) {
+                std::cout << "[ NOTE     ] a saves folder of another user is made where the tests run as root\n";
+                continue;
+            }
+            const UserFolders top;
+            const std::filesystem::path &folder = top.songs, &state = top.state;
+            const SaveNames names =
+                makeSaveNames(folder, lockedFolder ? SaveNameKind::Plain : SaveNameKind::HardLink, oldBytes);
+            GiveToOrdinaryUser(folder);
+            GiveToOrdinaryUser(state);
+            fault.make(state);
+            if (lockedFolder) ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+            const std::set<std::string> besideBefore = folderNames(folder);
+            ScopedEnvironment stateFolder({{"XDG_STATE_HOME", state.string()}});
+            const std::string report = RunInChild(false, [&]() -> std::string {
+                if (fault.full) {
+                    if (const std::string why = mountSmallTmpfs(state, "64k"); !why.empty()) return "SKIP " + why;
+                    std::filesystem::create_directories(saves(state));
+                    ::chmod(state.c_str(), 0755);
+                    ::chmod(saves(state).c_str(), 0700);
+                    GiveToOrdinaryUser(state);
+                    // Filled to the last page
+                    std::string chunk(4096, 'f');
+                    if (std::FILE* fill = std::fopen((state / "filler").c_str(), "wb")) {
+                        while (std::fwrite(chunk.data(), 1, chunk.size(), fill) == chunk.size() && std::fflush(fill) == 0)
+                            ;
+                        std::fclose(fill);
+                    }
+                }
+                return RunInChild(true, [&] {
+                    FileIoFailure failure;
+                    writeFileAtomically(names.name, newBytes, failure);
+                    std::string report;
+                    if (!lockedFolder) {
+                        if (failure) report += "the save failed: " + describeFailure(failure) + "\n";
+                        for (const auto& name : names.all)
+                            if (fileText(name) != newBytes) report += name.filename().string() + " not saved\n";
+                        return report;
+                    }
+                    if (!failure) return std::string("the save did not fail\n");
+                    if (failure.savesFolder != saves(state))
+                        report += "the saves folder is not named: '" + failure.savesFolder.string() + "'\n";
+                    if (fileFailureReason(failure) != fault.reason)
+                        report += "the reason given: " + std::string(fileFailureReason(failure)) + "\n";
+                    if (failure.file != names.name) report += "the file is not named\n";
+                    if (fileText(names.target) != oldBytes) report += "the file lost its bytes\n";
+                    return report;
+                });
+            });
+            if (report.rfind("SKIP ", 0) == 0) {
+                reportMissingInCi("a small file system to fill (" + report.substr(5) + ")");
+                continue;
+            }
+            EXPECT_EQ(report, "");
+            EXPECT_EQ(folderNames(folder), besideBefore) << "nothing left beside the file";
+            ::chmod(folder.c_str(), 0755);
+            ::chmod(state.c_str(), 0755);
+        }
 }

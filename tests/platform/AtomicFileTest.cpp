@@ -4,7 +4,8 @@
 #include "platform/StoppedSave.h"
 #include "tests/platform/SaveFixture.h"
 #include "tests/support/SameBytes.h"
-#include "tests/platform/SystemCallFaults.h"
+#include "tests/support/SystemCallFaults.h"
+#include "tests/support/OrdinaryUser.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempDir.h"
 
@@ -15,6 +16,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <optional>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -253,11 +255,66 @@ struct StoppedLockWait : LockWait {
 
 } // namespace
 
-// A save in place waits for the lock on the file: one released while it
-// waits (after its third try) lets it through, one held past the wait (a
-// program that keeps the file locked) or a wait the user stops fails it with
-// the reason and leaves every name as it was. A file system without locks
-// is written without one.
+namespace {
+
+// The ways another program locks a whole file
+enum class LockKind { Flock, Posix, OpenFile };
+
+// Another process that holds `path` locked in `kind`'s way until it is told
+// to let go (LetGo) or ends
+class LockHolder {
+public:
+    LockHolder(const std::filesystem::path& path, LockKind kind)
+    {
+        int ready[2];
+        if (::pipe(ready) != 0 || ::pipe(m_letGo) != 0) return;
+        m_child = test::StartInChild(false, [&, ready] {
+            ::close(ready[0]);
+            ::close(m_letGo[1]);
+            const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+            struct flock range {};
+            range.l_type = F_WRLCK;
+            range.l_whence = SEEK_SET;
+            const bool locked = kind == LockKind::Flock   ? ::flock(fd, LOCK_EX) == 0
+                                : kind == LockKind::Posix ? ::fcntl(fd, F_SETLK, &range) == 0
+                                                          : ::fcntl(fd, F_OFD_SETLK, &range) == 0;
+            (void)!::write(ready[1], locked ? "l" : "f", 1);
+            char byte = 0;
+            (void)!::read(m_letGo[0], &byte, 1);
+            return std::string();
+        });
+        ::close(ready[1]);
+        ::close(m_letGo[0]);
+        char byte = 0;
+        m_locked = ::read(ready[0], &byte, 1) == 1 && byte == 'l';
+        ::close(ready[0]);
+    }
+    ~LockHolder()
+    {
+        LetGo();
+        test::FinishChild(m_child);
+    }
+    bool Locked() const { return m_locked; }
+    // The lock goes as the holder ends
+    void LetGo()
+    {
+        if (m_letGo[1] >= 0) ::close(m_letGo[1]);
+        m_letGo[1] = -1;
+    }
+
+private:
+    test::ChildRun m_child;
+    int m_letGo[2] = {-1, -1};
+    bool m_locked = false;
+};
+
+} // namespace
+
+// A save in place waits for the lock another program holds on the file, in
+// any of the system's ways (flock, a POSIX lock, an open-file lock): it
+// goes on once the lock is gone, fails with the reason when it is held past
+// the wait or the user stops the wait, and goes on without a lock where the
+// file system has none.
 TEST(AtomicFile, ASaveInPlaceWaitsForALockButNotForGood)
 {
     using namespace std::chrono_literals;
@@ -277,44 +334,54 @@ TEST(AtomicFile, ASaveInPlaceWaitsForALockButNotForGood)
         {"a file system without locks", false, true, AtomicFile::kLockWait, nullptr, EOPNOTSUPP, ""},
         {"a file system that has no room for locks", false, true, AtomicFile::kLockWait, nullptr, ENOLCK, ""},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        test::TempDir dir;
-        ASSERT_EQ(writeFileAtomically(dir / "a.sty", std::string_view("old")), FileIoError::None);
-        std::filesystem::create_hard_link(dir / "a.sty", dir / "b.sty");
-        const int holding = ::open((dir / "b.sty").c_str(), O_RDONLY | O_CLOEXEC);
-        if (c.held) {
-            ASSERT_EQ(::flock(holding, LOCK_EX), 0);
-        }
-        int tries = 0;
-        FileIoError error = FileIoError::None;
-        FileIoFailure failure;
-        LockWait::Set(c.waiter);
-        {
-            std::vector<test::SystemCallFaults::Fault> faults;
-            if (c.lockError) faults.push_back({test::SystemCall::Flock, test::CallRole::Target, 1, c.lockError, true});
-            test::SystemCallFaults watch(dir / "a.sty", faults, [&](test::SystemCall call, test::CallRole role, int) {
-                if (call != test::SystemCall::Flock || role != test::CallRole::Target) return;
-                if (++tries == 3 && c.released) ::flock(holding, LOCK_UN);
-            });
-            AtomicFile file(dir / "a.sty", c.wait);
-            ASSERT_EQ(file.Open(), FileIoError::None);
-            ASSERT_EQ(file.Write("new"), FileIoError::None);
-            error = file.Commit();
-            failure = file.Failure();
-        }
-        LockWait::Set(nullptr);
-        ::close(holding);
+    for (const auto& c : cases)
+        for (const LockKind kind : {LockKind::Flock, LockKind::Posix, LockKind::OpenFile}) {
+            SCOPED_TRACE(std::string(c.name) + (kind == LockKind::Flock   ? ", flock"
+                                                : kind == LockKind::Posix ? ", a POSIX lock"
+                                                                          : ", an open-file lock"));
+            test::TempDir dir;
+            ASSERT_EQ(writeFileAtomically(dir / "a.sty", std::string_view("old")), FileIoError::None);
+            std::filesystem::create_hard_link(dir / "a.sty", dir / "b.sty");
+            std::optional<LockHolder> holder;
+            if (c.held) {
+                holder.emplace(dir / "b.sty", kind);
+                ASSERT_TRUE(holder->Locked());
+            }
+            int tries = 0;
+            FileIoError error = FileIoError::None;
+            FileIoFailure failure;
+            LockWait::Set(c.waiter);
+            {
+                std::vector<test::SystemCallFaults::Fault> faults;
+                if (c.lockError) {
+                    faults.push_back({test::SystemCall::Flock, test::CallRole::Target, 1, c.lockError, true});
+                    faults.push_back({test::SystemCall::RangeLock, test::CallRole::Target, 1, c.lockError, true});
+                }
+                test::SystemCallFaults watch(dir / "a.sty", faults, [&](test::SystemCall call, test::CallRole role, int) {
+                    // A try ends at the lock the other program holds
+                    const test::SystemCall held =
+                        kind == LockKind::Flock ? test::SystemCall::Flock : test::SystemCall::RangeLock;
+                    if (call != held || role != test::CallRole::Target) return;
+                    if (++tries == 3 && c.released && holder) holder->LetGo();
+                });
+                AtomicFile file(dir / "a.sty", c.wait);
+                ASSERT_EQ(file.Open(), FileIoError::None);
+                ASSERT_EQ(file.Write("new"), FileIoError::None);
+                error = file.Commit();
+                failure = file.Failure();
+            }
+            LockWait::Set(nullptr);
+            holder.reset();
 
-        EXPECT_EQ(error == FileIoError::None, c.released) << test::describeFailure(failure);
-        if (c.held && c.waiter == nullptr) {
-            EXPECT_GE(tries, 3);
+            EXPECT_EQ(error == FileIoError::None, c.released) << test::describeFailure(failure);
+            if (c.held && c.waiter == nullptr) {
+                EXPECT_GE(tries, 3);
+            }
+            EXPECT_EQ(contents(dir / "a.sty"), c.released ? "new" : "old");
+            EXPECT_EQ(contents(dir / "b.sty"), c.released ? "new" : "old");
+            EXPECT_EQ(entries(dir.path()), 2u);
+            EXPECT_EQ(fileFailureReason(failure), c.reason);
         }
-        EXPECT_EQ(contents(dir / "a.sty"), c.released ? "new" : "old");
-        EXPECT_EQ(contents(dir / "b.sty"), c.released ? "new" : "old");
-        EXPECT_EQ(entries(dir.path()), 2u);
-        EXPECT_EQ(fileFailureReason(failure), c.reason);
-    }
 }
 
 // A file that has the temporary file's name, held by a save that works, is

@@ -3,7 +3,7 @@
 #include "platform/StoppedSave.h"
 #include "tests/platform/SaveFixture.h"
 #include "tests/support/SameBytes.h"
-#include "tests/platform/SystemCallFaults.h"
+#include "tests/support/SystemCallFaults.h"
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempDir.h"
@@ -11,8 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <iostream>
 #include <fcntl.h>
+#include <functional>
+#include <iostream>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -43,63 +44,215 @@ struct CutFile {
     }
 };
 
+// A record written as a save in place writes it, for the file `file`
+fs::path writeRecord(const fs::path& folder, const fs::path& file, const SaveRecord& record, const char* pid)
+{
+    struct stat st {};
+    EXPECT_EQ(::stat(file.c_str(), &st), 0);
+    const fs::path path = saveRecordStem(st, folder).string() + pid;
+    fs::create_directories(folder);
+    fs::permissions(folder, fs::perms::owner_all);
+    EXPECT_EQ(writeFileAtomically(path, saveRecordBytes(record)), FileIoError::None);
+    return path;
+}
+
+// Versions of a save of `file` kept under the names a save gives them
+SaveRecord versionsOf(const fs::path& file, const std::string& tag, const std::string& before,
+                      const std::string& saving, int64_t madeAt)
+{
+    SaveRecord record;
+    record.file = file;
+    record.before = file.string() + ".zibold-" + tag;
+    record.saving = file.string() + ".zibnew-" + tag;
+    record.identity = fileIdentityOf(file);
+    record.madeAt = madeAt;
+    if (!before.empty()) EXPECT_EQ(writeFileAtomically(record.before, before), FileIoError::None);
+    if (!saving.empty()) EXPECT_EQ(writeFileAtomically(record.saving, saving), FileIoError::None);
+    return record;
+}
+
 } // namespace
 
-// The record of a stopped save is found through every name of its file (the
-// other hard link, a symbolic link), not while a save that works holds it,
-// and not once the name it went through names another file; a record cut
-// short as it was written is removed without a word.
-TEST(StoppedSave, FoundFromEveryNameWhileItIsOfThatFile)
+// The record of a stopped save is found by the file itself, whatever its
+// names are now: through the other hard link, a symbolic link, a new name
+// after a rename, the other name once the name saved through is removed. Not
+// while a save that works holds it; not by a new file that took the name
+// saved through; and a record cut short as it was written goes without a word.
+TEST(StoppedSave, FoundByTheFileWhateverItsNamesAreNow)
 {
-    CutFile cut;
-    ASSERT_FALSE(cut.failure.keptBackup.empty()) << describeFailure(cut.failure);
-    fs::create_symlink("b.mid", cut.dir / "link.mid");
-    for (const char* name : {"a.mid", "b.mid", "link.mid"}) {
-        SCOPED_TRACE(name);
-        const std::vector<StoppedSave> found = findStoppedSaves(cut.dir / name);
+    struct Row {
+        const char* name;
+        std::function<void(const fs::path& dir)> change; // what the user did after the save stopped
+        const char* opened;
+    };
+    const Row rows[] = {
+        {"the name saved through", [](const fs::path&) {}, "a.mid"},
+        {"the other hard link", [](const fs::path&) {}, "b.mid"},
+        {"a symbolic link to it", [](const fs::path& dir) { fs::create_symlink("b.mid", dir / "link.mid"); },
+         "link.mid"},
+        {"the name saved through renamed", [](const fs::path& dir) { fs::rename(dir / "a.mid", dir / "c.mid"); },
+         "c.mid"},
+        {"the name saved through removed", [](const fs::path& dir) { fs::remove(dir / "a.mid"); }, "b.mid"},
+        {"moved to a subfolder", [](const fs::path& dir) {
+             fs::create_directory(dir / "sub");
+             fs::rename(dir / "a.mid", dir / "sub" / "a.mid");
+             fs::remove(dir / "b.mid");
+         },
+         "sub/a.mid"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CutFile cut;
+        ASSERT_FALSE(cut.failure.keptBackup.empty()) << describeFailure(cut.failure);
+        row.change(cut.dir.path());
+        const std::vector<StoppedSave> found = findStoppedSaves(cut.dir / row.opened);
         ASSERT_EQ(found.size(), 1u);
-        EXPECT_EQ(found[0].file, cut.dir / "a.mid");
+        EXPECT_EQ(found[0].file, cut.dir / row.opened) << "named as it was opened";
         EXPECT_EQ(found[0].before, cut.failure.keptBackup);
         EXPECT_TRUE(SameBytes(fileText(found[0].before), cut.oldBytes));
         EXPECT_TRUE(SameBytes(fileText(found[0].saving), cut.newBytes));
         EXPECT_FALSE(stoppedSaveLeftFileWhole(found[0]));
     }
-    const fs::path record = findStoppedSaves(cut.dir / "a.mid").at(0).record;
 
+    CutFile cut;
+    const fs::path record = findStoppedSaves(cut.dir / "a.mid").at(0).records.at(0);
     const int holding = ::open(record.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_EQ(::flock(holding, LOCK_EX), 0);
     EXPECT_TRUE(findStoppedSaves(cut.dir / "b.mid").empty()) << "held by a save that works";
     ::close(holding);
 
-    // b.mid alone keeps the file; a.mid names a new one
+    // a.mid names a new file now
     fs::remove(cut.dir / "a.mid");
     ASSERT_EQ(writeFileAtomically(cut.dir / "a.mid", std::string_view("another")), FileIoError::None);
-    EXPECT_TRUE(findStoppedSaves(cut.dir / "b.mid").empty());
     EXPECT_TRUE(findStoppedSaves(cut.dir / "a.mid").empty());
+    EXPECT_EQ(findStoppedSaves(cut.dir / "b.mid").size(), 1u);
 
     fs::resize_file(record, 5);
-    fs::remove(cut.dir / "a.mid");
-    fs::create_hard_link(cut.dir / "b.mid", cut.dir / "a.mid");
     EXPECT_TRUE(findStoppedSaves(cut.dir / "b.mid").empty());
     EXPECT_FALSE(fs::exists(record)) << "a record cut short holds nothing";
 }
 
+// A record of a file that is gone, whose inode a new file has now (told
+// apart by the birth time), offers the new file nothing and goes, with the
+// copies it names; a record of the first kind, without the file's identity,
+// holds only while the name it names is the file.
+TEST(StoppedSave, ARecordOfAFileThatIsGoneIsNeverOffered)
+{
+    TempDir dir, state;
+    ScopedEnvironment stateFolder({{"XDG_STATE_HOME", state.path().string()}});
+    const fs::path saves = state / "zib" / "saves";
+    const fs::path song = dir / "song.mid";
+    ASSERT_EQ(writeFileAtomically(song, std::string_view("the song now")), FileIoError::None);
+    SaveRecord gone = versionsOf(dir / "gone.mid", "0badf00d-77", "gone before", "gone saving", 1);
+    gone.identity = fileIdentityOf(song);
+    ASSERT_TRUE(gone.identity.hasBirth) << "the file system keeps no birth times";
+    gone.identity.birthSeconds -= 100;
+    const fs::path record = writeRecord(saves, song, gone, "77");
+    EXPECT_TRUE(findStoppedSaves(song).empty());
+    for (const fs::path& file : {record, gone.before, gone.saving})
+        EXPECT_FALSE(fs::exists(file)) << file;
+
+    // The first kind: the three names alone
+    const fs::path before = song.string() + ".zibold-0badf00d-78";
+    ASSERT_EQ(writeFileAtomically(before, std::string_view("before")), FileIoError::None);
+    const std::string first = std::string("zibsave1") + '\0' + song.string() + '\0' + before.string() + '\0' + '\0';
+    struct stat st {};
+    ASSERT_EQ(::stat(song.c_str(), &st), 0);
+    const fs::path firstRecord = saveRecordStem(st, saves).string() + "78";
+    ASSERT_EQ(writeFileAtomically(firstRecord, first), FileIoError::None);
+    fs::create_hard_link(song, dir / "other.mid");
+    ASSERT_EQ(findStoppedSaves(dir / "other.mid").size(), 1u);
+    EXPECT_EQ(findStoppedSaves(dir / "other.mid")[0].before, before);
+    fs::rename(song, dir / "renamed.mid");
+    EXPECT_TRUE(findStoppedSaves(dir / "other.mid").empty()) << "its name is no longer the file";
+}
+
+// Several saves stopped or failed one after another leave one question:
+// the version from before the first, the one the last was saving; the
+// others go with it. A record lying beside the file (the saves folder could
+// not be used) is found through its folder's names. Only the copies a save
+// makes are offered or removed, whatever a record names.
+TEST(StoppedSave, SeveralStoppedSavesAskOnce)
+{
+    TempDir dir, state;
+    ScopedEnvironment stateFolder({{"XDG_STATE_HOME", state.path().string()}});
+    const fs::path saves = state / "zib" / "saves";
+    const fs::path song = dir / "song.mid";
+    ASSERT_EQ(writeFileAtomically(song, std::string_view("cut")), FileIoError::None);
+    fs::create_hard_link(song, dir / "other.mid");
+    const SaveRecord later = versionsOf(song, "0badf00d-2", "a copy of the cut file", "second saving", 200);
+    const SaveRecord first = versionsOf(song, "0badf00d-1", "first before", "first saving", 100);
+    SaveRecord foreign = versionsOf(song, "0badf00d-3", "", "", 50);
+    foreign.before = dir / "precious.txt";
+    ASSERT_EQ(writeFileAtomically(foreign.before, std::string_view("not a copy of a save")), FileIoError::None);
+    const fs::path laterRecord = writeRecord(dir.path(), song, later, "2"); // beside the file
+    const fs::path firstRecord = writeRecord(saves, song, first, "1");
+    const fs::path foreignRecord = writeRecord(saves, song, foreign, "3");
+
+    const std::vector<StoppedSave> found = findStoppedSaves(dir / "other.mid");
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].before, first.before);
+    EXPECT_EQ(found[0].saving, later.saving);
+    EXPECT_EQ(found[0].records, (std::vector<fs::path>{foreignRecord, firstRecord, laterRecord}));
+    EXPECT_FALSE(stoppedSaveLeftFileWhole(found[0]));
+    FileIoFailure failure;
+    ASSERT_EQ(putBackStoppedSave(found[0], found[0].saving, failure), FileIoError::None) << describeFailure(failure);
+    EXPECT_EQ(fileText(song), "second saving");
+    EXPECT_EQ(fileText(dir / "other.mid"), "second saving");
+    EXPECT_EQ(folderNames(dir.path()), (std::set<std::string>{"song.mid", "other.mid", "precious.txt"}));
+    EXPECT_TRUE(folderNames(saves).empty());
+}
+
 // Only the user's own versions are offered: one that another user's file
 // has taken the place of is not; a file that holds a kept version is whole.
+// Run as the ordinary user, to whom a file of root's is another user's.
 TEST(StoppedSave, OffersOnlyTheUsersOwnVersions)
 {
-    CutFile cut;
-    const std::vector<StoppedSave> found = findStoppedSaves(cut.dir / "b.mid");
-    ASSERT_EQ(found.size(), 1u);
-    ASSERT_EQ(writeFileAtomically(cut.dir / "b.mid", cut.newBytes), FileIoError::None);
-    EXPECT_TRUE(stoppedSaveLeftFileWhole(findStoppedSaves(cut.dir / "b.mid").at(0)));
+    TempDir dir, state;
+    GiveToOrdinaryUser(dir.path());
+    GiveToOrdinaryUser(state.path());
+    ScopedEnvironment stateFolder({{"XDG_STATE_HOME", state.path().string()}});
+    const SaveRecord record = versionsOf(dir / "song.mid", "0badf00d-5", "", "", 5);
+    const std::string report = AsOrdinaryUser([&] {
+        std::string report;
+        const fs::path song = dir / "song.mid";
+        if (writeFileAtomically(song, std::string_view("cut")) != FileIoError::None) return std::string("no song");
+        SaveRecord mine = record;
+        mine.identity = fileIdentityOf(song);
+        writeFileAtomically(mine.before, std::string_view("before"));
+        writeFileAtomically(mine.saving, std::string_view("saving"));
+        writeRecord(state / "zib" / "saves", song, mine, "5");
+        std::vector<StoppedSave> found = findStoppedSaves(song);
+        if (found.size() != 1 || found[0].before != mine.before || found[0].saving != mine.saving)
+            report += "the user's own versions are not offered\n";
+        if (writeFileAtomically(song, std::string_view("saving")) != FileIoError::None) report += "no save\n";
+        return report;
+    });
+    EXPECT_EQ(report, "");
+    // The completed save settled them; again, with root's file in the place of one version
+    const fs::path song = dir / "song.mid";
+    for (const fs::path& file : {record.before, record.saving})
+        EXPECT_FALSE(fs::exists(file)) << "a completed save settles the versions: " << file;
     if (!TestsRunAsRoot()) {
-        std::cout << "[ NOTE     ] a file of another user is made where the tests run as root\n";
+        std::cout << "[ NOTE     ] another user's file in a version's place is tried only where the tests run "
+                     "as root\n";
         return;
     }
-    ASSERT_EQ(::chown(found[0].before.c_str(), kOrdinaryUid, kOrdinaryGid), 0);
-    const std::vector<StoppedSave> now = findStoppedSaves(cut.dir / "b.mid");
-    ASSERT_EQ(now.size(), 1u);
-    EXPECT_EQ(now[0].before, fs::path()) << "another user's file";
-    EXPECT_EQ(now[0].saving, found[0].saving);
+    ASSERT_EQ(writeFileAtomically(record.before, std::string_view("root's file")), FileIoError::None);
+    const std::string second = AsOrdinaryUser([&] {
+        SaveRecord mine = record;
+        mine.identity = fileIdentityOf(song);
+        writeFileAtomically(mine.saving, std::string_view("saving"));
+        writeFileAtomically(song, std::string_view("cut again"));
+        mine.identity = fileIdentityOf(song);
+        writeRecord(state / "zib" / "saves", song, mine, "6");
+        const std::vector<StoppedSave> found = findStoppedSaves(song);
+        if (found.size() != 1) return std::string("not found\n");
+        std::string report;
+        if (!found[0].before.empty()) report += "another user's file is offered: " + found[0].before.string() + "\n";
+        if (found[0].saving != mine.saving) report += "the user's own version is not offered\n";
+        return report;
+    });
+    EXPECT_EQ(second, "");
+    EXPECT_EQ(fileText(record.before), "root's file") << "another user's file is never removed";
 }

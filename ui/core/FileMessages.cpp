@@ -38,14 +38,23 @@ std::string WithFailedFile(std::string_view text, const FailedFile& failed, int 
 {
     const FileIoFailure& failure = failed.failure;
     std::string out = NamingFile(text, failure.file, language);
+    // A save that needed the saves folder names it: the reason is that folder's
+    if (!failure.savesFolder.empty())
+        out += "\n" + formatted("The folder where Zib keeps the copies of a save, %s, cannot be used.",
+                                failure.savesFolder.string(), language);
     const std::string_view reason =
         failed.deed == FileDeed::Reading ? ReadFailureReason(failure) : fileFailureReason(failure);
     if (!reason.empty()) out += "\n" + formatted("Reason: %s", UiText(reason, language), language);
-    if (failed.deed == FileDeed::SavingDocument)
+    if (failed.deed == FileDeed::SavingDocument) {
         out += "\n" + UiText("The document was not saved: it keeps its changes.", language);
+        if (!failure.savesFolder.empty())
+            out += "\n" + UiText("To save the document, use Save As and choose a folder you may write to.", language);
+    }
     if (!failure.keptBackup.empty())
-        out += "\n" + formatted("The file's previous contents could not be put back: they are kept in %s",
-                                failure.keptBackup.string(), language);
+        out += "\n" +
+               formatted("The file's previous contents could not be put back: they are kept in %s",
+                         failure.keptBackup.string(), language) +
+               "\n" + UiText("The next save of the file that completes removes that copy.", language);
     return out;
 }
 
@@ -87,7 +96,11 @@ std::string StoppedSaveQuestion(const StoppedSave& save, int language)
     return NamingFile(formatted("A save of this file was stopped before it ended, and the file now holds neither "
                                 "the version from before that save nor the one being saved: it may be incomplete. "
                                 "The versions it kept are whole:%s\n\nWhich version do you want in the file?",
-                                kept, language),
+                                kept, language) +
+                          "\n\n" +
+                          UiText("Decide Later keeps every version as it is until the next save of the file "
+                                 "that completes, which removes them.",
+                                 language),
                       save.file, language);
 }
 

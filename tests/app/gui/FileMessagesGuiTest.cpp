@@ -189,16 +189,27 @@ Bytes readAll(const fs::path& path)
 }
 
 // What a save in place of `file` that was stopped leaves: the versions it
-// kept beside the file and its record in the program's saves folder
+// kept beside the file (those asked for) and its record in the program's
+// saves folder
 StoppedSave stoppedSaveOf(const fs::path& file, const fs::path& stateHome, const Bytes& before,
-                          const Bytes& saving)
+                          const Bytes& saving, bool keepBefore = true, bool keepSaving = true)
 {
+    SaveRecord record;
+    record.file = file;
+    record.before = file.string() + ".zibold-0badf00d-4194999";
+    record.saving = file.string() + ".zibnew-0badf00d-4194999";
+    record.identity = fileIdentityOf(file);
+    record.madeAt = saveRecordTimeNow();
     StoppedSave save;
     save.file = file;
-    save.before = file.string() + ".zibold-0badf00d-4194999";
-    save.saving = file.string() + ".zibnew-0badf00d-4194999";
-    EXPECT_EQ(writeFileAtomically(save.before, before), FileIoError::None);
-    EXPECT_EQ(writeFileAtomically(save.saving, saving), FileIoError::None);
+    if (keepBefore) {
+        save.before = record.before;
+        EXPECT_EQ(writeFileAtomically(save.before, before), FileIoError::None);
+    }
+    if (keepSaving) {
+        save.saving = record.saving;
+        EXPECT_EQ(writeFileAtomically(save.saving, saving), FileIoError::None);
+    }
     struct stat st {};
     EXPECT_EQ(::stat(file.c_str(), &st), 0);
     // The record's name is the one the program finds under its state folder
@@ -206,9 +217,8 @@ StoppedSave stoppedSaveOf(const fs::path& file, const fs::path& stateHome, const
     const fs::path saves = stateHome / "zib" / "saves";
     fs::create_directories(saves);
     fs::permissions(saves, fs::perms::owner_all);
-    save.record = saves / (stem + "4194999");
-    EXPECT_EQ(writeFileAtomically(save.record, saveRecordBytes(save.file, save.before, save.saving)),
-              FileIoError::None);
+    save.records = {saves / (stem + "4194999")};
+    EXPECT_EQ(writeFileAtomically(save.records[0], saveRecordBytes(record)), FileIoError::None);
     return save;
 }
 
@@ -216,47 +226,110 @@ StoppedSave stoppedSaveOf(const fs::path& file, const fs::path& stateHome, const
 
 // What stopped saves left is settled as each file opens, from any of its
 // names: a file that holds a version they kept is whole and opens without a
-// word, its leftovers gone; one cut short asks which version it gets, naming
-// them: put back, it opens with that version and nothing of the save is
-// left; decided later, every file stays for the next open.
+// word, its leftovers gone; one cut short asks which version it gets, with a
+// button for each version kept, one to keep the file as it is and one to
+// decide later. Each button does what it says: the version put back is in
+// the file, which opens, and nothing of the save is left; the file kept as
+// it is stays cut and its leftovers go; decided later, every file stays for
+// the next open.
 TEST_F(FileMessagesGui, AStoppedSaveIsSettledWhenTheFileOpens)
 {
-    const fs::path cutSong = session_.files() / "cut.mid";
-    const fs::path otherName = session_.files() / "other name.mid";
-    const fs::path later = session_.files() / "later.mid";
-    const fs::path whole = session_.files() / "whole.mid";
-    ASSERT_EQ(writeFileAtomically(cutSong, cut(goodSong("Saving"), 60)), FileIoError::None);
-    fs::create_hard_link(cutSong, otherName);
-    ASSERT_EQ(writeFileAtomically(later, cut(goodSong("Saving"), 50)), FileIoError::None);
-    ASSERT_EQ(writeFileAtomically(whole, goodSong("Saving")), FileIoError::None);
-    const StoppedSave cutSave = stoppedSaveOf(cutSong, session_.stateHome(), goodSong("Before"), goodSong("Saving"));
-    const StoppedSave laterSave = stoppedSaveOf(later, session_.stateHome(), goodSong("Before"), goodSong("Saving"));
-    const StoppedSave wholeSave = stoppedSaveOf(whole, session_.stateHome(), goodSong("Before"), goodSong("Saving"));
-
-    // The cut song through its other name: its version from before the save
-    const ZibRun r = session_.runChecked("dialog yes\ndialog cancel\ndialog ok\nawait-idle\nlog-tabs\nquit\n", 60,
-                                         {otherName.string(), later.string(), whole.string()});
-    const auto question = [](const StoppedSave& save) {
+    enum class Kept { Both, Before, Saving };
+    enum class Ends { Before, Saving, Cut };
+    struct Row {
+        const char* name;
+        Kept kept;
+        const char* answer;
+        Ends ends;
+        bool settled; // nothing of the save is left
+    };
+    const Row rows[] = {
+        {"both kept, the version from before", Kept::Both, "yes", Ends::Before, true},
+        {"both kept, the version being saved", Kept::Both, "no", Ends::Saving, true},
+        {"both kept, the file as it is", Kept::Both, "help", Ends::Cut, true},
+        {"both kept, decided later", Kept::Both, "cancel", Ends::Cut, false},
+        {"only the version from before, put back", Kept::Before, "yes", Ends::Before, true},
+        {"only the version from before, the file as it is", Kept::Before, "no", Ends::Cut, true},
+        {"only the version being saved, put back", Kept::Saving, "yes", Ends::Saving, true},
+        {"only the version being saved, the file as it is", Kept::Saving, "no", Ends::Cut, true},
+    };
+    const auto buttonsOf = [](Kept kept) -> std::string {
+        switch (kept) {
+        case Kept::Both:
+            return "message-buttons: yes=Version Before the Save no=Version Being Saved help=Keep the File as It Is "
+                   "cancel=Decide Later";
+        case Kept::Before:
+            return "message-buttons: yes=Version Before the Save no=Keep the File as It Is cancel=Decide Later";
+        case Kept::Saving:
+            return "message-buttons: yes=Version Being Saved no=Keep the File as It Is cancel=Decide Later";
+        }
+        return {};
+    };
+    const auto question = [](const StoppedSave& save, const fs::path& opened) {
+        std::string kept;
+        if (!save.before.empty()) kept += "\\nFrom before the save: " + save.before.string();
+        if (!save.saving.empty()) kept += "\\nBeing saved: " + save.saving.string();
         return "message: title=Zib text=A save of this file was stopped before it ended, and the file now holds "
                "neither the version from before that save nor the one being saved: it may be incomplete. The "
-               "versions it kept are whole:\\nFrom before the save: " +
-               save.before.string() + "\\nBeing saved: " + save.saving.string() +
-               "\\n\\nWhich version do you want in the file?\\n\\nFile: " + save.file.string();
+               "versions it kept are whole:" +
+               kept +
+               "\\n\\nWhich version do you want in the file?\\n\\nDecide Later keeps every version as it is until "
+               "the next save of the file that completes, which removes them.\\n\\nFile: " +
+               opened.string();
     };
-    const std::vector<std::string> messages = r.lines("message: ");
-    ASSERT_EQ(messages.size(), 3u) << logText(r);
-    EXPECT_EQ(messages[0], question(cutSave));
-    EXPECT_EQ(messages[1], question(laterSave));
-    EXPECT_EQ(namedFile(messages[2]), later.string()) << "still cut, it does not open";
-    EXPECT_NE(r.line("tabs: ").find("titles=other name.mid|whole.mid"), std::string::npos) << r.line("tabs: ");
-    EXPECT_EQ(readAll(cutSong), goodSong("Before"));
-    EXPECT_EQ(readAll(otherName), goodSong("Before"));
+
+    // Each cut song is opened through its other name; the whole one too.
+    std::vector<std::string> args, script, expected;
+    std::vector<StoppedSave> saves;
+    std::vector<fs::path> songs;
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        const fs::path song = session_.files() / ("song" + std::to_string(i) + ".mid");
+        const fs::path other = session_.files() / ("other" + std::to_string(i) + ".mid");
+        ASSERT_EQ(writeFileAtomically(song, cut(goodSong("Saving"), 60)), FileIoError::None);
+        fs::create_hard_link(song, other);
+        saves.push_back(stoppedSaveOf(song, session_.stateHome(), goodSong("Before"), goodSong("Saving"),
+                                      rows[i].kept != Kept::Saving, rows[i].kept != Kept::Before));
+        songs.push_back(song);
+        args.push_back(other.string());
+        script.push_back(std::string("dialog ") + rows[i].answer + "\n");
+        expected.push_back(question(saves.back(), other));
+        expected.push_back(buttonsOf(rows[i].kept));
+        // A song left cut does not open: its message names it
+        if (rows[i].ends == Ends::Cut) script.push_back("dialog ok\n");
+    }
+    const fs::path whole = session_.files() / "whole.mid";
+    ASSERT_EQ(writeFileAtomically(whole, goodSong("Saving")), FileIoError::None);
+    const StoppedSave wholeSave =
+        stoppedSaveOf(whole, session_.stateHome(), goodSong("Before"), goodSong("Saving"));
+    args.push_back(whole.string());
+
+    std::string text;
+    for (const std::string& line : script)
+        text += line;
+    const ZibRun r = session_.runChecked(text + "await-idle\nlog-tabs\nquit\n", 60, args);
+    std::vector<std::string> asked;
+    for (const std::string& line : r.lines("message"))
+        if (line.rfind("message: ", 0) != 0 || line.find("A save of this file was stopped") != std::string::npos)
+            asked.push_back(line);
+    EXPECT_EQ(asked, expected) << logText(r);
+    std::string opened;
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        const Row& row = rows[i];
+        SCOPED_TRACE(row.name);
+        const Bytes now = readAll(songs[i]);
+        switch (row.ends) {
+        case Ends::Before: EXPECT_EQ(now, goodSong("Before")); break;
+        case Ends::Saving: EXPECT_EQ(now, goodSong("Saving")); break;
+        case Ends::Cut: EXPECT_EQ(now, cut(goodSong("Saving"), 60)); break;
+        }
+        if (row.ends != Ends::Cut) opened += "other" + std::to_string(i) + ".mid|";
+        for (const fs::path& file : {saves[i].before, saves[i].saving, saves[i].records[0]})
+            if (!file.empty()) EXPECT_EQ(fs::exists(file), !row.settled) << file;
+    }
+    EXPECT_NE(r.line("tabs: ").find("titles=" + opened + "whole.mid"), std::string::npos) << r.line("tabs: ");
     EXPECT_EQ(readAll(whole), goodSong("Saving"));
-    for (const StoppedSave* gone : {&cutSave, &wholeSave})
-        for (const fs::path& file : {gone->before, gone->saving, gone->record})
-            EXPECT_FALSE(fs::exists(file)) << file;
-    for (const fs::path& file : {laterSave.before, laterSave.saving, laterSave.record})
-        EXPECT_TRUE(fs::exists(file)) << "decided later: " << file;
+    for (const fs::path& file : {wholeSave.before, wholeSave.saving, wholeSave.records[0]})
+        EXPECT_FALSE(fs::exists(file)) << "a whole file's leftovers go without a word: " << file;
 }
 
 } // namespace

@@ -392,29 +392,53 @@ TEST_F(SaveFileGui, AFailedSaveNamesTheFileAndWhy)
     }
 }
 
-// A save in place of a file another program holds locked says what it waits
+// A write lock on the whole of the file open as `fd`, taken with fcntl's `command`
+bool lockWholeFile(int fd, int command)
+{
+    struct flock range {};
+    range.l_type = F_WRLCK;
+    range.l_whence = SEEK_SET;
+    return ::fcntl(fd, command, &range) == 0;
+}
+
+// A save in place of a file another program holds locked, in any of the
+// system's ways (flock, a POSIX lock, an open-file lock), says what it waits
 // for, with the window still painting and taking input; Cancel stops it: the
 // message names the file and why, the document keeps its changes and the
 // file its bytes.
 TEST_F(SaveFileGui, ASaveThatWaitsForAnotherProgramsLockSaysSoAndCanBeCancelled)
 {
     const DocumentKind& kind = kKinds[0];
-    const fs::path song = session_.files() / (std::string(kind.name) + kind.extension);
-    ASSERT_EQ(writeFileAtomically(song, kind.build("Mine")), FileIoError::None);
-    fs::create_hard_link(song, session_.files() / "song.other");
-    const int holding = ::open((session_.files() / "song.other").c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(holding, 0);
-    ASSERT_EQ(::flock(holding, LOCK_EX), 0);
-    const ZibRun r = run("activate-child song.mid\n" + std::string(kind.rename) +
-                             "dialog click cancel\ndialog ok\nmenu 57603\nawait-idle\nlog-tabs\ndialog no\n",
-                         {song.string()});
-    ::close(holding);
-    EXPECT_EQ(r.lines("dialog: "), std::vector<std::string>{"dialog: title=Waiting for a Locked File"}) << logText(r);
-    EXPECT_EQ(r.lines("message: ").at(0),
-              saveFailed(song, "The save was cancelled while another program held the file locked"));
-    EXPECT_NE(r.line("tabs: ").find(" titles=song.mid*"), std::string::npos) << r.line("tabs: ");
-    EXPECT_TRUE(holds(read(song), "Mine"));
-    EXPECT_FALSE(holds(read(song), "Edited"));
+    const struct {
+        const char* name;
+        std::function<bool(int fd)> lock;
+    } locks[] = {
+        {"flock", [](int fd) { return ::flock(fd, LOCK_EX) == 0; }},
+        {"a POSIX lock", [](int fd) { return lockWholeFile(fd, F_SETLK); }},
+        {"an open-file lock", [](int fd) { return lockWholeFile(fd, F_OFD_SETLK); }},
+    };
+    for (const auto& lock : locks) {
+        SCOPED_TRACE(lock.name);
+        const fs::path song = session_.files() / (std::string(kind.name) + kind.extension);
+        fs::remove(song);
+        fs::remove(session_.files() / "song.other");
+        ASSERT_EQ(writeFileAtomically(song, kind.build("Mine")), FileIoError::None);
+        fs::create_hard_link(song, session_.files() / "song.other");
+        const int holding = ::open((session_.files() / "song.other").c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(holding, 0);
+        ASSERT_TRUE(lock.lock(holding));
+        const ZibRun r = run("activate-child song.mid\n" + std::string(kind.rename) +
+                                 "dialog click cancel\ndialog ok\nmenu 57603\nawait-idle\nlog-tabs\ndialog no\n",
+                             {song.string()});
+        ::close(holding);
+        EXPECT_EQ(r.lines("dialog: "), std::vector<std::string>{"dialog: title=Waiting for a Locked File"})
+            << logText(r);
+        EXPECT_EQ(r.lines("message: ").at(0),
+                  saveFailed(song, "The save was cancelled while another program held the file locked"));
+        EXPECT_NE(r.line("tabs: ").find(" titles=song.mid*"), std::string::npos) << r.line("tabs: ");
+        EXPECT_TRUE(holds(read(song), "Mine"));
+        EXPECT_FALSE(holds(read(song), "Edited"));
+    }
 }
 
 // A Save As or an Extract Item onto a file the user may not write says that

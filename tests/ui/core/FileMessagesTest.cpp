@@ -43,7 +43,8 @@ TEST(FileMessages, AFailedFileIsNamedWithTheReasonAndWhatBecameOfTheWork)
         {FileDeed::SavingDocument, EIO, "/songs/a.mid.old",
          "Cannot open file\n\nFile: /songs/a.mid\nReason: Input/output error\n"
          "The document was not saved: it keeps its changes.\n"
-         "The file's previous contents could not be put back: they are kept in /songs/a.mid.old"},
+         "The file's previous contents could not be put back: they are kept in /songs/a.mid.old\n"
+         "The next save of the file that completes removes that copy."},
         {FileDeed::SavingDocument, 0, "", // no reason of the system's
          "Cannot open file\n\nFile: /songs/a.mid\nThe document was not saved: it keeps its changes."},
         {FileDeed::Writing, EACCES, "", "Cannot open file\n\nFile: /songs/a.mid\nReason: Permission denied"},
@@ -139,6 +140,40 @@ TEST(FileMessages, ASavesNoticeSaysWhatIsLeftToKnow)
               "/songs/a.mid.zibold-0a1b2c3d-77\n\nFile: /songs/a.mid");
 }
 
+// A save that needed the saves folder names that folder with its own reason
+// and says how to save.
+TEST(FileMessages, ASaveThatNeededTheSavesFolderNamesIt)
+{
+    const struct {
+        SavesFolderFault fault;
+        int error;
+        const char* reason;
+    } folders[] = {
+        {SavesFolderFault::None, ENOSPC, "No space left on the disk"},
+        {SavesFolderFault::None, EACCES, "Permission denied"},
+        {SavesFolderFault::NotAFolder, EPERM, "A file has the folder's name"},
+        {SavesFolderFault::AnotherUsers, EPERM, "The folder belongs to another user"},
+        {SavesFolderFault::OpenToOthers, EPERM, "Other users may open the folder"},
+    };
+    for (const auto& folder : folders) {
+        SCOPED_TRACE(folder.reason);
+        FileIoFailure needed = failureOf("/songs/a.mid", folder.error);
+        needed.savesFolder = "/home/u/.local/state/zib/saves";
+        needed.savesFolderFault = folder.fault;
+        EXPECT_EQ(WithFailedFile("Cannot open file", {needed, FileDeed::SavingDocument}, 0),
+                  std::string("Cannot open file\n\nFile: /songs/a.mid\n"
+                              "The folder where Zib keeps the copies of a save, /home/u/.local/state/zib/saves, cannot "
+                              "be used.\nReason: ") +
+                      folder.reason +
+                      "\nThe document was not saved: it keeps its changes.\n"
+                      "To save the document, use Save As and choose a folder you may write to.");
+        for (const int language : {1, 2})
+            EXPECT_EQ(WithFailedFile("x", {needed, FileDeed::SavingDocument}, language).find("Save As"),
+                      std::string::npos)
+                << "translated";
+    }
+}
+
 // The question after a stopped save names the file and each version that is
 // kept, and only those; its answers have labels of their own in every
 // language.
@@ -147,8 +182,14 @@ TEST(FileMessages, AStoppedSavesQuestionNamesTheVersionsKept)
     const std::string opening =
         "A save of this file was stopped before it ended, and the file now holds neither the version from before "
         "that save nor the one being saved: it may be incomplete. The versions it kept are whole:";
-    const std::string closing = "\n\nWhich version do you want in the file?\n\nFile: /s/a.mid";
-    StoppedSave save{"/state/1-2.zibsave-7", "/s/a.mid", "/s/a.mid.zibold-1-7", "/s/a.mid.zibnew-1-7"};
+    const std::string closing = "\n\nWhich version do you want in the file?\n\nDecide Later keeps every version as "
+                                "it is until the next save of the file that completes, which removes them.\n\n"
+                                "File: /s/a.mid";
+    StoppedSave save;
+    save.file = "/s/a.mid";
+    save.before = "/s/a.mid.zibold-1-7";
+    save.saving = "/s/a.mid.zibnew-1-7";
+    save.records = {"/state/1-2.zibsave-7"};
     EXPECT_EQ(StoppedSaveQuestion(save, 0), opening + "\nFrom before the save: /s/a.mid.zibold-1-7" +
                                                 "\nBeing saved: /s/a.mid.zibnew-1-7" + closing);
     save.before.clear();

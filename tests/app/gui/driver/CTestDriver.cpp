@@ -630,6 +630,23 @@ void CTestDriver::Run(const Words& c)
         wxCommandEvent command(wxEVT_MENU, id);
         command.SetEventObject(frame);
         frame->ProcessWindowEvent(command);
+    } else if (verb == "fail-call") {
+        test::SystemCall call{};
+        test::CallRole role{};
+        static const std::pair<const char*, int> kErrors[] = {
+            {"EBUSY", EBUSY}, {"EIO", EIO}, {"ENOSPC", ENOSPC}, {"EACCES", EACCES}};
+        int error = 0;
+        for (const auto& [name, value] : kErrors)
+            if (arg(5) == name) error = value;
+        if (!test::systemCallNamed(arg(2), call) || !test::callRoleNamed(arg(3), role) || std::atoi(arg(4).c_str()) < 1 ||
+            !error) {
+            StepFailed(c, "fail-call takes PATH CALL ROLE N ERRNO [later]");
+            return;
+        }
+        callFaults_.reset();
+        callFaults_ = std::make_unique<test::SystemCallFaults>(
+            arg(1), std::vector<test::SystemCallFaults::Fault>{{call, role, std::atoi(arg(4).c_str()), error, arg(6) == "later"}});
+        Log("fail-call " + arg(2) + " " + arg(3));
     } else if (verb == "hold-idle" || verb == "release-idle") {
         const bool hold = verb == "hold-idle";
         if (hold && !idleHeld_) wxEvtHandler::AddFilter(this);
@@ -1096,6 +1113,16 @@ int CTestDriver::Enter(wxDialog* dialog)
 
     if (box) {
         Log("message: title=" + title + " text=" + escaped(box->GetMessage()));
+        // A box whose buttons say what they do: each answer's label
+        if (box->HasCustomLabels()) {
+            const long style = box->GetMessageDialogStyle();
+            std::string labels;
+            if (style & wxYES_NO)
+                labels += " yes=" + escaped(box->GetYesLabel()) + " no=" + escaped(box->GetNoLabel());
+            if (style & wxHELP) labels += " help=" + escaped(box->GetHelpLabel());
+            if (style & wxCANCEL) labels += " cancel=" + escaped(box->GetCancelLabel());
+            Log("message-buttons:" + labels);
+        }
         if (userAnswers) return wxID_NONE;
         if (answer.empty()) return unanswered("message box");
         if (const std::string why = UnfitAnswer(dialog, answer); !why.empty()) return unfit(why);

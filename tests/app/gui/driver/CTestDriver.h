@@ -2,6 +2,7 @@
 
 #include "app/PaintWatch.h"
 #include "tests/app/gui/driver/SettleWatch.h"
+#include "tests/support/SystemCallFaults.h"
 
 #include <atomic>
 #include <cstdio>
@@ -169,6 +170,11 @@ namespace zib {
 //                                 no such place
 //   cell-editor                   whether the active child's grid shows its cell editor
 //   log-tabs                      the titles of the child windows in tab order, and the active one
+//   fail-call PATH CALL ROLE N ERRNO [later]
+//                                 from now on the nth call of the file writer of that kind
+//                                 (SystemCallFaults: Unlink, Pwrite ...) about that role of
+//                                 the file PATH (Target, Backup ...) fails with ERRNO (EBUSY,
+//                                 EIO, ENOSPC, EACCES), and with "later" every one after it
 //   menubar-shown                 whether the frame's menu bar is on the screen (its keys work)
 //   anything else                 the probes of the MIDI windows, the player and the
 //                                 views (MidiWindowProbe, PlaybackProbe, ViewProbe)
@@ -254,6 +260,7 @@ private:
     bool idleHeld_ = false; // "hold-idle": registered as the filter that swallows idle events
     wxListCtrl* list_ = nullptr; // the sample custom-drawn list, once made
     wxWindow* player_ = nullptr; // the stand-in player window while it is open
+    std::unique_ptr<test::SystemCallFaults> callFaults_; // "fail-call"
 };
 
 } // namespace zib

@@ -24,6 +24,7 @@ enum class SystemCall {
     RenameNoReplace,
     Unlink,
     Flock,
+    RangeLock,
     Fchown,
     Fchmod,
     Count
@@ -32,6 +33,10 @@ enum class SystemCall {
 // its new version), its backup (being copied or whole), the record of a save
 // in place, a folder, another (a link's name); Any for every one
 enum class CallRole { Target, Temporary, Backup, Record, Folder, Other, Any, Count };
+
+// The kind and role named as the enumerators are ("Unlink", "Backup"); false for another name
+bool systemCallNamed(const std::string& name, SystemCall& call);
+bool callRoleNamed(const std::string& name, CallRole& role);
 
 // While it lives, the writer's system calls go through it: the ones its
 // faults name fail with their errno, and a watcher sees each call first (to

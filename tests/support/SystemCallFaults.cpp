@@ -1,8 +1,9 @@
-#include "tests/platform/SystemCallFaults.h"
+#include "tests/support/SystemCallFaults.h"
 
 #include "tests/support/SystemCallSeam.h"
 
 #include <cerrno>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 
@@ -78,6 +79,10 @@ const SystemCalls kFaultyCalls = {
     [](int fd, int operation) {
         return callFails(SystemCall::Flock, g_faults->RoleOfFd(fd)) ? -1 : realCalls().flock(fd, operation);
     },
+    [](int fd, int command, struct flock* lock) {
+        return callFails(SystemCall::RangeLock, g_faults->RoleOfFd(fd)) ? -1
+                                                                        : realCalls().rangeLock(fd, command, lock);
+    },
     [](int fd, uid_t owner, gid_t group) {
         return callFails(SystemCall::Fchown, g_faults->RoleOfFd(fd)) ? -1
                                                                      : realCalls().fchown(fd, owner, group);
@@ -88,6 +93,32 @@ const SystemCalls kFaultyCalls = {
 };
 
 } // namespace
+
+bool systemCallNamed(const std::string& name, SystemCall& call)
+{
+    static const char* const kNames[] = {"Open",     "Pread",           "Pwrite", "Fsync", "Ftruncate",
+                                         "Lstat",    "Fstat",           "Readlink", "Rename", "RenameNoReplace",
+                                         "Unlink",   "Flock",           "RangeLock", "Fchown", "Fchmod"};
+    static_assert(std::size(kNames) == size_t(SystemCall::Count));
+    for (size_t i = 0; i < std::size(kNames); ++i)
+        if (name == kNames[i]) {
+            call = SystemCall(i);
+            return true;
+        }
+    return false;
+}
+
+bool callRoleNamed(const std::string& name, CallRole& role)
+{
+    static const char* const kNames[] = {"Target", "Temporary", "Backup", "Record", "Folder", "Other", "Any"};
+    static_assert(std::size(kNames) == size_t(CallRole::Count));
+    for (size_t i = 0; i < std::size(kNames); ++i)
+        if (name == kNames[i]) {
+            role = CallRole(i);
+            return true;
+        }
+    return false;
+}
 
 SystemCallFaults::SystemCallFaults(const std::filesystem::path& target, std::vector<Fault> faults,
                                    Watcher watcher)
