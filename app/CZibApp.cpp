@@ -12,7 +12,7 @@
 #include "platform/FileIo.h"
 #include "platform/FileProfile.h"
 #include "platform/ProgramPath.h"
-#include "platform/RunTempFolder.h"
+#include "platform/ProgramTempFolder.h"
 #include "platform/WxText.h"
 #include "platform/ZibClipboardFormat.h"
 #include "ui/CZibDocManager.h"
@@ -205,8 +205,9 @@ bool CZibApp::InitInstance()
     // Settings live in the program's own store under the maker and program names.
     SetVendorName("Harvoll");
     SetAppName(kAppName);
-    // Runs that were killed left their private temporary folders behind.
-    RunTempFolder::RemoveEndedRuns(RunTempFolder::SystemTempFolder());
+    // Runs and commands that were killed left their private folders in the
+    // temporary folder.
+    ProgramTempFolder::RemoveEndedRuns(ProgramTempFolder::SystemTempFolder());
     auto profile = std::make_unique<FileProfile>(FileProfile::defaultPath());
     profile->setFailureHandler([this](const FileIoFailure& failure) { SettingsNotSaved(failure); });
     m_profile = std::move(profile);

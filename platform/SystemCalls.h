@@ -6,11 +6,11 @@
 
 namespace zib {
 
-// The system calls the file writer makes, one pointer each. The shipped
-// program calls the system's own through a table in read-only data; the
-// tests' build of this file lets a test put others in place
-// (tests/platform/SystemCallSeam.h) to make a chosen call fail or stop, and
-// so walk every failure road of a save.
+// The system calls the file writer makes (and the lock of the program's
+// temporary folders), one pointer each. The shipped program calls the
+// system's own through a table in read-only data; the tests' build of this
+// file lets a test put others in place (tests/platform/SystemCallSeam.h) to
+// make a chosen call fail or stop, and so walk every failure road of a save.
 struct SystemCalls {
     int (*open)(const char* path, int flags, mode_t mode);
     ssize_t (*pread)(int fd, void* buffer, size_t n, off_t at);

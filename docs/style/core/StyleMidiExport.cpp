@@ -115,8 +115,9 @@ StyleMidiOutcome ExportQeItemToMidi(const QeItemMidiExport& job, const std::file
                                     StyUiPort& port, MidiExportRun& run)
 {
     CQeStyleInfo info(job.data);
-    auto cvFile = [&](const std::filesystem::path& in, const std::string& middle, int e, int cv) {
-        return fileIn(in, job.name + middle + GetQeElementShortName(e) + char('1' + cv) + ".mid");
+    auto cvName = [&](const std::string& middle, int e, int cv) {
+        return std::filesystem::u8path(job.name + middle + GetQeElementShortName(e) + char('1' + cv) +
+                                       ".mid");
     };
     std::vector<std::pair<int, int>> present;
     for (int e = 0; e < job.elements; ++e)
@@ -133,7 +134,7 @@ StyleMidiOutcome ExportQeItemToMidi(const QeItemMidiExport& job, const std::file
     if (job.styToMidiType != 0) {
         bool all = !present.empty();
         for (const auto& [e, cv] : present) {
-            const std::filesystem::path file = cvFile(folder, "_", e, cv);
+            const std::filesystem::path file = folder / cvName("_", e, cv);
             const bool written =
                 port.MayWriteFile(file) && info.CreateMidiFromQeCvOrTrack(e, cv, 255, file, job.makerSysex) == 1;
             if (!written && failedWrite()) return StyleMidiOutcome::Failed;
@@ -151,19 +152,34 @@ StyleMidiOutcome ExportQeItemToMidi(const QeItemMidiExport& job, const std::file
     // The chord variations go to a folder of the run's own, so that no file
     // of the user's that has a temporary file's name is replaced or removed.
     const PrivateTempFolder temp(TemporaryFolder());
-    if (!temp.ok()) {
+    const auto cannotMake = [&run](const std::filesystem::path& file, int systemError) {
         FileIoFailure failure;
         failure.error = FileIoError::OpenFailed;
-        failure.systemError = errno;
-        failure.file = TemporaryFolder();
+        failure.systemError = systemError;
+        failure.file = file;
         run.failed = FailedFile{failure, FileDeed::Writing};
         return StyleMidiOutcome::Failed;
+    };
+    if (!temp.ok()) {
+        const int error = errno;
+        return cannotMake(temp.place(), error);
     }
     bool all = !present.empty();
     for (const auto& [e, cv] : present) {
-        const bool made =
-            info.CreateMidiFromQeCvOrTrack(e, cv, 255, cvFile(temp.path(), "_tmp_", e, cv), job.makerSysex) == 1;
+        // Made first, the user's alone: the chord variation written over it
+        // keeps that mode.
+        const std::filesystem::path name = cvName("_tmp_", e, cv);
+        const std::filesystem::path file = temp.NewFileNamed(name);
+        if (file.empty()) {
+            const int error = errno;
+            return cannotMake(temp.path() / name, error);
+        }
+        const bool made = info.CreateMidiFromQeCvOrTrack(e, cv, 255, file, job.makerSysex) == 1;
         if (!made && failedWrite()) return StyleMidiOutcome::Failed;
+        // A chord variation that could not be made leaves no file for the
+        // collector to find.
+        std::error_code removed;
+        if (!made) std::filesystem::remove(file, removed);
         all = made && all;
     }
     QeCollectStyleInfo styleInfo = QeCollectStyleInfo::FromStyleInfo(info);
@@ -391,10 +407,8 @@ std::filesystem::path UniqueTempFile(const std::filesystem::path& folder, const 
 
 std::filesystem::path TemporaryFolder()
 {
-    if (const char* tmp = std::getenv("TMPDIR"); tmp && *tmp) return std::filesystem::path(tmp);
-    std::error_code ec;
-    std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
-    return ec ? std::filesystem::path("/tmp") : folder;
+    // Where a start looks for the folders killed commands left
+    return ProgramTempFolder::SystemTempFolder();
 }
 
 StyleMidiOutcome ExportStyleToMidi(const StyleMidiExport& job, const std::filesystem::path& folder, StyUiPort& port,

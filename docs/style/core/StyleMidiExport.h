@@ -93,7 +93,7 @@ std::optional<StylePlayback> BuildStylePlayback(const CStyItem& style, uint32_t 
 // suffix and ".mid".
 std::filesystem::path UniqueTempFile(const std::filesystem::path& folder, const std::string& stem);
 
-// The folder of temporary files: $TMPDIR, else the system's temporary folder.
+// The folder of temporary files: the system's, $TMPDIR, else /tmp.
 std::filesystem::path TemporaryFolder();
 
 } // namespace zib

@@ -10,7 +10,10 @@
 #include "tests/support/SmfBuilder.h"
 #include "tests/support/StyFileBuilder.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace zib;
 using test::ZibRun;
@@ -290,6 +293,33 @@ TEST_F(ZibGui, ExternalPlayerFileGoesWhenThePlayerHasEnded)
     EXPECT_TRUE(none.has("message: title=OnUtilPlaymidi text=Cannot create MCI PlayBack Window"));
     EXPECT_EQ(none.lines("exists " + builtIn),
               (std::vector<std::string>{"exists " + builtIn + " 1", "exists " + builtIn + " 0"}));
+}
+
+// A start removes the folders that killed runs and commands left in the
+// temporary folder, their process ids those of live processes as a run in a
+// process namespace of its own gives them; a folder another process holds
+// (a run or a command in progress) stays.
+TEST_F(ZibGui, AStartRemovesTheTemporaryFoldersNobodyHolds)
+{
+    seedAuthor();
+    const std::filesystem::path temp = session_.files() / "temp";
+    const std::filesystem::path killedRun = temp / "zib-run-1-aaaaaa", killedCommand = temp / "zib-1-bbbbbb",
+                                held = temp / "zib-1-cccccc";
+    for (const auto& folder : {killedRun, killedCommand, held}) {
+        std::filesystem::create_directories(folder);
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+        ASSERT_EQ(writeFileAtomically(folder / "Pop_tmp_V11.mid", std::string_view("MThd")),
+                  FileIoError::None);
+    }
+    const int lock = ::open(held.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+    session_.setEnv("TMPDIR", temp.string());
+    const ZibRun r = run("quit\n");
+    ::close(lock);
+    EXPECT_FALSE(std::filesystem::exists(killedRun)) << r.output;
+    EXPECT_FALSE(std::filesystem::exists(killedCommand));
+    EXPECT_TRUE(std::filesystem::exists(held / "Pop_tmp_V11.mid"));
 }
 
 // The built-in player window closes itself when its file has ended; the

@@ -4,14 +4,16 @@
 #include "platform/ByteCursor.h"
 #include "platform/FileIo.h"
 #include "tests/docs/style/StyDocHarness.h"
-#include "tests/support/StyFileBuilder.h"
 #include "tests/support/RealFixtures.h"
+#include "tests/support/StyFileBuilder.h"
+#include "tests/support/SystemCallSeam.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WqImageBuilder.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace zib {
 namespace {
@@ -446,6 +448,74 @@ TEST(StyleToMidi, TheTemporaryFolderGoesOnEveryRoad)
     EXPECT_EQ(d.doc.StylesToMidi(std::vector<int>{0}, dir.path()), 0);
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
     EXPECT_TRUE(d.ui.overwriteQuestions.empty());
+}
+
+// Every file a file write puts in place, with its mode and its folder's
+struct PlacedFiles {
+    struct Placed {
+        std::filesystem::path file;
+        mode_t mode;
+        mode_t folderMode;
+    };
+    static inline std::vector<Placed> placed;
+
+    static mode_t modeOf(const std::filesystem::path& path)
+    {
+        struct stat st {};
+        return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+    }
+    static int rename(const char* from, const char* to)
+    {
+        const int renamed = realSystemCalls().rename(from, to);
+        if (renamed == 0) placed.push_back({to, modeOf(to), modeOf(std::filesystem::path(to).parent_path())});
+        return renamed;
+    }
+};
+
+// The chord variations that Style To MIDI and Pad To MIDI collect lie in a
+// folder of the command's own in the temporary folder, readable by the user
+// alone (mode 700, its files mode 600 whatever the umask gives a new file).
+TEST(StyleToMidi, TheTemporaryFilesAreTheUsersAlone)
+{
+    const auto style =
+        test::dasfImage({test::qeEntry("Pop", 2, 2, 0, test::qeStyleInstance({"Pop", 0, {0, 4}}))});
+    const auto pads =
+        test::dasfImage({test::qeEntry("Pop", 9, 3, 0, test::qeStyleInstance({"Pop", 0, {0, 4}, 0, true}))});
+    for (const bool pad : {false, true}) {
+        SCOPED_TRACE(pad ? "Pad To MIDI" : "Style To MIDI");
+        test::TempDir dir;
+        TempEnvironment temp;
+        Doc d;
+        test::PadDocHarness p;
+        const mode_t umask = ::umask(022);
+        SystemCalls calls = realSystemCalls();
+        calls.rename = PlacedFiles::rename;
+        PlacedFiles::placed.clear();
+        const SystemCalls* before = test::swapSystemCalls(&calls);
+        if (pad) {
+            ASSERT_TRUE(p.doc.OpenImage(pads, "/x/p.pad"));
+            EXPECT_EQ(p.doc.PadsToMidi(std::vector<int>{0}, dir.path()), 1);
+        } else {
+            ASSERT_TRUE(d.doc.OpenImage(style, "/x/q.sty"));
+            EXPECT_EQ(d.doc.StylesToMidi(std::vector<int>{0}, dir.path()), 1);
+        }
+        test::swapSystemCalls(before);
+        ::umask(umask);
+        size_t temporary = 0;
+        for (const auto& placed : PlacedFiles::placed) {
+            if (placed.file.parent_path().parent_path() != temp.dir.path()) continue;
+            ++temporary;
+            EXPECT_EQ(placed.file.parent_path().filename().string().rfind(
+                          "zib-" + std::to_string(::getpid()) + "-", 0),
+                      0u)
+                << placed.file;
+            EXPECT_EQ(placed.folderMode, 0700u) << placed.file;
+            EXPECT_EQ(placed.mode, 0600u) << placed.file;
+        }
+        EXPECT_EQ(temporary, 2u) << "the chord variations V11 and I11";
+        EXPECT_TRUE(std::filesystem::exists(dir / "Pop_QECOLLECT.MID"));
+        EXPECT_EQ(temp.files(), 0u);
+    }
 }
 
 } // namespace
