@@ -14,6 +14,7 @@
 #include "platform/ByteCursor.h"
 #include "platform/Cp1252.h"
 #include "platform/FileIo.h"
+#include "platform/PrivateTempFolder.h"
 #include "styles/CMidiToWqStyImporter.h"
 #include "styles/CWqStyleWriter.h"
 #include "styles/WqStyleLayout.h"
@@ -1088,7 +1089,9 @@ std::optional<StylePlayback> CZibStyDoc::PlaySelectedStyle()
         return std::nullopt;
     }
     StyWaitCursor wait(*port_);
-    return BuildStylePlayback(style, m_Model, TemporaryFolder(), settings_.playPercOnDrumChan, *port_);
+    // The chord variations pass through files of a folder of the command's own, gone with it
+    const PrivateTempFolder temp(TemporaryFolder());
+    return BuildStylePlayback(style, m_Model, temp, settings_.playPercOnDrumChan, *port_);
 }
 
 // ---- Saving -------------------------------------------------------------

@@ -272,7 +272,7 @@ bool readWqCv(StyUiPort& port, CWqStyleFile& style, CStyleMidiReader& reader, co
     return true;
 }
 
-bool fillWq(const CStyItem& item, uint32_t model, const std::filesystem::path& temp, bool percussion, StyUiPort& port,
+bool fillWq(const CStyItem& item, uint32_t model, const ProgramTempFolder& temp, bool percussion, StyUiPort& port,
             CStyleMidiReader& reader)
 {
     CWqStyleFile style(item.data.data(), item.data.size(), model);
@@ -310,8 +310,10 @@ bool fillWq(const CStyItem& item, uint32_t model, const std::filesystem::path& t
                 slot.chord[t] = data ? style.GetCvChordType(uint8_t(e), uint8_t(cv), t) : 0;
             }
             first = false;
+            // Each in a file of its own, readable by the user alone
             const std::filesystem::path file =
-                UniqueTempFile(temp, name + "_" + kWqElementNames[e] + char('1' + cv));
+                temp.NewFile(name + "_" + kWqElementNames[e] + char('1' + cv), ".mid");
+            if (file.empty()) return failWq(port, reader, "Error: Cannot create CV MIDI file: %s", temp.place());
             if (!readWqCv(port, style, reader, file, e, cv, offset, percussion)) return false;
         }
     }
@@ -392,19 +394,6 @@ bool fillQe(const CStyItem& item, CStyleMidiReader& reader)
 
 } // namespace
 
-// A file name in the temporary folder no other file has.
-std::filesystem::path UniqueTempFile(const std::filesystem::path& folder, const std::string& stem)
-{
-    static std::mt19937_64 random{std::random_device{}()};
-    for (;;) {
-        char suffix[24];
-        std::snprintf(suffix, sizeof suffix, "-%016llx", static_cast<unsigned long long>(random()));
-        const std::filesystem::path file = fileIn(folder, stem + suffix + ".mid");
-        std::error_code ec;
-        if (!std::filesystem::exists(file, ec)) return file;
-    }
-}
-
 std::filesystem::path TemporaryFolder()
 {
     // Where a start looks for the folders killed commands left
@@ -433,7 +422,7 @@ StyleMidiOutcome ExportStyleToMidi(const StyleMidiExport& job, const std::filesy
 }
 
 std::optional<StylePlayback> BuildStylePlayback(const CStyItem& style, uint32_t model,
-                                                const std::filesystem::path& tempFolder, bool percussionOnDrumChannel,
+                                                const ProgramTempFolder& tempFolder, bool percussionOnDrumChannel,
                                                 StyUiPort& port)
 {
     StylePlayback playback;

@@ -2,6 +2,7 @@
 
 #include "docs/style/core/StyUiPort.h"
 #include "midi/CStyleMidiReader.h"
+#include "platform/ProgramTempFolder.h"
 #include "styles/CQeMidiCollect.h"
 
 #include <filesystem>
@@ -81,17 +82,14 @@ struct StylePlayback {
 };
 
 // Fills a style MIDI reader from a style item: a Wq style through
-// chord-variation MIDI files written to and read back from `tempFolder`; a
+// chord-variation MIDI files written to and read back from `tempFolder` (each
+// made mode 600 there); a
 // Qe style through the library's export (a Qe9z style converted to the Qe4k
 // layout on a copy). Nullopt after the Wq path's message (Qe failures are
 // silent).
 std::optional<StylePlayback> BuildStylePlayback(const CStyItem& style, uint32_t model,
-                                                const std::filesystem::path& tempFolder, bool percussionOnDrumChannel,
+                                                const ProgramTempFolder& tempFolder, bool percussionOnDrumChannel,
                                                 StyUiPort& port);
-
-// A MIDI file name in `folder` that no file has yet: the stem, a random
-// suffix and ".mid".
-std::filesystem::path UniqueTempFile(const std::filesystem::path& folder, const std::string& stem);
 
 // The folder of temporary files: the system's, $TMPDIR, else /tmp.
 std::filesystem::path TemporaryFolder();

@@ -392,6 +392,80 @@ TEST_F(SaveFileGui, AFailedSaveNamesTheFileAndWhy)
     }
 }
 
+// A save of a file of two names that wrote the file but could not remove a
+// copy it made says so as it ends, naming the copy, which holds a whole
+// version of the file: a song, a style and a program file. The document is
+// saved.
+TEST_F(SaveFileGui, ASaveThatCouldNotRemoveACopyNamesIt)
+{
+    std::vector<std::string> args;
+    std::string script;
+    std::vector<fs::path> files;
+    for (const DocumentKind* kind : {&kKinds[0], &kKinds[1], &kKinds[2]}) {
+        const fs::path path = file(std::string(kind->name) + kind->extension, kind->build("Mine"));
+        fs::create_hard_link(path, path.string() + ".other");
+        args.push_back(path.string());
+        files.push_back(path);
+        script += "activate-child " + path.filename().string() + "\n" + kind->rename + "fail-call " + path.string() +
+                  " Unlink Backup 1 EBUSY\ndialog ok\nmenu 57603\nawait-idle\n";
+    }
+    const ZibRun r = run(script + "log-tabs\n", args);
+    const std::vector<std::string> messages = r.lines("message: ");
+    ASSERT_EQ(messages.size(), files.size()) << logText(r);
+    const std::string saying = " text=The file was saved, but a copy that the save made could not be removed: ";
+    for (size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i].filename().string());
+        const std::string& message = messages[i];
+        const size_t at = message.find(saying);
+        ASSERT_NE(at, std::string::npos) << message;
+        const std::string end = "\\n\\nFile: " + files[i].string();
+        ASSERT_GT(message.size(), end.size());
+        EXPECT_EQ(message.substr(message.size() - end.size()), end);
+        const fs::path copy = message.substr(at + saying.size(), message.size() - end.size() - at - saying.size());
+        EXPECT_EQ(copy.parent_path(), files[i].parent_path());
+        EXPECT_NE(copy.filename().string().find(".zibold-"), std::string::npos) << copy;
+        EXPECT_TRUE(holds(read(copy), "Mine")) << "the copy holds the version from before the save";
+        EXPECT_TRUE(holds(read(files[i]), "Edited"));
+        EXPECT_TRUE(holds(read(files[i].string() + ".other"), "Edited"));
+    }
+    EXPECT_NE(r.line("tabs: ").find(" titles=song.mid|style.STY|program.PCG"), std::string::npos) << r.line("tabs: ");
+}
+
+// A save in place whose copies cannot lie beside the file (a folder the user
+// may not write) and whose saves folder cannot be used (a file has its name)
+// says so, naming that folder and its reason and how to save; the document
+// keeps its changes and the file its bytes. The program runs as an ordinary
+// user.
+TEST_F(SaveFileGui, ASaveThatNeedsASavesFolderThatCannotBeUsedSaysHowToSave)
+{
+    const fs::path dir = session_.files() / "locked";
+    fs::create_directories(dir);
+    const fs::path song = dir / "song.mid";
+    ASSERT_EQ(writeFileAtomically(song, kKinds[0].build("Mine")), FileIoError::None);
+    const fs::path saves = session_.stateHome() / "zib" / "saves";
+    fs::create_directories(saves.parent_path());
+    ASSERT_EQ(writeFileAtomically(saves, std::string_view("a file")), FileIoError::None);
+    session_.runAsOrdinaryUser();
+    GiveToOrdinaryUser(session_.stateHome());
+    GiveToOrdinaryUser(dir);
+    ::chmod(dir.c_str(), 0555);
+    const ZibRun r = run("activate-child song.mid\n" + std::string(kKinds[0].rename) +
+                             "dialog ok\nmenu 57603\nawait-idle\nlog-tabs\ndialog no\n",
+                         {song.string()});
+    ::chmod(dir.c_str(), 0755);
+    // Then the question of the document's changes as the program ends
+    ASSERT_EQ(r.lines("message: ").size(), 2u) << logText(r);
+    EXPECT_EQ(r.lines("message: ")[0],
+              std::string{"message: title=OnSaveDocument text=Cannot open file\\n\\nFile: " + song.string() +
+                                       "\\nThe folder where Zib keeps the copies of a save, " + saves.string() +
+                                       ", cannot be used.\\nReason: A file has the folder's name\\nThe document was "
+                                       "not saved: it keeps its changes.\\nTo save the document, use Save As and "
+                                       "choose a folder you may write to."});
+    EXPECT_NE(r.line("tabs: ").find(" titles=song.mid*"), std::string::npos) << r.line("tabs: ");
+    EXPECT_TRUE(holds(read(song), "Mine"));
+    EXPECT_EQ(entriesIn(dir), 1u) << "nothing but the song";
+}
+
 // A write lock on the whole of the file open as `fd`, taken with fcntl's `command`
 bool lockWholeFile(int fd, int command)
 {

@@ -296,8 +296,7 @@ TEST(StylePlayback, Refusals)
     d.ui.select({0});
     EXPECT_FALSE(d.doc.PlaySelectedStyle());
     const std::string text = d.ui.lastText();
-    EXPECT_EQ(text.substr(0, 36), "Error: Cannot create CV MIDI file: /");
-    EXPECT_NE(text.find("missing/Pop_V11-"), std::string::npos);
+    EXPECT_EQ(text, "Error: Cannot create CV MIDI file: " + (temp.dir / "missing").string());
 }
 
 TEST(StylePlayback, QeStylesInWholeMeasures)
