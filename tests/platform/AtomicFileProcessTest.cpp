@@ -161,14 +161,19 @@ std::filesystem::path otherName(const SaveNames& names)
     return names.name;
 }
 
-// Runs `work` in a child as the ordinary user and kills it as a call of its
-// save meets `point` (call, role, nth); false when it never did
-bool killedAt(const std::filesystem::path& target, SystemCall call, CallRole role, int nth,
-              const std::function<void()>& work, std::string& ended)
+// A child that runs `work` as the ordinary user and stops, paused, as a call
+// of its save meets (call, role, nth): held there until it is killed
+struct StoppedChild {
+    ChildRun run;
+    bool stopped = false; // false when it never met the call
+};
+StoppedChild stopAt(const std::filesystem::path& target, SystemCall call, CallRole role, int nth,
+                    const std::function<void()>& work)
 {
     int stopped[2];
-    if (::pipe(stopped) != 0) return false;
-    ChildRun child = StartInChild(true, [&] {
+    if (::pipe(stopped) != 0) return {};
+    StoppedChild child;
+    child.run = StartInChild(true, [&] {
         ::close(stopped[0]);
         SystemCallFaults stop(target, {}, [&](SystemCall made, CallRole about, int n) {
             if (made != call || about != role || n != nth) return;
@@ -180,11 +185,26 @@ bool killedAt(const std::filesystem::path& target, SystemCall call, CallRole rol
         return std::string("the save was not stopped");
     });
     ::close(stopped[1]);
-    const bool stoppedThere = awaitByte(stopped[0]);
+    child.stopped = awaitByte(stopped[0]);
     ::close(stopped[0]);
-    ::kill(child.pid, SIGKILL);
-    ended = FinishChild(child);
-    return stoppedThere;
+    return child;
+}
+
+// Kills the child and says how it ended
+std::string kill(StoppedChild& child)
+{
+    ::kill(child.run.pid, SIGKILL);
+    return FinishChild(child.run);
+}
+
+// Runs `work` in a child as the ordinary user and kills it as a call of its
+// save meets `point` (call, role, nth); false when it never did
+bool killedAt(const std::filesystem::path& target, SystemCall call, CallRole role, int nth,
+              const std::function<void()>& work, std::string& ended)
+{
+    StoppedChild child = stopAt(target, call, role, nth, work);
+    ended = kill(child);
+    return child.stopped;
 }
 
 // A folder of songs and a state folder (XDG_STATE_HOME), in a folder others may enter
@@ -438,6 +458,64 @@ TEST(AtomicFileProcesses, AKilledSaveLeavesOnlyWholeVersionsThatTheOpenFindsFrom
             }
         }
     EXPECT_GT(asked, 6) << "kills during the copy in place cut the file";
+}
+
+// A save that waits for the lock of another run's save, which is killed
+// during its copy, goes on once the lock is gone and completes: it settles
+// what the killed save left, so the next open asks nothing through any name
+// and nothing of either save is left. The file of two names, or in a folder
+// the user may not write.
+TEST(AtomicFileProcesses, ASaveWaitingOnAKilledSaveSettlesWhatItLeft)
+{
+    const std::string oldBytes = saveBytes('o', AtomicFile::kCopyChunk * 3 + 1);
+    const std::string newBytes = saveBytes('n', AtomicFile::kCopyChunk * 4 + 2);
+    const std::string waitingBytes = saveBytes('w', AtomicFile::kCopyChunk + 9);
+    for (const bool lockedFolder : {false, true}) {
+        SCOPED_TRACE(lockedFolder ? "a link to a file in a folder the user may not write" : "a hard link");
+        const UserFolders top;
+        const SaveNames names = makeSaveNames(
+            top.songs, lockedFolder ? SaveNameKind::SymbolicLink : SaveNameKind::HardLink, oldBytes);
+        GiveToOrdinaryUser(top.dir.path());
+        if (lockedFolder) ASSERT_EQ(::chmod(top.songs.c_str(), 0555), 0);
+        ScopedEnvironment stateFolder({{"XDG_STATE_HOME", top.state.string()}});
+        StoppedChild first = stopAt(names.target, SystemCall::Pwrite, CallRole::Target, 3,
+                                    [&] { writeFileAtomically(names.name, newBytes); });
+        ASSERT_TRUE(first.stopped) << kill(first);
+        // The second save, through the other name, says when it first tries the lock
+        int trying[2];
+        ASSERT_EQ(::pipe(trying), 0);
+        ChildRun waiting = StartInChild(true, [&] {
+            ::close(trying[0]);
+            // The file as this save opens it, through its name
+            SystemCallFaults watch(otherName(names), {}, [&](SystemCall call, CallRole role, int nth) {
+                if (call == SystemCall::Flock && role == CallRole::Target && nth == 1) {
+                    (void)!::write(trying[1], "t", 1);
+                    ::close(trying[1]);
+                }
+            });
+            FileIoFailure failure;
+            if (writeFileAtomically(otherName(names), waitingBytes, failure) != FileIoError::None)
+                return "the waiting save: " + describeFailure(failure);
+            return std::string();
+        });
+        ::close(trying[1]);
+        const bool tried = awaitByte(trying[0]);
+        ::close(trying[0]);
+        kill(first);
+        EXPECT_TRUE(tried) << "the second save never tried the lock";
+        EXPECT_EQ(FinishChild(waiting), "");
+        std::string report;
+        for (const auto& name : names.all)
+            if (fileText(name) != waitingBytes) report += name.filename().string() + " does not hold the last save\n";
+        report += RunInChild(true, [&] {
+            std::string asked;
+            for (const auto& name : names.all)
+                if (!findStoppedSaves(name).empty()) asked += "asked through " + name.filename().string() + "\n";
+            return asked;
+        });
+        EXPECT_EQ(report + leftoversIn({top.songs, top.state / "zib" / "saves"}), "");
+        ::chmod(top.songs.c_str(), 0755);
+    }
 }
 
 // A real full file system (a tmpfs of 1 MiB): room for the temporary file
