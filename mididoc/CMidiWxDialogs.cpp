@@ -63,8 +63,9 @@ wxString textOf(const DocMessage& m)
         text = UiTextWx(m.uiText);
         text.Replace("%s", wxFromUtf8(m.extra), false);
     }
-    if (!m.failedFile) return text;
-    return wxFromUtf8(WithFailedFile(wxToUtf8(text), *m.failedFile, Shell().Language()));
+    if (m.failedFile) text = wxFromUtf8(WithFailedFile(wxToUtf8(text), *m.failedFile, Shell().Language()));
+    if (!m.closing.empty()) text += "\n\n" + UiTextWx(m.closing);
+    return text;
 }
 
 wxWindow* dialogParent()

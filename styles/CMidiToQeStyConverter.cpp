@@ -188,6 +188,7 @@ int CMidiToQeStyConverter::ConvertAndLog(const uint8_t* image, uint32_t length, 
                                          std::vector<uint8_t>& file, bool save)
 {
     file.clear();
+    m_saveFailure = {};
     OpenLog(log);
     int rc;
     try {
@@ -195,7 +196,8 @@ int CMidiToQeStyConverter::ConvertAndLog(const uint8_t* image, uint32_t length, 
     } catch (const std::bad_alloc&) {
         rc = codeOf(StyleConvertError::CannotAllocateRam);
     }
-    if (rc == 0 && save && (m_outputFile.empty() || writeFileAtomically(m_outputFile, file) != FileIoError::None))
+    if (rc == 0 && save &&
+        (m_outputFile.empty() || writeFileAtomically(m_outputFile, file, m_saveFailure) != FileIoError::None))
         rc = codeOf(StyleConvertError::CannotSaveStyle);
     if (rc) file.clear();
     if (StopsOnUncountedError(rc)) ++m_commands.State().errors;
@@ -1233,6 +1235,7 @@ MidiToQeStyleResult ConvertMidiToQeStyle(std::span<const uint8_t> midiImage,
         result.code = converter.Convert(midiImage.data(), uint32_t(midiImage.size()), log);
     }
     if (result.code != 0) result.errorText = ReportedErrorText(converter, result.code);
+    result.failure = converter.SaveFailure();
     return result;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/ByteWriter.h"
+#include "platform/FileIo.h"
 #include "styles/CMidiToStyleReader.h"
 #include "styles/CQeStyleChunkWriter.h"
 #include "styles/CStyleTextCommands.h"
@@ -78,6 +79,9 @@ public:
     int Convert(const uint8_t* image, uint32_t length, std::ostream* log);
     // The same without writing a file: the finished style file image.
     int ConvertToImage(const uint8_t* image, uint32_t length, std::ostream* log, std::vector<uint8_t>& file);
+    // The output file that the last Convert could not write, and the
+    // system's reason; empty when it was written or not tried
+    const FileIoFailure& SaveFailure() const { return m_saveFailure; }
     // Frees the event lists and the style buffer.
     void Reset();
 
@@ -197,6 +201,7 @@ private:
     // Settings and input
     QeStyleConvertSettings m_settings;
     std::filesystem::path m_outputFile;
+    FileIoFailure m_saveFailure;
     const uint8_t* m_image = nullptr;
 
     // Text commands
@@ -248,6 +253,7 @@ private:
 struct MidiToQeStyleResult {
     int code = 0;
     std::string errorText;
+    FileIoFailure failure; // the style file that could not be written, and why
 };
 
 // The one entry point of the "Midi to QE4K Style" command: converts the MIDI

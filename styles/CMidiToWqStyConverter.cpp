@@ -74,8 +74,9 @@ int CMidiToWqStyConverter::ConvertAndLog(const uint8_t* image, uint32_t length, 
                                          std::vector<uint8_t>& file, bool save)
 {
     file.clear();
+    m_saveFailure = {};
     int rc = RunGuarded(image, length, log, file);
-    if (rc == 0 && save && writeFileAtomically(m_outputFile, file) != FileIoError::None)
+    if (rc == 0 && save && writeFileAtomically(m_outputFile, file, m_saveFailure) != FileIoError::None)
         rc = code(StyleConvertError::CannotSaveStyle);
     if (rc != 0) file.clear();
     EndRun(rc);
@@ -446,6 +447,7 @@ MidiToWqStyleResult ConvertMidiToWqStyle(std::span<const uint8_t> midiImage,
         result.code = converter.Convert(midiImage.data(), uint32_t(midiImage.size()), log);
     }
     if (result.code != 0) result.errorText = ReportedErrorText(converter, result.code);
+    result.failure = converter.SaveFailure();
     return result;
 }
 

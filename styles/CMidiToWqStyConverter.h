@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/FileIo.h"
 #include "styles/CMidiToWqStyReader.h"
 #include "styles/CStyleTextCommands.h"
 #include "styles/WqStyleLayout.h"
@@ -71,6 +72,9 @@ public:
     int Convert(const uint8_t* image, uint32_t length, std::ostream* log);
     // The same without writing a file: the finished style file.
     int ConvertToImage(const uint8_t* image, uint32_t length, std::ostream* log, std::vector<uint8_t>& file);
+    // The output file that the last Convert could not write, and the
+    // system's reason; empty when it was written or not tried
+    const FileIoFailure& SaveFailure() const { return m_saveFailure; }
     // Frees the image and the tracks of the last run.
     void Reset();
 
@@ -102,6 +106,7 @@ private:
 
     WqStyleConvertSettings m_settings;
     std::filesystem::path m_outputFile;
+    FileIoFailure m_saveFailure;
     uint32_t m_model = wq::kModelWq8;
     CStyleTextCommands m_commands;
     std::array<std::unique_ptr<CWqPatternBuilder>, wq::kTrackSlotCount> m_builders;
@@ -119,6 +124,7 @@ private:
 struct MidiToWqStyleResult {
     int code = 0;
     std::string errorText;
+    FileIoFailure failure; // the style file that could not be written, and why
 };
 
 // The one entry point of the "MIDI To wq-series Style" command: converts the

@@ -188,13 +188,15 @@ int CInstrumentStore::ImportInstrumentsFromIns(const std::filesystem::path& path
 }
 
 CInstrumentStore::ExportResult CInstrumentStore::ExportInstrument(std::string_view name,
-                                                                  const std::filesystem::path& path) const
+                                                                  const std::filesystem::path& path,
+                                                                  FileIoFailure& failure) const
 {
+    failure = {};
     const int index = FindInstrument(instruments_, name);
     if (index < 0) return ExportResult::NoSuchInstrument;
     const std::string text = FormatInstrumentExport(*instruments_[size_t(index)]);
-    return writeFileAtomically(path, text) == FileIoError::None ? ExportResult::Written
-                                                                : ExportResult::CannotOpenOutput;
+    return writeFileAtomically(path, text, failure) == FileIoError::None ? ExportResult::Written
+                                                                         : ExportResult::CannotOpenOutput;
 }
 
 bool CInstrumentStore::RemoveInstrument(std::string_view name)

@@ -60,7 +60,10 @@ public:
     // 1 when the instrument set may have changed. When the instrument file
     // cannot be saved, the set goes back to what it was (0).
     int ImportInstrumentsFromIns(const std::filesystem::path& path);
-    ExportResult ExportInstrument(std::string_view name, const std::filesystem::path& path) const;
+    // Writes one instrument as an .INS file, whole or not at all; `failure`
+    // says which file could not be written and the system's reason.
+    ExportResult ExportInstrument(std::string_view name, const std::filesystem::path& path,
+                                  FileIoFailure& failure) const;
     // Removes the instrument of that name (never "default") and saves the
     // instrument file; false when nothing was removed (the save failed, say).
     bool RemoveInstrument(std::string_view name);

@@ -5,6 +5,8 @@
 #include "ui/CZibFileDialog.h"
 #include "ui/FileToWrite.h"
 #include "ui/ZibMessageBox.h"
+#include "ui/core/FileMessages.h"
+#include "ui/texts/UiText.h"
 #include "ui/texts/ZibMessageTable.h"
 #include "devices/core/CInstrumentStore.h"
 #include "devices/core/InstrumentFileDialogs.h"
@@ -164,15 +166,21 @@ void CConfigureInstrumentsDlg::OnExtract(wxCommandEvent&)
                                          wxFromCp1252(ExtractFileName(name)), wxFromUtf8(kExtractInstrumentFilter),
                                          std::string(kInstrumentFileExtension)});
     if (!file) return;
-    switch (store_.ExportInstrument(name, file->string())) {
+    FileIoFailure failure;
+    switch (store_.ExportInstrument(name, *file, failure)) {
     case CInstrumentStore::ExportResult::Written:
         break;
     case CInstrumentStore::ExportResult::NoSuchInstrument:
         ZibMessageBox(72, "OnExtractItem", wxOK | wxICON_EXCLAMATION, this);
         break;
-    case CInstrumentStore::ExportResult::CannotOpenOutput:
-        ZibTextBox("Error - Cannot open output file", "OnExtractItem", wxOK | wxICON_EXCLAMATION, this);
+    case CInstrumentStore::ExportResult::CannotOpenOutput: {
+        // One message: the file that could not be written and the system's reason
+        const int language = Shell().Language();
+        ZibTextBox(wxFromUtf8(WithFailedFile(UiText("Error - Cannot open output file", language),
+                                             {failure, FileDeed::Writing}, language)),
+                   "OnExtractItem", wxOK | wxICON_EXCLAMATION, this);
         break;
+    }
     }
 }
 

@@ -114,19 +114,32 @@ EditResult MidiDocModel::RunMidiToStyle(bool qe)
         outcome = zib::RunMidiToStyle(m_rawImage, series, target->path, model, m_settings,
                                       logged ? logPath : std::filesystem::path());
     }
+    DocMessage m;
+    m.caption = caption;
     if (outcome.code == 0) {
+        // The style is written and opens; a log that could not be written is said first.
+        if (outcome.logFailure) {
+            m.uiText = "Cannot open output file %s";
+            m.extra = std::string(kMidiToStyleLogName);
+            m.failedFile = FailedFile{outcome.logFailure, FileDeed::Writing};
+            m_hooks.Reports().Report(m);
+        }
         m_hooks.Views().OpenDocument(target->path);
         return EditResult::Done;
     }
-    DocMessage m;
+    // One message: the converter's error, naming the style file that could
+    // not be written, else the log that could not be, with the system's reason
     m.extra = cp1252ToUtf8(outcome.errorText);
-    m.caption = caption;
+    m.uiText = "ERROR! %s";
+    if (outcome.styleFailure)
+        m.failedFile = FailedFile{outcome.styleFailure, FileDeed::Writing};
+    else if (outcome.logFailure)
+        m.failedFile = FailedFile{outcome.logFailure, FileDeed::Writing};
     if (!outcome.logWritten) {
-        m.uiText = "ERROR! %s";
         m_hooks.Reports().Report(m);
         return EditResult::Failed;
     }
-    m.uiText = "ERROR! %s\n\nDo you want to see TXT report?";
+    m.closing = "Do you want to see TXT report?";
     if (!m_hooks.Reports().AskYesNo(m)) return EditResult::Failed;
     WaitCursor wait(m_hooks.Reports());
     m_hooks.Views().CloseViewer();

@@ -22,6 +22,7 @@ struct DocMessage {
     std::string caption;
     Icon icon = Icon::Exclamation;
     std::optional<FailedFile> failedFile; // a file that failed: its name and reason go under the text
+    std::string closing; // English key of a last paragraph under the file's lines (a question), or empty
 
     bool operator==(const DocMessage&) const = default;
 };

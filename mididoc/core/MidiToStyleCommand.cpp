@@ -40,6 +40,7 @@ MidiToStyleOutcome RunMidiToStyle(std::span<const uint8_t> image, StyleSeries se
         const MidiToWqStyleResult r = ConvertMidiToWqStyle(image, target, model, wq, &log);
         outcome.code = r.code;
         outcome.errorText = r.errorText;
+        outcome.styleFailure = r.failure;
     } else {
         QeStyleConvertSettings qe;
         qe.keyChordDetermination = settings.QeKeyChordDetermination;
@@ -49,8 +50,10 @@ MidiToStyleOutcome RunMidiToStyle(std::span<const uint8_t> image, StyleSeries se
         const MidiToQeStyleResult r = ConvertMidiToQeStyle(image, target, qe, &log);
         outcome.code = r.code;
         outcome.errorText = r.errorText;
+        outcome.styleFailure = r.failure;
     }
-    outcome.logWritten = !logPath.empty() && writeFileAtomically(logPath, log.str()) == FileIoError::None;
+    outcome.logWritten =
+        !logPath.empty() && writeFileAtomically(logPath, log.str(), outcome.logFailure) == FileIoError::None;
     return outcome;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileIo.h"
 #include "styles/StyleSeriesTraits.h"
 
 #include <cstdint>
@@ -28,9 +29,11 @@ std::string MidiToStyleDefaultName(std::string_view title, StyleSeries series);
 
 // What one conversion did.
 struct MidiToStyleOutcome {
-    int code = 0;          // 0: the style file was written
-    std::string errorText; // the converter's text for a non-zero code
+    int code = 0;              // 0: the style file was written
+    std::string errorText;     // the converter's text for a non-zero code
+    FileIoFailure styleFailure; // the style file that could not be written, and why
     bool logWritten = false;
+    FileIoFailure logFailure; // the log that could not be written, and why
 };
 
 // Converts the file image into the style file `target`: the Wq-series

@@ -66,7 +66,9 @@ TEST(MidiToStyle, AFailureKeepsTheLogAndAsks)
         EXPECT_FALSE(std::filesystem::exists(target));
         EXPECT_TRUE(std::filesystem::exists(dir.path() / "MIDI2STY.TXT"));
         ASSERT_EQ(f.reports.questions.size(), 1u);
-        EXPECT_EQ(f.reports.questions[0].uiText, "ERROR! %s\n\nDo you want to see TXT report?");
+        EXPECT_EQ(f.reports.questions[0].uiText, "ERROR! %s");
+        EXPECT_EQ(f.reports.questions[0].closing, "Do you want to see TXT report?");
+        EXPECT_FALSE(f.reports.questions[0].failedFile) << "a conversion error, no file at fault";
         EXPECT_EQ(f.reports.questions[0].caption, "OnUtilMidiToSty");
         EXPECT_EQ(f.views.viewerTitles, yes ? std::vector<std::string>{"MidiToStyle text report: "}
                                             : std::vector<std::string>{});

@@ -18,16 +18,23 @@ namespace {
 
 // The full file system: the folder of the run's outputs, as the system names it
 std::string g_fullFolder;
+// Whether the first file written there has room, and which file that is
+bool g_roomForOneFile = false;
+std::string g_firstFile;
 
-// A write into a file of that folder fails for want of room; every other goes on
+// A write into a file of that folder fails for want of room (but into the
+// first file written there, where that one has room); every other goes on
 ssize_t writeUnlessFull(int fd, const void* bytes, size_t n, off_t at)
 {
     std::string name(4096, '\0');
     const ssize_t got = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), name.data(), name.size());
     name.resize(size_t(got > 0 ? got : 0));
     if (name.rfind(g_fullFolder + "/", 0) == 0) {
-        errno = ENOSPC;
-        return -1;
+        if (g_roomForOneFile && g_firstFile.empty()) g_firstFile = name;
+        if (!g_roomForOneFile || name != g_firstFile) {
+            errno = ENOSPC;
+            return -1;
+        }
     }
     return realSystemCalls().pwrite(fd, bytes, n, at);
 }
@@ -39,6 +46,9 @@ const OutputFailure kOutputFailures[3] = {
     {"folder without write permission", OutputFailure::Kind::FolderNotWritable, "Permission denied"},
     {"missing folder", OutputFailure::Kind::FolderMissing, "The folder does not exist"},
 };
+const OutputFailure kFullAfterTheFirstFile = {"file system full after the first file",
+                                              OutputFailure::Kind::FullAfterTheFirstFile,
+                                              "No space left on the disk"};
 
 std::string RunUnderOutputFailure(const OutputFailure& failure, const fs::path& dir,
                                   const std::function<std::string(const fs::path& folder)>& command)
@@ -46,9 +56,11 @@ std::string RunUnderOutputFailure(const OutputFailure& failure, const fs::path& 
     const fs::path folder = dir / "out";
     switch (failure.kind) {
     case OutputFailure::Kind::FullFileSystem:
+    case OutputFailure::Kind::FullAfterTheFirstFile:
         fs::create_directories(folder);
         return RunInChild(false, [&] {
             g_fullFolder = fs::canonical(folder).string();
+            g_roomForOneFile = failure.kind == OutputFailure::Kind::FullAfterTheFirstFile;
             static SystemCalls full = realSystemCalls();
             full.pwrite = writeUnlessFull;
             swapSystemCalls(&full);

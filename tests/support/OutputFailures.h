@@ -17,12 +17,17 @@ namespace zib::test {
 //   the ordinary user (root would pass every mode);
 // - missing folder: a folder that is not there.
 struct OutputFailure {
-    enum class Kind { FullFileSystem, FolderNotWritable, FolderMissing };
+    enum class Kind { FullFileSystem, FolderNotWritable, FolderMissing, FullAfterTheFirstFile };
     const char* name;
     Kind kind;
     const char* reason; // the system's reason, as a message says it
 };
 extern const OutputFailure kOutputFailures[3];
+// A file system that fills up during a command that writes several files:
+// the first file written into the folder takes all its bytes, every later
+// one fails with ENOSPC. The command stops at its second file, with one
+// written: its count of what it wrote must say so.
+extern const OutputFailure kFullAfterTheFirstFile;
 
 // Makes the folder of `failure` under `dir` (nothing for a missing one),
 // then runs `command` with it in a child under that failure and gives back

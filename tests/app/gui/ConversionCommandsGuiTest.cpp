@@ -9,6 +9,7 @@
 #include "tests/support/gui/ZibSession.h"
 #include "tests/support/DasfImageBuilder.h"
 #include "tests/support/OrdinaryUser.h"
+#include "tests/support/OutputFailures.h"
 #include "tests/support/PsrStyleBuilder.h"
 #include "tests/support/RealFixtures.h"
 #include "tests/support/SmfBuilder.h"
@@ -497,7 +498,8 @@ TEST_F(ZibConversionGui, ACollectionOntoAReadOnlyFileSaysSo)
 // picks. On a full file system and in a folder without write permission
 // (the program run as an ordinary user) each says once which file could not
 // be written and why, under its own text, and leaves neither that file nor
-// its log behind.
+// its log behind. A file system with room for the output alone takes the
+// output, which opens; the log that found no room is named.
 TEST_F(ZibConversionGui, AnOutputThatCannotBeWrittenNamesItsFileAndWhy)
 {
     test::PsrStyleBuilder psr(96, "Chart Soul");
@@ -511,21 +513,41 @@ TEST_F(ZibConversionGui, AnOutputThatCannotBeWrittenNamesItsFileAndWhy)
         const char* input;
         const char* output;
         const char* log;
+        const char* caption;
         const char* text; // the message's own text
     } outputs[] = {
-        {32808, "SongV11.mid", "Song_COLLECT.MID", "CollectCVMidi.txt", "title=CollectCvMidi text=ERROR! "},
-        {32821, "SongV11.mid", "Song_QECOLLECT.MID", "CollectQeCVMidi.txt", "title=CollectQeCvMidi text=ERROR! "},
-        {32874, "chartsoul", "YD_chartsoul.STY", "YamahaStyToQeStyDump.txt",
+        {32808, "SongV11.mid", "Song_COLLECT.MID", "CollectCVMidi.txt", "CollectCvMidi",
+         "title=CollectCvMidi text=ERROR! "},
+        {32821, "SongV11.mid", "Song_QECOLLECT.MID", "CollectQeCVMidi.txt", "CollectQeCvMidi",
+         "title=CollectQeCvMidi text=ERROR! "},
+        {32874, "chartsoul", "YD_chartsoul.STY", "YamahaStyToQeStyDump.txt", "ConvertYamahaStyToQeSty",
          "title=ConvertYamahaStyToQeSty text=Cannot open output file YD_chartsoul.STY\\n"},
     };
-    const struct {
-        const char* name;
-        const char* reason;
-        bool full;
-    } failures[] = {{"full file system", "No space left on the disk", true},
-                    {"folder without write permission", "Permission denied", false}};
-    for (const auto& output : outputs)
-        for (const auto& failure : failures) {
+    using Kind = test::OutputFailure::Kind;
+    const test::OutputFailure logOnly = {"full file system with room for the output alone", Kind::FullFileSystem,
+                                         "No space left on the disk"};
+    const test::OutputFailure* failures[] = {&test::kOutputFailures[0], &test::kOutputFailures[1], &logOnly};
+    const auto pagesOf = [](uintmax_t bytes) { return int((bytes + 4095) / 4096); };
+    for (const auto& output : outputs) {
+        // The output where it can be written, for its size
+        uintmax_t outputSize = 0;
+        {
+            ZibSession session;
+            session.seedAuthor();
+            const std::filesystem::path dir = session.files() / "docs";
+            std::filesystem::create_directories(dir);
+            for (const auto& [name, bytes] : inputs)
+                ASSERT_EQ(writeFileAtomically(dir / name, bytes), FileIoError::None);
+            const ZibRun r = session.runChecked("dialog path " + (dir / output.input).string() + "\nmenu " +
+                                                std::to_string(output.command) + "\nquit\n");
+            EXPECT_EQ(r.lines("message: "), std::vector<std::string>{}) << output.command;
+            std::error_code ec;
+            outputSize = std::filesystem::file_size(dir / output.output, ec);
+            ASSERT_FALSE(ec) << output.output;
+            ASSERT_TRUE(std::filesystem::exists(dir / output.log)) << output.log;
+        }
+        for (const test::OutputFailure* row : failures) {
+            const test::OutputFailure& failure = *row;
             SCOPED_TRACE(std::to_string(output.command) + ", " + failure.name);
             ZibSession session;
             session.seedAuthor();
@@ -533,13 +555,15 @@ TEST_F(ZibConversionGui, AnOutputThatCannotBeWrittenNamesItsFileAndWhy)
             const std::filesystem::path seeds = session.files() / "seeds";
             std::filesystem::create_directories(dir);
             std::filesystem::create_directories(seeds);
-            // On the full file system the program finds copies of the seeds, and no more room.
-            int pages = 0;
+            // On the full file system the program finds copies of the seeds,
+            // and no more room (but for the output).
+            const bool full = failure.kind == Kind::FullFileSystem;
+            int pages = row == &logOnly ? pagesOf(outputSize) : 0;
             for (const auto& [name, bytes] : inputs) {
-                ASSERT_EQ(writeFileAtomically((failure.full ? seeds : dir) / name, bytes), FileIoError::None);
-                pages += int((bytes.size() + 4095) / 4096);
+                ASSERT_EQ(writeFileAtomically((full ? seeds : dir) / name, bytes), FileIoError::None);
+                pages += pagesOf(bytes.size());
             }
-            if (failure.full) {
+            if (full) {
                 session.startThrough(ZibSession::onSmallFileSystem(dir, seeds, pages));
             } else {
                 ::chmod(dir.c_str(), 0555);
@@ -553,8 +577,18 @@ TEST_F(ZibConversionGui, AnOutputThatCannotBeWrittenNamesItsFileAndWhy)
             ::chmod(dir.c_str(), 0755);
             const std::vector<std::string> messages = r.lines("message: ");
             ASSERT_EQ(messages.size(), 1u) << ::testing::PrintToString(messages);
+            if (row == &logOnly) {
+                // The output is written and opened; its log is named
+                EXPECT_EQ(messages[0], "message: title=" + std::string(output.caption) +
+                                           " text=Cannot open output file " + output.log + "\\n\\nFile: " + log +
+                                           "\\nReason: " + failure.reason);
+                EXPECT_EQ(r.lines("exists "),
+                          (std::vector<std::string>{"exists " + made + " 1", "exists " + log + " 0"}));
+                continue;
+            }
             EXPECT_EQ(messages[0].rfind(std::string("message: ") + output.text, 0), 0u) << messages[0];
             EXPECT_TRUE(contains(messages[0], "\\n\\nFile: " + made + "\\nReason: " + failure.reason)) << messages[0];
             EXPECT_EQ(r.lines("exists "), (std::vector<std::string>{"exists " + made + " 0", "exists " + log + " 0"}));
         }
+    }
 }

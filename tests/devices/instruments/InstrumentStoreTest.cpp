@@ -6,6 +6,7 @@
 #include "platform/FileProfile.h"
 #include "tests/support/CiRun.h"
 #include "tests/support/OrdinaryUser.h"
+#include "tests/support/OutputFailures.h"
 #include "tests/support/SmallFileSystem.h"
 #include "tests/support/TempDir.h"
 
@@ -219,11 +220,35 @@ TEST(InstrumentStore, RemovesAndExportsInstruments)
     EXPECT_NE(saved.find("[Synth B]"), std::string::npos);
 
     using R = CInstrumentStore::ExportResult;
-    EXPECT_EQ(f.store.ExportInstrument("Synth A", f.dir / "a.ins"), R::NoSuchInstrument);
-    EXPECT_EQ(f.store.ExportInstrument("Synth B", f.dir / "no" / "b.ins"), R::CannotOpenOutput);
-    EXPECT_EQ(f.store.ExportInstrument("synth b", f.dir / "b.ins"), R::Written);
+    FileIoFailure failure;
+    EXPECT_EQ(f.store.ExportInstrument("Synth A", f.dir / "a.ins", failure), R::NoSuchInstrument);
+    EXPECT_EQ(f.store.ExportInstrument("synth b", f.dir / "b.ins", failure), R::Written);
+    EXPECT_FALSE(failure);
     EXPECT_EQ(readText(f.dir / "b.ins").rfind("; Instrument definition file for instrument: Synth B \r\n", 0),
               0u);
+}
+
+// An export onto a full file system, into a folder without write permission
+// or a missing one names the file and the system's reason, and leaves nothing.
+TEST(InstrumentStore, AnExportThatCannotBeWrittenNamesTheFileAndWhy)
+{
+    for (const test::OutputFailure& failure : test::kOutputFailures) {
+        SCOPED_TRACE(failure.name);
+        StoreFixture f;
+        writeText(f.dir / "Zib.icf", kTwoSynths);
+        ASSERT_EQ(f.store.LoadInstrumentDefinitions(), 1);
+        test::TempDir dir;
+        const std::string report =
+            test::RunUnderOutputFailure(failure, dir.path(), [&](const std::filesystem::path& folder) {
+                FileIoFailure failed;
+                if (f.store.ExportInstrument("Synth B", folder / "b.ins", failed) !=
+                    CInstrumentStore::ExportResult::CannotOpenOutput)
+                    return std::string("written");
+                return failed.file.string() + "\n" + std::string(fileFailureReason(failed));
+            });
+        EXPECT_EQ(report, (dir / "out" / "b.ins").string() + "\n" + failure.reason);
+        EXPECT_EQ(test::FilesIn(dir / "out"), "") << "nothing half-written";
+    }
 }
 
 TEST(InstrumentStore, KeepsTheRelationFile)

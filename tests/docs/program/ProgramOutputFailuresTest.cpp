@@ -1,7 +1,8 @@
 // Extract Item and Extract All of a program file under a full file system, a
 // folder without write permission and a missing folder: one message that
 // names the file and the system's reason, and for Extract All how many items
-// were extracted and which were not; nothing half-written left behind.
+// were extracted and which were not, also when the disk fills up after the
+// first; nothing half-written left behind.
 #include "tests/docs/program/PcgTestDoc.h"
 #include "tests/support/OutputFailures.h"
 #include "tests/support/PcgFileBuilder.h"
@@ -39,6 +40,8 @@ TEST(ProgramOutputFailures, ExtractNamesTheFileTheReasonAndWhatWasNotExtracted)
         std::function<void(test::PcgTestDoc&, const fs::path& folder)> run;
         const char* file;
         const char* alsoSays;
+        // What it says when its second file fails, the first written
+        const char* afterTheFirstFile = nullptr;
     };
     const Output outputs[] = {
         {"Extract Item",
@@ -54,7 +57,8 @@ TEST(ProgramOutputFailures, ExtractNamesTheFileTheReasonAndWhatWasNotExtracted)
              t.doc.OnEditExtractAll();
          },
          // A Wq program file holds all its 64 programs
-         "Held.WPF", "Items extracted: 0 of 64\nNot extracted: Held.WPF, Free.WPF, Prog3.WPF, "},
+         "Held.WPF", "Items extracted: 0 of 64\nNot extracted: Held.WPF, Free.WPF, Prog3.WPF, ",
+         "Items extracted: 1 of 64\nNot extracted: Free.WPF, Prog3.WPF, "},
     };
     for (const Output& output : outputs)
         for (const test::OutputFailure& failure : test::kOutputFailures) {
@@ -70,6 +74,22 @@ TEST(ProgramOutputFailures, ExtractNamesTheFileTheReasonAndWhatWasNotExtracted)
             EXPECT_NE(messages[0].find(output.alsoSays), std::string::npos) << messages[0];
             EXPECT_EQ(test::FilesIn(dir / "out"), "") << "nothing half-written";
         }
+    // The disk fills up after the first file: the second is named, the first
+    // counted, and there
+    for (const Output& output : outputs) {
+        if (!output.afterTheFirstFile) continue;
+        SCOPED_TRACE(std::string(output.name) + ", " + test::kFullAfterTheFirstFile.name);
+        test::TempDir dir;
+        const std::vector<std::string> messages = test::SplitMessages(
+            test::RunUnderOutputFailure(test::kFullAfterTheFirstFile, dir.path(), [&](const fs::path& folder) {
+                return runOnPrograms([&](test::PcgTestDoc& t) { output.run(t, folder); });
+            }));
+        ASSERT_EQ(messages.size(), 1u) << ::testing::PrintToString(messages);
+        EXPECT_EQ(test::MessagesNaming(messages, dir / "out" / "Free.WPF", test::kFullAfterTheFirstFile.reason), 1)
+            << messages[0];
+        EXPECT_NE(messages[0].find(output.afterTheFirstFile), std::string::npos) << messages[0];
+        EXPECT_EQ(test::FilesIn(dir / "out"), std::string(output.file) + "\n");
+    }
 }
 
 } // namespace

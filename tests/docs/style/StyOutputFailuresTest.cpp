@@ -1,13 +1,16 @@
 // The files the style and pad documents write beside them, each under a full
 // file system, a folder without write permission and a missing folder: one
 // message that names the file and the system's reason, nothing half-written
-// left behind, and a count of what was written where the command counts.
+// left behind, and a count of what was written where the command counts:
+// also where the disk fills up after the first file.
 #include "tests/docs/style/StyDocHarness.h"
+#include "platform/FileIo.h"
 #include "tests/support/DasfImageBuilder.h"
 #include "tests/support/OutputFailures.h"
 #include "tests/support/StyFileBuilder.h"
 #include "tests/support/TempDir.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -43,6 +46,9 @@ struct Output {
     std::function<std::vector<std::string>(const fs::path& folder)> run;
     // A line every message of a failure holds besides the file and the reason
     const char* alsoSays;
+    // What it says when its second file fails, the first written (a command
+    // that writes several files and counts them); none for the others
+    const char* afterTheFirstFile = nullptr;
 };
 
 template <class Harness>
@@ -69,15 +75,17 @@ const Output kOutputs[] = {
              d.doc.StylesToMidi(std::vector<int>{0, 1}, folder);
          });
      },
-     "Successfully converted 0 styles of 2 selected\nFiles written: 0"},
+     "Successfully converted 0 styles of 2 selected\nFiles written: 0",
+     "Successfully converted 1 styles of 2 selected\nFiles written: 1"},
     {"Wq Style To MIDI, per variation",
      [](const fs::path& folder) {
-         return styles(test::smallWqStyleFile('9', 1, "Style"), [&](auto& d) {
+         return styles(test::smallWqStyleFile('9', 2, "Style"), [&](auto& d) {
              d.doc.SetSettings(methodOf(1));
-             d.doc.StylesToMidi(std::vector<int>{0}, folder);
+             d.doc.StylesToMidi(std::vector<int>{0, 1}, folder);
          });
      },
-     "Successfully converted 0 styles of 1 selected\nFiles written: 0"},
+     "Successfully converted 0 styles of 2 selected\nFiles written: 0",
+     "Successfully converted 1 styles of 2 selected\nFiles written: 1"},
     {"Qe Style To MIDI, collected, and its log",
      [](const fs::path& folder) {
          return styles(qeStyles(), [&](auto& d) { d.doc.StylesToMidi(std::vector<int>{0, 1}, folder); });
@@ -90,7 +98,8 @@ const Output kOutputs[] = {
              d.doc.StylesToMidi(std::vector<int>{0, 1}, folder);
          });
      },
-     "Successfully converted 0 styles of 2 selected\nFiles written: 0"},
+     "Successfully converted 0 styles of 2 selected\nFiles written: 0",
+     "Successfully converted 0 styles of 2 selected\nFiles written: 1"},
     {"Pad To MIDI, collected, and its log",
      [](const fs::path& folder) {
          test::PadDocHarness p;
@@ -106,7 +115,8 @@ const Output kOutputs[] = {
              h.doc.PadsToMidi(std::vector<int>{0}, folder);
          });
      },
-     "Successfully converted 0 pads of 1 selected\nFiles written: 0"},
+     "Successfully converted 0 pads of 1 selected\nFiles written: 0",
+     "Successfully converted 0 pads of 1 selected\nFiles written: 1"},
     {"Style To Text",
      [](const fs::path& folder) {
          return styles(test::smallWqStyleFile('9', 1, "Style"), [&](auto& d) {
@@ -140,7 +150,8 @@ const Output kOutputs[] = {
              d.doc.OnEditExtractAll();
          });
      },
-     "Items extracted: 0 of 2\nNot extracted: Pop.WSF, Jazz.WSF"},
+     "Items extracted: 0 of 2\nNot extracted: Pop.WSF, Jazz.WSF",
+     "Items extracted: 1 of 2\nNot extracted: Jazz.WSF"},
 };
 
 // The file a message names ("File: ..." line), empty when none
@@ -177,6 +188,39 @@ TEST(StyOutputFailures, EachFailedOutputNamesItsFileAndTheReasonOnce)
             EXPECT_NE(shown.find(output.alsoSays), std::string::npos) << shown;
             EXPECT_EQ(test::FilesIn(dir / "out"), "") << "nothing half-written";
         }
+    }
+}
+
+// A file system that fills up after the first file: the message names the
+// second file, and the count says that one was written, which is there whole.
+TEST(StyOutputFailures, ARunStoppedAtItsSecondFileCountsTheFirst)
+{
+    for (const Output& output : kOutputs) {
+        if (!output.afterTheFirstFile) continue;
+        SCOPED_TRACE(output.name);
+        test::TempDir good;
+        output.run(good.path());
+        const std::string written = test::FilesIn(good.path());
+        test::TempDir dir;
+        const std::vector<std::string> messages = test::SplitMessages(test::RunUnderOutputFailure(
+            test::kFullAfterTheFirstFile, dir.path(),
+            [&](const fs::path& folder) { return test::JoinMessages(output.run(folder)); }));
+        ASSERT_EQ(messages.size(), 1u) << ::testing::PrintToString(messages);
+        const std::string& shown = messages[0];
+        const fs::path file = namedFile(shown);
+        EXPECT_EQ(file.parent_path(), dir / "out") << shown;
+        EXPECT_EQ(test::MessagesNaming(messages, file, test::kFullAfterTheFirstFile.reason), 1) << shown;
+        EXPECT_NE(shown.find(output.afterTheFirstFile), std::string::npos) << shown;
+        // The first file, whole, as the command writes it where it can
+        const std::string left = test::FilesIn(dir / "out");
+        ASSERT_EQ(std::count(left.begin(), left.end(), '\n'), 1) << left;
+        EXPECT_NE(left, file.filename().string() + "\n");
+        ASSERT_NE(written.find(left), std::string::npos) << left;
+        const std::string name = left.substr(0, left.size() - 1);
+        std::vector<uint8_t> bytes, whole;
+        EXPECT_EQ(readWholeFile(dir / "out" / name, bytes), FileIoError::None);
+        EXPECT_EQ(readWholeFile(good / name, whole), FileIoError::None);
+        EXPECT_EQ(bytes, whole) << name;
     }
 }
 

@@ -7,11 +7,13 @@
 #include "platform/FileProfile.h"
 #include "tests/devices/DeviceGuiTest.h"
 #include "tests/support/CiRun.h"
+#include "tests/support/OutputFailures.h"
 #include "tests/support/RealFixtures.h"
 #include "tests/support/gui/ZibSession.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace zib {
 namespace {
@@ -149,6 +151,53 @@ TEST_F(InstrumentsGui, TreeShowsRemovesAndExtractsInstruments)
         EXPECT_EQ(back.patchLists[i].names, b.patchLists[i].names);
     }
     EXPECT_EQ(back.drums.size(), 1u);
+}
+
+// The tree's Extract onto a full file system, into a folder without write
+// permission and into a missing one: one message that names the file and the
+// system's reason; nothing written.
+TEST_F(InstrumentsGui, AnExtractThatCannotBeWrittenNamesTheFileAndWhy)
+{
+    using Kind = test::OutputFailure::Kind;
+    for (const test::OutputFailure& failure : test::kOutputFailures) {
+        SCOPED_TRACE(failure.name);
+        ZibSession session;
+        FileProfile settings(session.settingsFile());
+        settings.setString("Settings", "Author", "Tester");
+        const uint8_t ports[] = {0, 1};
+        settings.setBinary("Settings", "UserMidiOutPorts", ports);
+        const std::filesystem::path config = session.settingsFile().parent_path();
+        ASSERT_EQ(writeFileAtomically(config / "Zib.icf", std::string_view(".Instrument Definitions\r\n[default]\r\n[B]\r\n")),
+                  FileIoError::None);
+        const std::filesystem::path out = session.files() / "out";
+        const std::filesystem::path seeds = session.files() / "seeds";
+        if (failure.kind != Kind::FolderMissing) std::filesystem::create_directories(out);
+        if (failure.kind == Kind::FullFileSystem) {
+            // A file system of one page, which its one small file fills
+            std::filesystem::create_directories(seeds);
+            ASSERT_EQ(writeFileAtomically(seeds / "seed", std::string_view("x")), FileIoError::None);
+            session.startThrough(ZibSession::onSmallFileSystem(out, seeds, 1));
+        } else if (failure.kind == Kind::FolderNotWritable) {
+            ::chmod(out.c_str(), 0555);
+            session.runAsOrdinaryUser();
+        }
+        const std::filesystem::path extracted = out / "b.ins";
+        const ZibRun r = session.runChecked("menu 32951\n"
+                                            "dialog click 1951; cancel\n"
+                                            "dialog select 1947 B; command 32773; ok\n"
+                                            "dialog path \"" +
+                                                extracted.string() +
+                                                "\"\n"
+                                                "dialog ok\n"
+                                                "log-exists " +
+                                                extracted.string() + "\n",
+                                            60);
+        ::chmod(out.c_str(), 0755);
+        EXPECT_EQ(r.lines("message: "),
+                  std::vector<std::string>{"message: title=OnExtractItem text=Error - Cannot open output file\\n\\nFile: " +
+                                           extracted.string() + "\\nReason: " + failure.reason});
+        EXPECT_EQ(r.lines("exists "), std::vector<std::string>{"exists " + extracted.string() + " 0"});
+    }
 }
 
 } // namespace

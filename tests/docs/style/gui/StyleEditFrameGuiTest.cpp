@@ -12,7 +12,12 @@
 #include "tests/support/StyFileBuilder.h"
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <ostream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 
 namespace zib {
 namespace {
@@ -383,35 +388,78 @@ TEST_F(StyleGui, PadFrameHasThePadTreeAndTheLevels)
 namespace zib {
 namespace {
 
-// The text dump of a Wq frame is a file of the frame's own in the run's
-// private temporary folder, gone when the frame closes; a user's "StyleTxtDump.txt" beside the
-// style stays, also when a pad frame closes.
+// While a Wq frame is open, its text dump and the MIDI file its Play CV plays
+// lie in the run's private folder ("zib-run-<pid>-XXXXXX", mode 700), the
+// user's alone (mode 600), and nothing of theirs in the shared temporary
+// folder. A run that is killed leaves that folder; the next start removes
+// it. A frame that closes takes its dump with it; a user's
+// "StyleTxtDump.txt" beside the style stays, also when a pad frame closes.
 TEST_F(StyleGui, EditFramesDeleteOnlyTheirOwnDumpFile)
 {
-    const std::filesystem::path temp = session_.files() / "temp";
-    std::filesystem::create_directories(temp);
-    setenv("TMPDIR", temp.c_str(), 1);
+    namespace fs = std::filesystem;
+    const fs::path temp = session_.files() / "temp";
+    fs::create_directories(temp);
+    session_.setEnv("TMPDIR", temp.string());
     const std::string user = file("StyleTxtDump.txt", Bytes{'u', 's', 'e', 'r'});
     const std::string wq = file("wq8.sty", test::wqStyleFile('9', {test::smallWq8Image("Rock")}));
     const std::string pad = file("pads.pad", padFile());
-    // The dump lies in the run's private folder, which goes with the run.
-    auto dumps = [&temp] {
-        int n = 0;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(temp))
-            n += entry.path().filename().string().rfind("StyleTxtDump", 0) == 0 ||
-                 entry.path().filename().string().rfind("zib-run-", 0) == 0;
-        return n;
+    const auto modeOf = [](const fs::path& path) {
+        struct stat st {};
+        return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
     };
-    const ZibRun open = run(kOpenEditFrame + "log-text 0\nselect-node Variation1/CV1/BASS\nlog-text 0\n",
-                            {wq});
-    const auto texts = open.lines("text: ");
-    ASSERT_EQ(texts.size(), 2u) << logOf(open);
+
+    // The frame shows its dump and plays a chord variation; the program then
+    // waits (for a file that never comes) until it is killed.
+    test::ZibLaunch open = session_.start(kOpenEditFrame + "log-text 0\nselect-node Variation1/CV1\nmenu 32807\n"
+                                                           "await-child TmpRary\nclock shown\nawait-file " +
+                                              (session_.files() / "never").string() + "\n",
+                                          120, {wq});
+    ASSERT_GT(open.pid, 0);
+    const auto shown = [&open] {
+        for (const std::string& line : test::ReadLines(open.log))
+            if (line.rfind("clock shown", 0) == 0) return true;
+        return false;
+    };
+    for (siginfo_t ended{}; !shown();) {
+        ASSERT_EQ(::waitid(P_PID, id_t(open.pid), &ended, WEXITED | WNOHANG | WNOWAIT), 0);
+        ASSERT_EQ(ended.si_pid, 0) << "the program ended before it showed its frame";
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::vector<fs::path> inTemp;
+    for (const auto& entry : fs::directory_iterator(temp))
+        inTemp.push_back(entry.path());
+    ASSERT_EQ(inTemp.size(), 1u) << "the run's folder alone: " << ::testing::PrintToString(inTemp);
+    const fs::path runFolder = inTemp[0];
+    EXPECT_EQ(runFolder.filename().string().rfind("zib-run-" + std::to_string(open.pid) + "-", 0), 0u) << runFolder;
+    EXPECT_EQ(modeOf(runFolder), 0700u);
+    std::vector<std::string> made;
+    fs::path dumpFile;
+    for (const auto& entry : fs::directory_iterator(runFolder)) {
+        const std::string name = entry.path().filename().string();
+        made.push_back(name.substr(0, name.find('-') + 1) + entry.path().extension().string());
+        EXPECT_EQ(modeOf(entry.path()), 0600u) << name;
+        if (name.rfind("StyleTxtDump-", 0) == 0) {
+            dumpFile = entry.path();
+            const Bytes dump = read(entry.path().string());
+            EXPECT_NE(std::string(dump.begin(), dump.end()).find("Wqstyle Dump Report"), std::string::npos);
+        }
+    }
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(made, (std::vector<std::string>{"StyleTxtDump-.txt", "TmpRary-.mid"}));
+    ::kill(open.pid, SIGKILL);
+    const ZibRun killed = test::ZibSession::finish(open);
+    const auto texts = killed.lines("text: ");
+    ASSERT_EQ(texts.size(), 1u) << logOf(killed);
     EXPECT_NE(texts[0].find("first=Wqstyle Dump Report"), std::string::npos) << texts[0];
-    EXPECT_NE(texts[1].find("selected==== Variation1, CV1, BASS ==="), std::string::npos) << texts[1];
-    const ZibRun closed = run(kOpenEditFrame + "menu 4001\nawait-idle\n", {wq});
+    ASSERT_TRUE(fs::exists(dumpFile)) << "a killed run leaves its folder";
+
+    // The next start removes it, before the frame opens and closes
+    const ZibRun closed =
+        run("log-exists " + dumpFile.string() + "\n" + kOpenEditFrame + "menu 4001\nawait-idle\n", {wq});
+    EXPECT_TRUE(closed.has("exists " + dumpFile.string() + " 0")) << logOf(closed);
+    EXPECT_FALSE(fs::exists(runFolder));
     const ZibRun padFrame = run(kOpenEditFrame + "menu 4001\nawait-idle\n", {pad});
-    unsetenv("TMPDIR");
-    EXPECT_EQ(dumps(), 0) << "every frame took its dump file with it";
+    EXPECT_TRUE(fs::is_empty(temp)) << "every frame took its dump file with it";
     EXPECT_EQ(read(user), (Bytes{'u', 's', 'e', 'r'})) << logOf(closed) << logOf(padFrame);
 }
 
