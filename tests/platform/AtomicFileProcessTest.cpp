@@ -476,7 +476,9 @@ TEST(AtomicFileProcesses, ASaveWaitingOnAKilledSaveSettlesWhatItLeft)
         const SaveNames names = makeSaveNames(
             top.songs, lockedFolder ? SaveNameKind::SymbolicLink : SaveNameKind::HardLink, oldBytes);
         GiveToOrdinaryUser(top.dir.path());
-        if (lockedFolder) ASSERT_EQ(::chmod(top.songs.c_str(), 0555), 0);
+        if (lockedFolder) {
+            ASSERT_EQ(::chmod(top.songs.c_str(), 0555), 0);
+        }
         ScopedEnvironment stateFolder({{"XDG_STATE_HOME", top.state.string()}});
         StoppedChild first = stopAt(names.target, SystemCall::Pwrite, CallRole::Target, 3,
                                     [&] { writeFileAtomically(names.name, newBytes); });
@@ -634,7 +636,9 @@ TEST(AtomicFileProcesses, ASavesFolderThatCannotBeUsedFailsOnlyASaveThatNeedsIt)
             GiveToOrdinaryUser(folder);
             GiveToOrdinaryUser(state);
             fault.make(state);
-            if (lockedFolder) ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+            if (lockedFolder) {
+                ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+            }
             const std::set<std::string> besideBefore = folderNames(folder);
             ScopedEnvironment stateFolder({{"XDG_STATE_HOME", state.string()}});
             const std::string report = RunInChild(false, [&]() -> std::string {

@@ -66,8 +66,12 @@ SaveRecord versionsOf(const fs::path& file, const std::string& tag, const std::s
     record.saving = file.string() + ".zibnew-" + tag;
     record.identity = fileIdentityOf(file);
     record.madeAt = madeAt;
-    if (!before.empty()) EXPECT_EQ(writeFileAtomically(record.before, before), FileIoError::None);
-    if (!saving.empty()) EXPECT_EQ(writeFileAtomically(record.saving, saving), FileIoError::None);
+    if (!before.empty()) {
+        EXPECT_EQ(writeFileAtomically(record.before, before), FileIoError::None);
+    }
+    if (!saving.empty()) {
+        EXPECT_EQ(writeFileAtomically(record.saving, saving), FileIoError::None);
+    }
     return record;
 }
 

@@ -324,7 +324,9 @@ TEST_F(FileMessagesGui, AStoppedSaveIsSettledWhenTheFileOpens)
         }
         if (row.ends != Ends::Cut) opened += "other" + std::to_string(i) + ".mid|";
         for (const fs::path& file : {saves[i].before, saves[i].saving, saves[i].records[0]})
-            if (!file.empty()) EXPECT_EQ(fs::exists(file), !row.settled) << file;
+            if (!file.empty()) {
+                EXPECT_EQ(fs::exists(file), !row.settled) << file;
+            }
     }
     EXPECT_NE(r.line("tabs: ").find("titles=" + opened + "whole.mid"), std::string::npos) << r.line("tabs: ");
     EXPECT_EQ(readAll(whole), goodSong("Saving"));
