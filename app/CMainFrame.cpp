@@ -614,7 +614,8 @@ bool CMainFrame::CloseAllWindows()
 
 void CMainFrame::SaveBarState()
 {
-    wxGetApp().GetProfile().setString("General", "ToolbarLayout", wxToUtf8(mgr_.SavePerspective()));
+    const std::string layout = wxToUtf8(mgr_.SavePerspective());
+    wxGetApp().Settings().KeepOwn([&] { wxGetApp().GetProfile().setString("General", "ToolbarLayout", layout); });
 }
 
 void CMainFrame::PlayMidiFileExternally(const std::string& path)
