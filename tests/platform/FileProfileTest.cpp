@@ -115,7 +115,9 @@ TEST(FileProfile, AValueTheFileHoldsIsNotWrittenAgain)
         FileProfile p(path);
         int told = 0;
         p.setFailureHandler([&told](const FileIoFailure&) { ++told; });
-        if (c.meanwhile) ASSERT_TRUE(FileProfile(path).setString("Settings", "Text", c.meanwhile));
+        if (c.meanwhile) {
+            ASSERT_TRUE(FileProfile(path).setString("Settings", "Text", c.meanwhile));
+        }
         // Every write replaces the file: a file of the same identity was not written.
         struct stat before {};
         ASSERT_EQ(::stat(path.c_str(), &before), 0);
@@ -124,8 +126,12 @@ TEST(FileProfile, AValueTheFileHoldsIsNotWrittenAgain)
         struct stat after {};
         ASSERT_EQ(::stat(path.c_str(), &after), 0);
         EXPECT_EQ(after.st_ino != before.st_ino, c.written);
-        if (!c.written) EXPECT_EQ(readText(path), bytes);
-        if (c.meanwhile) EXPECT_EQ(FileProfile(path).getString("Settings", "Text"), "a b ");
+        if (!c.written) {
+            EXPECT_EQ(readText(path), bytes);
+        }
+        if (c.meanwhile) {
+            EXPECT_EQ(FileProfile(path).getString("Settings", "Text"), "a b ");
+        }
         EXPECT_EQ(told, 0);
     }
 }
