@@ -64,8 +64,9 @@ TEST_P(SettingsFilesGui, SayEachFailureOnceAndNothingWhenNothingChanged)
     const bool full = GetParam() == Closed::Full;
     ZibSession session;
     if (!session.displayOk()) GTEST_SKIP() << "Xvfb is not available";
-    session.seedAuthor();
-    FileProfile(session.settingsFile()).setBinary("Settings", "UserMidiOutPorts", std::vector<uint8_t>{0, 1});
+    FileProfile settings(session.settingsFile());
+    settings.setString("Settings", "Author", "Tester");
+    settings.setBinary("Settings", "UserMidiOutPorts", std::vector<uint8_t>{0, 1});
     const fs::path config = session.settingsFile().parent_path();
     const fs::path ins = session.files() / "more.ins";
     ASSERT_EQ(writeFileAtomically(ins, std::string_view(".Patch Names\r\n[Bank C]\r\n0=C Piano\r\n"
@@ -81,6 +82,12 @@ TEST_P(SettingsFilesGui, SayEachFailureOnceAndNothingWhenNothingChanged)
     // A run in the open folder leaves what the program writes: the settings
     // with the toolbar layout, and a port-instrument relation.
     session.runChecked("dialog select 1311 -1; select 1311 9; select 1950 1; ok\nmenu 32951\nquit\n", 60);
+    // The language is the default, which the settings need not hold (a file
+    // written before the language was ever switched): a start stores nothing.
+    std::string conf = filesIn(config)["zib.conf"];
+    if (const size_t at = conf.find("AppLanguage="); at != std::string::npos)
+        conf.erase(at, conf.find('\n', at) + 1 - at);
+    ASSERT_EQ(writeFileAtomically(session.settingsFile(), conf), FileIoError::None);
     const Files seeded = filesIn(config);
     ASSERT_EQ(seeded.count("zib.conf"), 1u) << namesOf(seeded);
     ASSERT_NE(seeded.at("zib.conf").find("ToolbarLayout="), std::string::npos) << seeded.at("zib.conf");
