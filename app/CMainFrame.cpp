@@ -370,14 +370,11 @@ void CMainFrame::RebuildMenus()
 void CMainFrame::ApplyLanguage(int index)
 {
     // The menus, bars and panes were made in the language held; when that is
-    // the one applied (at start-up), there is nothing to make again: the
-    // language is only stored.
+    // the one applied (at start-up), there is nothing to make again, nor to
+    // store: the settings hold it already.
     const int language = ZibLanguageForCommand(kLanguageCommandFirst + index);
-    ZibSettings& settings = wxGetApp().Settings();
-    if (language == settings.AppLanguage && language == menuLanguage_) {
-        settings.SetAppLanguage(language);
-        return;
-    }
+    const ZibSettings& settings = wxGetApp().Settings();
+    if (language == settings.AppLanguage && language == menuLanguage_) return;
     wxCommandEvent event(wxEVT_MENU, cmd::ToWxId(kLanguageCommandFirst + index));
     OnLanguage(event);
 }
@@ -614,7 +611,8 @@ bool CMainFrame::CloseAllWindows()
 
 void CMainFrame::SaveBarState()
 {
-    wxGetApp().GetProfile().setString("General", "ToolbarLayout", wxToUtf8(mgr_.SavePerspective()));
+    const std::string layout = wxToUtf8(mgr_.SavePerspective());
+    wxGetApp().Settings().KeepOwn([&] { wxGetApp().GetProfile().setString("General", "ToolbarLayout", layout); });
 }
 
 void CMainFrame::PlayMidiFileExternally(const std::string& path)

@@ -259,6 +259,22 @@ bool CZibApp::InitInstance()
 
 void CZibApp::SettingsNotSaved(const FileIoFailure& failure)
 {
+    // The box names the settings file alone, even while a document opens.
+    const MessagesNameFile named(failure.file);
+    // What the program keeps for itself (the toolbar layout, the recent
+    // files, the last folder opened) is no change of the user's: that it
+    // could not be stored is said once a run, in words of its own.
+    if (m_settings && m_settings->WritingOwn()) {
+        if (m_ownSettingsFailureShown) return;
+        m_ownSettingsFailureShown = true;
+        const std::string text = SettingsFileNotWrittenText(
+            "The program could not save what it keeps for its next start: the toolbar layout, the recent files "
+            "and the last folder opened.",
+            failure, "The next start finds them as they were. Until the program closes, this is not said again.",
+            Language());
+        ZibTextBox(wxFromUtf8(text), "SaveSettings", wxOK | wxICON_EXCLAMATION, ShellFrame());
+        return;
+    }
     // A command that writes several values meets the same failure at each:
     // one box says so, and the next command may say it again.
     if (m_settingsFailureShown) return;
@@ -269,6 +285,11 @@ void CZibApp::SettingsNotSaved(const FileIoFailure& failure)
     CallAfter([this] { m_settingsFailureShown = false; });
 }
 
+void CZibApp::SaveRecentFiles()
+{
+    if (m_profile && m_settings) m_settings->KeepOwn([this] { m_recentFiles.Save(*m_profile); });
+}
+
 int CZibApp::ExitInstance()
 {
     FreePlaybackBuffers();
@@ -276,7 +297,7 @@ int CZibApp::ExitInstance()
     // cancelled close keeps them for the rest of the run.
     m_Instruments.clear();
     m_PortInstrumentRelations.clear();
-    if (m_profile) m_recentFiles.Save(*m_profile);
+    SaveRecentFiles();
     m_docManager.reset();
     LockWait::Set(nullptr);
     return wxApp::OnExit();
@@ -335,7 +356,7 @@ wxDocument* CZibApp::OpenDocumentFile(const std::string& path)
 void CZibApp::AddToRecentFileList(const std::string& path)
 {
     m_recentFiles.Add(path);
-    if (m_profile) m_recentFiles.Save(*m_profile);
+    SaveRecentFiles();
     if (CMainFrame* frame = MainFrame()) frame->RebuildMenus();
 }
 
@@ -474,7 +495,7 @@ void CZibApp::OnFileMru(wxCommandEvent& event)
     const std::string path = m_recentFiles.files()[index];
     if (!OpenDocumentFile(path)) {
         m_recentFiles.Remove(index);
-        m_recentFiles.Save(*m_profile);
+        SaveRecentFiles();
         if (CMainFrame* frame = MainFrame()) frame->RebuildMenus();
     }
 }

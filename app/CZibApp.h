@@ -152,6 +152,7 @@ private:
     void LoadSharedLibraries();
     bool AskForAuthor();
     void SettingsNotSaved(const FileIoFailure& failure);
+    void SaveRecentFiles();
     void RegisterPrivateFormats();
     void ProcessCommandLine();
     bool RunCollection(bool qeSeries);
@@ -164,7 +165,8 @@ private:
     ShellLockWait m_lockWait; // how a save waits for a file another program holds locked
     SharedLibrary m_ulvarf;
     SharedLibrary m_zibtbl;
-    bool m_settingsFailureShown = false; // until the events of this command are done
+    bool m_settingsFailureShown = false;    // until the events of this command are done
+    bool m_ownSettingsFailureShown = false; // for the rest of the run
     PlayerSlot m_playerSlot{m_Playing, m_ActivePlayer, m_ActivePlayerKind};
 };
 

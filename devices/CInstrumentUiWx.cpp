@@ -37,6 +37,8 @@ void CInstrumentUiWx::Message(InstrumentMessage message, const std::string& deta
 
 void CInstrumentUiWx::SaveFailed(InstrumentFile file, const FileIoFailure& failure)
 {
+    // The box names the instrument file alone, even while a document opens.
+    const MessagesNameFile named(failure.file);
     const bool definitions = file == InstrumentFile::Definitions;
     const std::string text = SettingsFileNotWrittenText(
         definitions ? "The instrument definitions could not be saved." : "The port-instrument relations could not be saved.",

@@ -254,6 +254,9 @@ bool FileProfile::store(std::string_view section, std::string_view name, Value v
     Entry* entry = nullptr;
     for (auto& e : target->entries)
         if (sameName(e.name, name)) entry = &e;
+    // A value the file holds already is not written again: nothing changes,
+    // so nothing can fail (a settings folder the user may not write, say).
+    if (entry && entry->value == value) return true;
     if (entry)
         entry->value = std::move(value);
     else

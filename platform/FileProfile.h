@@ -21,7 +21,8 @@ namespace zib {
 // that cannot be parsed are ignored when loading (the value counts as
 // missing). A file that exists but cannot be read is left alone: every write
 // then fails. Each write reads the file again first and changes only its own
-// value, so two running copies of the program do not undo each other's writes.
+// value, so two running copies of the program do not undo each other's writes;
+// a value the file holds already is not written at all.
 // A write that fails leaves the values as the file holds them and tells the
 // failure handler which file failed and why.
 class FileProfile : public Profile {

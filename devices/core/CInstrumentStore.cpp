@@ -215,6 +215,9 @@ bool CInstrumentStore::RemoveInstrument(std::string_view name)
 int CInstrumentStore::SavePortInstrumentRelations()
 {
     if (configFolder_.empty()) return 0;
+    // Relations the file holds already are not written again (a dialog
+    // cancelled, a purge that dropped nothing): nothing changed, nothing can fail.
+    if (RelationsAsSaved()) return 1;
     const std::string text = CInstrumentFile::FormatRelations(relations_, applicationName_);
     FileIoFailure failure;
     if (writeSettingsFile(RelationFilePath(), text, failure) != FileIoError::None) {
@@ -228,6 +231,17 @@ int CInstrumentStore::SavePortInstrumentRelations()
     relationsLoaded_ = true;
     KeepRelationsAsSaved();
     return 1;
+}
+
+bool CInstrumentStore::RelationsAsSaved() const
+{
+    std::vector<const CInsNameEntry*> held;
+    for (const auto& relation : relations_)
+        if (relation) held.push_back(relation.get());
+    return std::equal(held.begin(), held.end(), savedRelations_.begin(), savedRelations_.end(),
+                      [](const CInsNameEntry* a, const CInsNameEntry& b) {
+                          return a->port == b.port && a->channel == b.channel && a->instrumentName == b.instrumentName;
+                      });
 }
 
 void CInstrumentStore::KeepRelationsAsSaved()

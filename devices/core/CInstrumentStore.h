@@ -68,8 +68,9 @@ public:
     // instrument file; false when nothing was removed (the save failed, say).
     bool RemoveInstrument(std::string_view name);
 
-    // The relation file. A save that fails tells the UI and puts back the
-    // relations the file holds (as last loaded or saved).
+    // The relation file. Relations the file holds already are not written
+    // again. A save that fails tells the UI and puts back the relations the
+    // file holds (as last loaded or saved).
     int SavePortInstrumentRelations();
     int LoadPortInstrumentRelations();
     // Drops the relations of ports that are no longer enabled, then saves.
@@ -103,6 +104,7 @@ public:
 private:
     const CInsInstrument* InstrumentOrDefault(std::string_view name) const;
     bool ReportParserFailure(InsFileResult result);
+    bool RelationsAsSaved() const;
     void KeepRelationsAsSaved();
 
     InstrumentArray& instruments_;

@@ -3,6 +3,8 @@
 #include "tests/support/TempDir.h"
 
 #include <cstdlib>
+#include <functional>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 using namespace zib;
@@ -75,6 +77,63 @@ TEST(FileProfile, TwoRunningCopiesKeepEachOthersValues)
     EXPECT_EQ(back.getInt("Settings", "MidiSortMethod"), 1);
     EXPECT_EQ(back.getString("Settings", "LastOpenedDirectory"), "/music");
     EXPECT_EQ(back.getInt("Settings", "DefaultKbdType"), 73);
+}
+
+// A value is written only when the file holds another one: the file as it is
+// now counts, not what this copy read, and another type is another value.
+TEST(FileProfile, AValueTheFileHoldsIsNotWrittenAgain)
+{
+    const struct {
+        const char* what;
+        std::function<bool(FileProfile&)> set;
+        bool written;
+        const char* meanwhile = nullptr; // the text another copy writes after this one read the file
+    } cases[] = {
+        {"the same number", [](FileProfile& p) { return p.setInt("Settings", "Number", 7); }, false},
+        {"the same number, names in other letter case",
+         [](FileProfile& p) { return p.setInt("settings", "NUMBER", 7); }, false},
+        {"the same text", [](FileProfile& p) { return p.setString("Settings", "Text", "a b "); }, false},
+        {"the same bytes",
+         [](FileProfile& p) { return p.setBinary("Settings", "Bytes", std::vector<uint8_t>{0, 255}); }, false},
+        {"another number", [](FileProfile& p) { return p.setInt("Settings", "Number", 8); }, true},
+        {"the number as a text", [](FileProfile& p) { return p.setString("Settings", "Number", "7"); }, true},
+        {"an empty text where there is none", [](FileProfile& p) { return p.setString("Settings", "None", ""); },
+         true},
+        {"the value this copy read, changed since by another copy",
+         [](FileProfile& p) { return p.setString("Settings", "Text", "a b "); }, true, "theirs"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        const auto path = dir / "zib.conf";
+        {
+            FileProfile seed(path);
+            ASSERT_TRUE(seed.setInt("Settings", "Number", 7));
+            ASSERT_TRUE(seed.setString("Settings", "Text", "a b "));
+            ASSERT_TRUE(seed.setBinary("Settings", "Bytes", std::vector<uint8_t>{0, 255}));
+        }
+        FileProfile p(path);
+        int told = 0;
+        p.setFailureHandler([&told](const FileIoFailure&) { ++told; });
+        if (c.meanwhile) {
+            ASSERT_TRUE(FileProfile(path).setString("Settings", "Text", c.meanwhile));
+        }
+        // Every write replaces the file: a file of the same identity was not written.
+        struct stat before {};
+        ASSERT_EQ(::stat(path.c_str(), &before), 0);
+        const std::string bytes = readText(path);
+        EXPECT_TRUE(c.set(p));
+        struct stat after {};
+        ASSERT_EQ(::stat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino != before.st_ino, c.written);
+        if (!c.written) {
+            EXPECT_EQ(readText(path), bytes);
+        }
+        if (c.meanwhile) {
+            EXPECT_EQ(FileProfile(path).getString("Settings", "Text"), "a b ");
+        }
+        EXPECT_EQ(told, 0);
+    }
 }
 
 TEST(FileProfile, WrongTypeAndMissingAreDistinctFromPresent)

@@ -18,8 +18,13 @@ void RecentFileList::Load(const Profile& profile)
 
 void RecentFileList::Save(Profile& profile) const
 {
-    for (size_t i = 0; i < kMaxFiles; ++i)
-        profile.setString(kSection, "File" + std::to_string(i + 1), i < files_.size() ? files_[i] : "");
+    for (size_t i = 0; i < kMaxFiles; ++i) {
+        const std::string name = "File" + std::to_string(i + 1);
+        const std::string path = i < files_.size() ? files_[i] : std::string();
+        // A place the profile does not hold is empty already.
+        if (path.empty() && !profile.getString(kSection, name)) continue;
+        profile.setString(kSection, name, path);
+    }
 }
 
 void RecentFileList::Add(std::string_view path)

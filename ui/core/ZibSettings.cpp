@@ -79,7 +79,7 @@ void ZibSettings::LoadSettings(int midiOutDeviceCount, int midiInDeviceCount)
             return;
         }
         field = std::string(DefaultLetters(table));
-        if (stored) writeText(name, field);
+        if (stored) KeepOwn([&] { writeText(name, field); });
     };
 
     LastOpenedFileType = readInt("LastOpenedFileType", 2);
@@ -130,7 +130,7 @@ void ZibSettings::LoadSettings(int midiOutDeviceCount, int midiInDeviceCount)
 void ZibSettings::SetLastOpenedDirectory(std::string_view folder)
 {
     LastOpenedDirectory = folder;
-    writeText("LastOpenedDirectory", LastOpenedDirectory);
+    KeepOwn([this] { writeText("LastOpenedDirectory", LastOpenedDirectory); });
 }
 
 void ZibSettings::SetQeKeyChord(std::string_view letters)
@@ -185,8 +185,24 @@ std::string* ZibSettings::textField(std::string_view name)
     return nullptr;
 }
 
+void ZibSettings::KeepOwn(const std::function<void()>& writes)
+{
+    struct Own {
+        int& count;
+        explicit Own(int& c) : count(++c) {}
+        ~Own() { --count; }
+    } own(ownWrites_);
+    writes();
+}
+
 bool ZibSettings::WriteSetting(std::string_view name)
 {
+    // The file type last opened is the program's memory, not the user's choice.
+    if (name == "LastOpenedFileType") {
+        bool stored = false;
+        KeepOwn([&] { stored = profile_.setInt(kSection, name, LastOpenedFileType); });
+        return stored;
+    }
     if (int* i = intField(name)) return profile_.setInt(kSection, name, *i);
     if (std::string* t = textField(name)) return profile_.setString(kSection, name, *t);
     return false;

@@ -2,6 +2,7 @@
 
 #include "ui/core/UserMidiPortMap.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -76,6 +77,14 @@ public:
     // name is not an integer or text value of this section, or cannot be stored.
     bool WriteSetting(std::string_view name);
 
+    // What the program keeps for itself from run to run, as opposed to a
+    // change the user made: the folder and file type last opened, a letter
+    // table put right at load, and what `writes` stores (the recent files,
+    // the toolbar layout). While such a write runs, WritingOwn() is true, so
+    // that a failure to store it can be told in words of its own.
+    void KeepOwn(const std::function<void()>& writes);
+    bool WritingOwn() const { return ownWrites_ > 0; }
+
     Profile& profile() { return profile_; }
 
 private:
@@ -86,6 +95,7 @@ private:
     void writeText(std::string_view name, std::string_view value);
 
     Profile& profile_;
+    int ownWrites_ = 0;
 };
 
 } // namespace zib

@@ -92,6 +92,24 @@ int CZibItemDoc::Stop(StyNotice notice) const
     return 0;
 }
 
+bool CZibItemDoc::ImportHolds(QeItemContent wanted, std::span<const uint8_t> data, const std::filesystem::path& path,
+                              const char* caption) const
+{
+    const QeItemContent found = QeItemContentOf(data);
+    if (found == wanted) return true;
+    const std::string file = Utf8Text(path);
+    if (wanted == QeItemContent::Pad && found == QeItemContent::Style)
+        Stop(StyNotice::Text("%s holds a Qe-series style, not a pad: a pad file cannot take it.", {file}, caption));
+    else if (wanted == QeItemContent::Pad)
+        Stop(StyNotice::Text("%s holds no pad that the program can read: a pad file cannot take it.", {file}, caption));
+    else if (found == QeItemContent::Pad)
+        Stop(StyNotice::Text("%s holds a pad, not a style: a style file cannot take it.", {file}, caption));
+    else
+        Stop(StyNotice::Text("%s holds no style that the program can read: a style file cannot take it.", {file},
+                             caption));
+    return false;
+}
+
 std::optional<std::vector<uint8_t>> CZibItemDoc::ReadDaskItemFile(const std::filesystem::path& path,
                                                                   const char* caption) const
 {

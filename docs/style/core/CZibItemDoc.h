@@ -1,6 +1,7 @@
 #pragma once
 
 #include "docs/style/core/CStyItem.h"
+#include "docs/style/core/ItemBuilders.h"
 #include "docs/style/core/StyClipboardBlock.h"
 #include "docs/style/core/StyNotice.h"
 #include "docs/style/core/StyUiPort.h"
@@ -189,6 +190,12 @@ protected:
     void AbortAndClear();
     // Tells `notice` with the stop icon; 0, what a stopped import step returns.
     int Stop(StyNotice notice) const;
+    // Whether the data of a Qe item file holds `wanted`, what the document
+    // holds (a style, a pad): a file saved with anything else would lose the
+    // item or not open again. When not, the import stops with a message that
+    // names the file and what it holds.
+    bool ImportHolds(QeItemContent wanted, std::span<const uint8_t> data, const std::filesystem::path& path,
+                     const char* caption) const;
     // An item file read whole for an import, beginning with "DASK" and a
     // model letter; nullopt after the message under `caption`.
     std::optional<std::vector<uint8_t>> ReadDaskItemFile(const std::filesystem::path& path, const char* caption) const;

@@ -161,6 +161,11 @@ int CZibPadDoc::ImportPad(const std::filesystem::path& path)
     const auto bytes = ReadDaskItemFile(path, kCaption);
     if (!bytes) return 0;
     const std::vector<uint8_t>& file = *bytes;
+    // An item file of the Wq series holds no pad: refused, naming the file and
+    // what it holds, as is a Qe item file that holds anything but a pad below.
+    if (IsWqModel(file[4]))
+        return Stop(StyNotice::Text("%s holds a Wq-series item, not a pad: a pad file cannot take it.",
+                                    {Utf8Text(path)}, kCaption));
     if (file[4] != 'F' && file[4] != 'X')
         return Stop(StyNotice::Numbered(stymsg::ImportNotExpectedFormat, kCaption));
     const uint32_t letter = file[4];
@@ -172,13 +177,15 @@ int CZibPadDoc::ImportPad(const std::filesystem::path& path)
                                     {FileErrorCode(FileIoError::ReadFailed)}, kCaption));
     const QeItemSizeHeader header =
         QeItemSizeHeader::Read(std::span<const uint8_t>(file).subspan(5, headerSize), letter == 'F');
+    // The header's size is checked against the file before anything is copied.
+    const bool whole = header.styleSize <= file.size() - 5 - headerSize;
+    const auto data = std::span<const uint8_t>(file).subspan(5 + headerSize, whole ? header.styleSize : 0);
+    if (!data.empty() && !ImportHolds(QeItemContent::Pad, data, path, kCaption)) return 0;
     if (letter == 'X' && m_Model == 'F' && int32_t(header.stsVersion) > 0) {
         Stop(StyNotice::Text("Cannot import QE9Z pad: %s, into QE4K file!!!", {Utf8Text(path)}, kCaption));
         return 1;
     }
-    // The header's size is checked against the file before anything is copied.
-    if (header.styleSize > file.size() - 5 - headerSize)
-        return Stop(StyNotice::Numbered(stymsg::WrongBytesRead, kCaption));
+    if (!whole) return Stop(StyNotice::Numbered(stymsg::WrongBytesRead, kCaption));
     // A pad item file without data would be listed but not saved: refused as a bad item.
     if (header.styleSize == 0) return Stop(StyNotice::Numbered(stymsg::ImportNotExpectedFormat, kCaption));
 
@@ -198,7 +205,6 @@ int CZibPadDoc::ImportPad(const std::filesystem::path& path)
         pad.model = 'F';
     }
     ImportGoesAhead();
-    const auto data = std::span<const uint8_t>(file).subspan(5 + headerSize, header.styleSize);
     pad.data.assign(data.begin(), data.end());
     setTrimmedName(pad, header.styleName);
     pad.kind = 9;
@@ -330,12 +336,21 @@ int CZibPadDoc::PastePadItem(const StyClipboardBlock& block, int index)
 CZibPadDoc::PasteOutcome CZibPadDoc::PasteBlock(const StyClipboardBlock& block, const char* caption)
 {
     PasteOutcome out;
-    // A block whose letter or parts are wrong changes nothing.
+    // A block whose letter or parts are wrong changes nothing; nor does one
+    // that holds anything but pads, which a pad file saved with it would lose.
     bool fits = block.model == 'X' || block.model == 'F';
-    for (const auto& part : block.parts)
-        fits = fits && StyClipboardBlock::ReadQePart(part).has_value();
+    bool pads = true;
+    for (const auto& part : block.parts) {
+        const auto read = StyClipboardBlock::ReadQePart(part);
+        fits = fits && read.has_value();
+        pads = pads && (!read || read->style.empty() || QeItemContentOf(read->style) == QeItemContent::Pad);
+    }
     if (!fits) {
         Notify(StyNotice::Numbered(stymsg::WrongClipboardSize, caption));
+        return out;
+    }
+    if (!pads) {
+        Notify(StyNotice::Numbered(stymsg::WrongClipboardType, caption));
         return out;
     }
     out = PasteItems(block, caption);

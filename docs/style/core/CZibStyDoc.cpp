@@ -413,6 +413,7 @@ int CZibStyDoc::ImportStyle(const std::filesystem::path& path)
     // A Qe item file without style data would be listed but not saved: refused as a bad item.
     if (IsQeModel(letter) && content.data.empty())
         return Stop(StyNotice::Numbered(stymsg::ImportNotExpectedFormat, kCaption));
+    if (IsQeModel(letter) && !ImportHolds(QeItemContent::Style, content.data, path, kCaption)) return 0;
     ImportGoesAhead();
     return ImportContent(path, content);
 }
@@ -782,10 +783,16 @@ CZibStyDoc::PasteOutcome CZibStyDoc::PasteBlock(const StyClipboardBlock& block, 
         return out;
     }
     for (const auto& part : block.parts) {
-        const bool fits = blockQe ? StyClipboardBlock::ReadQePart(part).has_value()
+        const auto qe = blockQe ? StyClipboardBlock::ReadQePart(part) : std::nullopt;
+        const bool fits = blockQe ? qe.has_value()
                                   : part.size() >= wqPlaceholderSize(block.model) && part.size() <= wq::kMaxStyleSize;
         if (!fits) {
             Notify(StyNotice::Numbered(stymsg::WrongClipboardSize, caption));
+            return out;
+        }
+        // Only styles: a pad would be lost from the file the style is saved into.
+        if (qe && !qe->style.empty() && QeItemContentOf(qe->style) != QeItemContent::Style) {
+            Notify(StyNotice::Numbered(stymsg::WrongClipboardFormat, caption));
             return out;
         }
     }

@@ -183,4 +183,16 @@ int AddSoundInfo(CStyItem& item)
     return 1;
 }
 
+QeItemContent QeItemContentOf(std::span<const uint8_t> data)
+{
+    if (data.size() < 8 || (data[0] != 2 && data[0] != 9)) return QeItemContent::Other;
+    UlrfResInstancePtr resource(_ULRFCreateResInstance(data.data(), uint32_t(data.size())));
+    UlsteEditorPtr editor(resource ? _ULStECreateInstance(resource.get()) : nullptr);
+    if (!editor) return QeItemContent::Other;
+    uint8_t version = 0;
+    _ULStEGetQeVersion(editor.get(), &version);
+    if (version > 1) return QeItemContent::Other;
+    return data[0] == 9 ? QeItemContent::Pad : QeItemContent::Style;
+}
+
 } // namespace zib

@@ -49,6 +49,14 @@ bool GetQEItemUnComp(CQePrfItem& item, ULRFContainer* container, int index, uint
 // style or pad); 1, or 0 when the resource or the style editor cannot be made.
 int AddSoundInfo(CStyItem& item);
 
+// What the data of a Qe item (a serialised resource instance) holds, as the
+// open of a file it is saved into reads it back: a style (type 2) or a pad
+// (type 9) that the style editor takes, of a version the program reads (0
+// Qe4k, 1 Qe9z); anything else is Other. An item goes into a document only
+// as what that document holds, so that the file it is saved into opens.
+enum class QeItemContent { Style, Pad, Other };
+QeItemContent QeItemContentOf(std::span<const uint8_t> data);
+
 // Reads the signatures and sounds of every element through a style editor.
 void ReadStyleSummary(ULStEEditor* editor, CStyItem& item);
 

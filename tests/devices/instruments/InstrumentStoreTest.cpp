@@ -552,6 +552,9 @@ TEST(InstrumentStore, SettingsFilesThatCannotBeWrittenSayWhichAndWhy)
         {"read-only file in a folder without write permission", Block::ReadOnlyFileAndFolder},
         {"folder missing and its parent without write permission", Block::FolderMissing},
     };
+    // A row that needs a small file system and cannot mount one is skipped
+    // alone: the rows of the others still run.
+    std::string unmounted;
     for (const auto& block : blocks)
         for (const Writer& writer : writers()) {
             SCOPED_TRACE(std::string(writer.name) + ", " + block.name);
@@ -566,11 +569,15 @@ TEST(InstrumentStore, SettingsFilesThatCannotBeWrittenSayWhichAndWhy)
                 return failedWrite(writer, block.block, base);
             });
             if (report.rfind("SKIP ", 0) == 0) {
-                test::reportMissingInCi("a small file system to fill (" + report.substr(5) + ")");
-                GTEST_SKIP() << report;
+                unmounted = report.substr(5);
+                continue;
             }
             EXPECT_EQ(report, "");
         }
+    if (!unmounted.empty()) {
+        test::reportMissingInCi("a small file system to fill (" + unmounted + ")");
+        if (!HasFailure()) GTEST_SKIP() << "the full file system rows: " << unmounted;
+    }
 }
 
 } // namespace

@@ -255,17 +255,33 @@ void ZibSession::playWithoutAudioOutput(const std::filesystem::path& audioDir)
 }
 
 std::vector<std::string> ZibSession::onSmallFileSystem(const std::filesystem::path& folder,
-                                                       const std::filesystem::path& seeds, int pages)
+                                                       const std::filesystem::path& seeds, int pages,
+                                                       const std::filesystem::path& keptAfter)
 {
+    const std::string mount = "mount -t tmpfs -o size=\"$1\" tmpfs \"$2\" && cp \"$3\"/* \"$2\"/";
+    if (keptAfter.empty())
+        return {"unshare",
+                TestsRunAsRoot() ? "-m" : "-Urm",
+                "sh",
+                "-c",
+                mount + " && shift 3 && exec \"$@\"",
+                "sh",
+                std::to_string(pages * 4) + "k",
+                folder.string(),
+                seeds.string()};
+    // The shell waits for the program to copy what the file system holds
+    // then, and ends as the program did.
     return {"unshare",
             TestsRunAsRoot() ? "-m" : "-Urm",
             "sh",
             "-c",
-            "mount -t tmpfs -o size=\"$1\" tmpfs \"$2\" && cp \"$3\"/* \"$2\"/ && shift 3 && exec \"$@\"",
+            mount + " || exit 125; folder=\"$2\" kept=\"$4\"; shift 4; \"$@\"; status=$?; "
+                    "cp -a \"$folder\"/. \"$kept\"/ || exit 126; exit $status",
             "sh",
             std::to_string(pages * 4) + "k",
             folder.string(),
-            seeds.string()};
+            seeds.string(),
+            keptAfter.string()};
 }
 
 std::filesystem::path ZibSession::settingsFile() const

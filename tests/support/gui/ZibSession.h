@@ -132,8 +132,12 @@ public:
     // a file system of `pages` pages of 4 KB lies over `folder` holding copies
     // of the files in `seeds` (as root a namespace of mounts alone; as another
     // user one of its own users too, where it may mount): for startThrough.
+    // With `keptAfter`, what that file system holds when the program has
+    // ended is copied there, for the test to read (the file system goes with
+    // the namespace).
     static std::vector<std::string> onSmallFileSystem(const std::filesystem::path& folder,
-                                                      const std::filesystem::path& seeds, int pages);
+                                                      const std::filesystem::path& seeds, int pages,
+                                                      const std::filesystem::path& keptAfter = {});
     // Later runs start the program as the ordinary user (OrdinaryUser.h):
     // each run first gives it the session's folder, where the program keeps
     // its log and settings and finds the test's files, and its home there.

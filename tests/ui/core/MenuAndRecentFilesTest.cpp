@@ -64,11 +64,17 @@ TEST(RecentFileList, KeepsFourMostRecentFirst)
     list.Remove(9);
     EXPECT_EQ(list.files(), (std::vector<std::string>{"/c.pcg", "/d.pad", "/b.sty"}));
 
+    // A place that held a file is emptied; one the profile never held stays unwritten.
     test::MemoryProfile p;
+    p.setString("Recent File List", "File4", "/old.mid");
     list.Save(p);
     RecentFileList back;
     back.Load(p);
     EXPECT_EQ(back.files(), list.files());
     EXPECT_EQ(p.getString("Recent File List", "File4"), "");
+    test::MemoryProfile fresh;
+    list.Save(fresh);
+    EXPECT_EQ(fresh.getString("Recent File List", "File3"), "/b.sty");
+    EXPECT_FALSE(fresh.getString("Recent File List", "File4"));
     EXPECT_EQ(RecentFileList::MenuLabel(0, "/music/R&B.sty"), "&1 R&&B.sty");
 }

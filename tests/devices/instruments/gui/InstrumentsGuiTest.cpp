@@ -81,8 +81,8 @@ TEST_F(InstrumentsGui, AddsAnInstrumentFromAnInsFileAndSavesItsRelation)
                   "enabled=1"));
     EXPECT_NE(readText(config() / "zibinstr.ini").find("\r\n0,9=Kurzweil K2500\r\n"), std::string::npos);
 
-    // Without an enabled port the dialog does not open; the relations are
-    // written back all the same, unchanged.
+    // Without an enabled port the dialog does not open; the relation file,
+    // which holds what memory holds, is not written again and keeps them.
     FileProfile settings(session_.settingsFile());
     const uint8_t noPorts[] = {0, 0};
     settings.setBinary("Settings", "UserMidiOutPorts", noPorts);

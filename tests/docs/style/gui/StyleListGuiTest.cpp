@@ -4,6 +4,8 @@
 // their model conversions (also into a second running program), saving
 // and opening again.
 #include "docs/style/core/CZibStyDoc.h"
+#include "docs/style/core/ItemFile.h"
+#include "ui/texts/UiText.h"
 #include "tests/docs/style/gui/StyleGuiFixture.h"
 #include "tests/support/SmfBuilder.h"
 #include "tests/support/StyFileBuilder.h"
@@ -165,6 +167,37 @@ TEST_F(StyleGui, ItemCommandsRenameMoveViewBankExtractImportAndSave)
     const ZibRun again = run("log-list 4\n", {sty});
     EXPECT_EQ(rowNames(again), (std::vector<std::string>{"Rock", "Dance", "Dance"})) << logOf(again);
     EXPECT_NE(logOf(again).find("row 0: Rock|6 / 0|"), std::string::npos);
+}
+
+// A new pad document refuses a Qe style item that was named .ZPF, naming the
+// file and what it holds in the user's language; it takes a pad item, and the
+// file it is saved into opens again with that pad.
+TEST_F(StyleGui, ANewPadDocumentTakesPadsOnlyAndItsFileOpensAgain)
+{
+    CStyItem style;
+    style.data = test::qeStyleInstance({"Pop", 0, {0}});
+    style.SetName("Pop");
+    CStyItem pad;
+    pad.data = test::qeStyleInstance({"Hit", 0, {0}, 0, true});
+    pad.SetName("Hit");
+    const std::string styleItem = file("Pop.ZPF", StyleItemFileBytes('F', style, nullptr));
+    const std::string padItem = file("Hit.ZPF", PadItemFileBytes('F', pad));
+    for (const int language : {0, 2}) {
+        SCOPED_TRACE(language);
+        session_.seedAuthor(language);
+        const std::string saved = (session_.files() / ("new" + std::to_string(language) + ".pad")).string();
+        const ZibRun r = run("dialog select 1914 4 ; ok\nmenu 57600\n"
+                             "dialog path " + styleItem + "\ndialog ok\nmenu 32774\n"
+                             "dialog path " + padItem + "\nmenu 32774\n"
+                             "dialog path " + saved + "\nmenu 57604\n"
+                             "close-active\n"
+                             "dialog path " + saved + "\nmenu 57601\nawait-child " +
+                             std::filesystem::path(saved).filename().string() + "\nlog-list 1\n");
+        std::string text = UiText("%s holds a Qe-series style, not a pad: a pad file cannot take it.", language);
+        text.replace(text.find("%s"), 2, styleItem);
+        EXPECT_EQ(r.lines("message: "), std::vector<std::string>{"message: title=ImportPad text=" + text});
+        EXPECT_EQ(rowNames(r), std::vector<std::string>{"Hit"}) << logOf(r);
+    }
 }
 
 TEST_F(StyleGui, WqNamesThatAreReservedAreRefused)
