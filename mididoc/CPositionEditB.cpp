@@ -1,9 +1,12 @@
 #include "mididoc/CPositionEditB.h"
 
+#include "ui/ZibMessageBox.h"
+#include "mididoc/PositionFieldWidth.h"
 #include "platform/WxText.h"
 
 #include <wx/sizer.h>
 #include <wx/spinbutt.h>
+#include <wx/toplevel.h>
 #include <wx/utils.h>
 
 namespace zib {
@@ -15,7 +18,7 @@ CPositionEditB::CPositionEditB(wxWindow* parent, int id, const PositionRecord& s
     ChangeValue(wxFromUtf8(model_.StartText()));
     // No length limit: a text set or pasted is taken whole. Never narrower
     // than the widest position of a song, whatever the caller asked.
-    const int wide = GetSizeFromTextSize(GetTextExtent(wxString('0', PositionEditBModel::kWidthChars)).x).x;
+    const int wide = PositionFieldWidth(*this);
     if (GetMinSize().x < wide) SetMinSize(wxSize(wide, size.GetHeight()));
     SelectAll();
     spin_ = new wxSpinButton(parent, wxID_ANY, wxDefaultPosition, wxSize(-1, size.GetHeight()),
@@ -43,6 +46,16 @@ wxSizer* CPositionEditB::WithSpin()
     row->Add(this, 1, wxALIGN_CENTER_VERTICAL);
     row->Add(spin_, 0, wxALIGN_CENTER_VERTICAL);
     return row;
+}
+
+bool CPositionEditB::HoldsPosition()
+{
+    if (NamesPosition(wxToUtf8(GetValue()))) return true;
+    auto* dialog = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(this));
+    ZibTextBox(UiTextWx(kNoPositionText), dialog ? dialog->GetTitle() : wxString(), wxOK | wxICON_EXCLAMATION, dialog);
+    SetFocus();
+    SelectAll();
+    return false;
 }
 
 PositionRecord CPositionEditB::GetPosition()

@@ -1,7 +1,8 @@
 // The bar:beat:tick field of the MIDI dialogs through the program: a
-// position of the song's later measures, set whole into the Tempo dialog,
-// is the position the tempo goes to; one past the song's last is refused
-// with the limit's message.
+// position of the song's later measures, set whole into the Tempo dialog
+// (the last one in the field's own form, eleven characters), is the
+// position the tempo goes to; one past the song's last is refused with the
+// limit's message.
 #include "mididoc/core/SequenceEdits.h"
 #include "platform/FileIo.h"
 #include "tests/mididoc/MidDocTestHelpers.h"
@@ -32,14 +33,14 @@ TEST(PositionFieldGui, ATempoGoesWhereTheFieldSaysUpToTheSongsLastPosition)
     const auto path = session.files() / "Song.mid";
     ASSERT_EQ(writeFileAtomically(path, test::smallSong(1, 4, 480)), FileIoError::None);
     const ZibRun r = session.runChecked("menu 32945\nmenu 32938\n" + insertTempoAt("1500:1:0") +
-                                            insertTempoAt("1999:4:479") + insertTempoAt("1999:4:480", "dialog ok\n") +
+                                            insertTempoAt("1999:04:479") + insertTempoAt("1999:4:480", "dialog ok\n") +
                                             "menu 57603\n",
                                         60, {path.string()});
     // Each text stays as it was set, a fourth measure digit and all.
     const auto fields = r.lines("control 1812: text=");
     ASSERT_EQ(fields.size(), 3u) << test::RunLog(r);
     EXPECT_EQ(fields[0].rfind("control 1812: text=1500:1:0 ", 0), 0u) << fields[0];
-    EXPECT_EQ(fields[1].rfind("control 1812: text=1999:4:479 ", 0), 0u) << fields[1];
+    EXPECT_EQ(fields[1].rfind("control 1812: text=1999:04:479 ", 0), 0u) << fields[1];
     EXPECT_EQ(fields[2].rfind("control 1812: text=1999:4:480 ", 0), 0u) << fields[2];
     const std::string refused = r.line("message: title=");
     EXPECT_NE(refused.find(" text=Events cannot lie past 1999:04:479, the last position of a song that the program "

@@ -795,20 +795,26 @@ void CTestDriver::Run(const Words& c)
             if (arg(2) != "up" && arg(2) != "down") return StepFailed(c, "no step " + arg(2) + " (up or down)");
         }
         if (text && acts) {
-            text->SetFocus();
-            wxTheApp->ProcessPendingEvents();
             if (spin) {
+                // As a click does: the button takes the focus if it takes any
+                // (the toolkit gives none to one that refuses it), then steps.
+                spin->SetFocus();
+                wxTheApp->ProcessPendingEvents();
                 wxSpinEvent step(arg(2) == "up" ? wxEVT_SPIN_UP : wxEVT_SPIN_DOWN, spin->GetId());
                 step.SetEventObject(spin);
                 spin->ProcessWindowEvent(step);
             } else {
+                text->SetFocus();
+                wxTheApp->ProcessPendingEvents();
                 text->SetValue(wxFromUtf8(arg(2)));
             }
             if (arg(3) == "enter" || arg(3) == "escape") {
+                // The key goes where the focus is.
+                wxWindow* focus = wxWindow::FindFocus();
                 wxKeyEvent key(wxEVT_CHAR_HOOK);
                 key.m_keyCode = arg(3) == "enter" ? WXK_RETURN : WXK_ESCAPE;
-                key.SetEventObject(text);
-                text->ProcessWindowEvent(key);
+                key.SetEventObject(focus ? focus : text);
+                (focus ? focus : text)->ProcessWindowEvent(key);
             }
         }
         Log(verb + " " + arg(1) + (text ? " text=" + escaped(text->GetValue()) : std::string(" missing")));

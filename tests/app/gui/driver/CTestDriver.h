@@ -150,9 +150,11 @@ namespace zib {
 //                                 M:B:T; writes "position M:B:T at US" (steady clock)
 //   field ID                      writes the text of a field of the main frame's bars
 //   type-field ID TEXT [enter|escape]  types into such a field (it takes the focus first)
-//   spin-field ID up|down [enter|escape]  one step of the spin button beside such a field
-//                                 (the field takes the focus first); either writes the
-//                                 field's text then on a line of its own verb
+//   spin-field ID up|down [enter|escape]  one step of the spin button beside such a field,
+//                                 as a click makes it (the focus goes to the button if it
+//                                 takes any, else stays where it is; the key goes to the
+//                                 focus); either writes the field's text then on a line of
+//                                 its own verb
 //   follow                        keeps reading the script as the test appends to it and
 //                                 writes "done N" after the N-th command from then on;
 //                                 dialogs without an answer are left to real input (their
