@@ -1,5 +1,6 @@
 #include "mididoc/CPositionEditA.h"
 
+#include "ui/CMainToolBar.h"
 #include "mididoc/PositionFieldWidth.h"
 #include "mididoc/core/MidiPositionTarget.h"
 #include "platform/WxText.h"
@@ -15,7 +16,12 @@ CPositionEditA::CPositionEditA(wxWindow* parent, int id, PositionEditAModel::Mod
     : wxControl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE), model_(mode), source_(std::move(target))
 {
     text_ = new wxTextCtrl(this, id, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
-    text_->SetMinSize(wxSize(PositionFieldWidth(*text_), -1));
+    // Once shown, the bar makes room if the field has to grow.
+    KeepPositionFieldWide(*text_, [this] {
+        GetSizer()->SetSizeHints(this);
+        Layout();
+        if (auto* bar = dynamic_cast<CMainToolBar*>(GetParent())) bar->ControlResized(*this);
+    });
     // The spin keeps its own height (the toolkit has a minimum for it); the
     // field stretches to the same height beside it. A click on it leaves the
     // keyboard focus where it was: Enter still reaches the field or the window.

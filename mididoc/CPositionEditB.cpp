@@ -17,9 +17,16 @@ CPositionEditB::CPositionEditB(wxWindow* parent, int id, const PositionRecord& s
 {
     ChangeValue(wxFromUtf8(model_.StartText()));
     // No length limit: a text set or pasted is taken whole. Never narrower
-    // than the widest position of a song, whatever the caller asked.
-    const int wide = PositionFieldWidth(*this);
-    if (GetMinSize().x < wide) SetMinSize(wxSize(wide, size.GetHeight()));
+    // than the widest position of a song, whatever the caller asked; once
+    // shown, the dialog grows if the field has to.
+    SetMinSize(size);
+    KeepPositionFieldWide(*this, [this] {
+        wxWindow* dialog = wxGetTopLevelParent(this);
+        if (wxSizer* sizer = dialog ? dialog->GetSizer() : nullptr) {
+            sizer->SetSizeHints(dialog);
+            dialog->Layout();
+        }
+    });
     SelectAll();
     spin_ = new wxSpinButton(parent, wxID_ANY, wxDefaultPosition, wxSize(-1, size.GetHeight()),
                              wxSP_VERTICAL | wxSP_ARROW_KEYS);

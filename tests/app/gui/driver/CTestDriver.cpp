@@ -125,6 +125,17 @@ std::string escaped(const wxString& text)
     return out;
 }
 
+// A text field's text (its trailing blanks aside), how wide it is in the
+// field's font, and how much of the field's width is the text's: its width
+// less the margins the toolkit keeps around a text
+std::string textRoom(const wxTextCtrl& field)
+{
+    wxString text = field.GetValue();
+    text.Trim(true);
+    return "text=" + escaped(text) + " needs=" + std::to_string(field.GetTextExtent(text).x) +
+           " room=" + std::to_string(field.GetSize().x - field.GetSizeFromTextSize(0).x);
+}
+
 int idOf(const std::string& word)
 {
     if (word == "ok") return wxID_OK;
@@ -818,6 +829,9 @@ void CTestDriver::Run(const Words& c)
             }
         }
         Log(verb + " " + arg(1) + (text ? " text=" + escaped(text->GetValue()) : std::string(" missing")));
+    } else if (verb == "field-room" && frame) {
+        auto* text = dynamic_cast<wxTextCtrl*>(frame->FindWindow(std::atoi(arg(1).c_str())));
+        Log("field-room " + arg(1) + ": " + (text ? textRoom(*text) : std::string("missing")));
     } else if (verb == "activate-child" && frame) {
         ActivateChild(arg(1));
     } else if (verb == "select-rows" && frame) {
@@ -1534,6 +1548,11 @@ bool CTestDriver::ActOn(wxDialog* dialog, wxWindow*& scope, const Words& a, std:
             wxMilliSleep(5);
         }
         Screenshot(a.size() > 1 ? a[1] : "dialog", dialog->GetScreenRect());
+        return true;
+    }
+    if (verb == "log-room") {
+        auto* text = dynamic_cast<wxTextCtrl*>(control);
+        Log("room " + (a.size() > 1 ? a[1] : std::string()) + ": " + (text ? textRoom(*text) : std::string("missing")));
         return true;
     }
     if (verb == "log-title-room") {

@@ -73,6 +73,8 @@ namespace zib {
 //       log ID | logall | shot NAME (a screenshot of the dialog alone) |
 //       log-layout (its "layout:" faults, see LayoutFaults.h, then "layout-faults: N") |
 //       log-title-room (its width and its title's text size: "title-room: width=W text=WxH") |
+//       log-room ID (a text field's text, the width it needs in the field's font and the
+//       room the field gives it: "room ID: text=T needs=N room=R") |
 //       page N (later IDs are looked up in page N of a
 //       property sheet) | log-help (whether the title bar offers context help)
 //   menu ID                       sends the command (logged as disabled when greyed)
@@ -149,6 +151,8 @@ namespace zib {
 //                                 window, else of the main frame) to reach
 //                                 M:B:T; writes "position M:B:T at US" (steady clock)
 //   field ID                      writes the text of a field of the main frame's bars
+//   field-room ID                 writes such a field's text, the width it needs and the
+//                                 room it has, as a dialog's log-room does ("field-room ID: ...")
 //   type-field ID TEXT [enter|escape]  types into such a field (it takes the focus first)
 //   spin-field ID up|down [enter|escape]  one step of the spin button beside such a field,
 //                                 as a click makes it (the focus goes to the button if it
