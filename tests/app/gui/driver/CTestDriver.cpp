@@ -974,6 +974,21 @@ void CTestDriver::Run(const Words& c)
                                                     ? "dropped"
                                                     : "refused"));
         }
+    } else if (verb == "clipboard-text") {
+        // clipboard-text TEXT: the text on the clipboard, as another program puts it there
+        bool done = false;
+        if (wxTheClipboard->Open()) {
+            done = wxTheClipboard->SetData(new wxTextDataObject(wxFromUtf8(arg(1))));
+            wxTheClipboard->Close();
+        }
+        Log(verb + ": " + (done ? "done" : "failed"));
+    } else if (verb == "control") {
+        // control ID: a control of the dialog shown last, as a dialog's "log" writes it
+        wxWindow* control = open_.empty() ? nullptr : open_.back()->FindWindow(std::atoi(arg(1).c_str()));
+        if (control)
+            LogControl(control);
+        else
+            Log("control " + arg(1) + ": missing");
     } else if (verb == "clipboard-write" || verb == "clipboard-read") {
         // clipboard-write FILE: the file's bytes as a block of the private format;
         // clipboard-read FILE: the block on the clipboard into the file.
@@ -1151,7 +1166,10 @@ int CTestDriver::Enter(wxDialog* dialog)
         return wxID_OK;
     }
     Log("dialog: title=" + title);
-    if (userAnswers) return wxID_NONE;
+    if (userAnswers) {
+        open_.push_back(dialog); // its controls are there to be asked about
+        return wxID_NONE;
+    }
     if (answer.empty()) return unanswered("dialog");
     open_.push_back(dialog);
     dialog->CallAfter([this, dialog, answer] {
@@ -1933,6 +1951,20 @@ void CTestDriver::LogWhere(const Words& c)
                 in = tabs;
                 break;
             }
+    } else if (what == "control" || what == "field" || what == "field-spin") {
+        // A control of the dialog shown last, or a field of the main frame's bars or its spin button
+        wxWindow* top = what == "control" ? static_cast<wxWindow*>(open_.empty() ? nullptr : open_.back()) : frame;
+        wxWindow* control = top ? top->FindWindow(std::atoi(arg(2).c_str())) : nullptr;
+        if (control && what == "field-spin") {
+            wxWindow* spin = nullptr;
+            for (wxWindow* sibling : control->GetParent()->GetChildren())
+                if (!spin) spin = dynamic_cast<wxSpinButton*>(sibling);
+            control = spin;
+        }
+        if (control && control->IsShownOnScreen()) {
+            rect = wxRect(control->GetClientSize());
+            in = control;
+        }
     } else if (what == "tool") {
         const int id = cmd::ToWxId(std::atoi(arg(2).c_str()));
         for (int i = 0; i < kMainBarCount && !in; ++i) {

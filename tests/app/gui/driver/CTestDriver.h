@@ -135,6 +135,8 @@ namespace zib {
 //   grid-select ROW [LAST] | grid-key delete|pagedown   selects rows | presses a key in that grid
 //   grid-edit ROW COL TEXT|-      double-clicks a cell, types into its editor, presses Enter
 //   clipboard-bytes HEX           puts those bytes on the clipboard under the private format
+//   clipboard-text TEXT           puts the text on the clipboard
+//   control ID                    writes a control of the dialog shown last, as its "log" does
 //   close-active                  closes the active child window
 //   list-select ROW               selects and focuses one row of the active child's list
 //   list-activate ROW | list-key delete   a double click on a row of that list | the Delete key there
@@ -166,13 +168,15 @@ namespace zib {
 //                                 and every menu that opens writes "menu-open: LABEL"
 //                                 (a context menu then "popup-items: TEXT=1|TEXT=0|...",
 //                                 its items and whether each is enabled)
-//   where grid-cell ROW COL | list-row ROW [COL] | tree-node PATH [N] | tool ID | tab TITLE
+//   where grid-cell ROW COL | list-row ROW [COL] | tree-node PATH [N] | tool ID | tab TITLE |
+//         control ID | field ID | field-spin ID
 //                                 writes "where: X Y W H", the screen rectangle of a cell of
 //                                 the active child's grid, a row of its list (or the row's
 //                                 cell in column COL), a node of its N-th tree (each scrolled
-//                                 into view), a bar's enabled button or the tab of the child
-//                                 window whose title holds TITLE; "where: none" when there is
-//                                 no such place
+//                                 into view), a bar's enabled button, the tab of the child
+//                                 window whose title holds TITLE, a control of the dialog
+//                                 shown last, a field of the main frame's bars or the spin
+//                                 button beside it; "where: none" when there is no such place
 //   cell-editor                   whether the active child's grid shows its cell editor
 //   log-tabs                      the titles of the child windows in tab order, and the active one
 //   menubar-shown                 whether the frame's menu bar is on the screen (its keys work)
@@ -247,7 +251,7 @@ private:
     std::deque<std::vector<Words>> answers_;
     std::shared_ptr<std::atomic<bool>> finished_;
     wxTimer stepTimer_;
-    std::vector<wxDialog*> open_;
+    std::vector<wxDialog*> open_; // the dialogs shown now, the last shown last
     std::map<std::string, std::chrono::steady_clock::time_point> marks_; // "mark" and "elapsed"
     PaintWatch paintWatch_; // painting since the last mark
     // "await-painted": when the last command returned, the last poll, and the end of the last busy stretch
