@@ -124,7 +124,8 @@ PositionRefusal CPositionEditA::Commit()
 void CPositionEditA::Refuse(MidiPositionTarget* target, PositionRefusal why)
 {
     if (!target || why == PositionRefusal::None) return;
-    target->RefusePosition(why, model_.GetMode() == PositionEditAModel::Mode::Current ? "GoToPosition" : "SetFromThru");
+    const bool current = model_.GetMode() == PositionEditAModel::Mode::Current;
+    target->RefusePosition(why, current ? "GoToPosition" : "SetFromThru");
 }
 
 void CPositionEditA::OnKillFocus(wxFocusEvent& event)
@@ -171,9 +172,9 @@ void CPositionEditA::OnSpin(wxSpinEvent& event)
     if (!target) return;
     const int step = event.GetEventType() == wxEVT_SPIN_UP ? 1 : -1;
     // While the field is being typed into, the step goes from the typed text.
-    const std::string typed = target_ ? wxToUtf8(text_->GetValue()) : std::string();
-    const auto commit = model_.Spin(step, TargetTick(*target), target_ ? std::optional<std::string_view>(typed) : std::nullopt,
-                                    target->Measures());
+    const std::string text = wxToUtf8(text_->GetValue());
+    const std::optional<std::string_view> typed = target_ ? std::optional<std::string_view>(text) : std::nullopt;
+    const auto commit = model_.Spin(step, TargetTick(*target), typed, target->Measures());
     if (commit.tick) {
         MoveTo(*target, *commit.tick);
     } else if (commit.refusal != PositionRefusal::None) {

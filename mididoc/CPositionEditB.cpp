@@ -59,7 +59,8 @@ bool CPositionEditB::HoldsPosition()
 {
     if (NamesPosition(wxToUtf8(GetValue()))) return true;
     auto* dialog = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(this));
-    ZibTextBox(UiTextWx(kNoPositionText), dialog ? dialog->GetTitle() : wxString(), wxOK | wxICON_EXCLAMATION, dialog);
+    ZibTextBox(UiTextWx(kNoPositionText), dialog ? dialog->GetTitle() : wxString(), wxOK | wxICON_EXCLAMATION,
+               dialog);
     SetFocus();
     SelectAll();
     return false;

@@ -91,15 +91,15 @@ const CommandRoad kCommandRoads[] = {
     // The master-track list (all events: time signatures, tempo, name); each
     // command changes the times of the list's notes or the measures they lie
     // in. A 3/4 inserted from the second measure on:
-    {"InsertInTheMasterTrack", CommandOrigin::MasterTrack, "", "list-select 0\ndialog set 1902 2 ; set 1903 3 ; ok\nmenu 32868\n",
-     ""},
+    {"InsertInTheMasterTrack", CommandOrigin::MasterTrack, "",
+     "list-select 0\ndialog set 1902 2 ; set 1903 3 ; ok\nmenu 32868\n", ""},
     {"DeleteInTheMasterTrack", CommandOrigin::MasterTrack, "", "list-select 3\nlist-key delete\n", ""},
     {"UndoInTheMasterTrack", CommandOrigin::MasterTrack, kSignatureDeleted, "menu 57643\n", ""},
     {"RedoInTheMasterTrack", CommandOrigin::MasterTrack, kSignatureDeletedAndUndone, "menu 57644\n", ""},
     {"MidiClockInTheMasterTrack", CommandOrigin::MasterTrack, "", kClockAt480, ""},
     // The third measure's 3/4 made 2/4
-    {"TrackPropertiesInTheMasterTrack", CommandOrigin::MasterTrack, "", "list-select 3\ndialog set 1903 2 ; ok\nmenu 32785\n",
-     ""},
+    {"TrackPropertiesInTheMasterTrack", CommandOrigin::MasterTrack, "",
+     "list-select 3\ndialog set 1903 2 ; ok\nmenu 32785\n", ""},
     // The first track of a second song (other notes) copied there and
     // pasted at the second measure in the song's track list
     {"PasteInTheTrackListACopyOfASecondSong", CommandOrigin::SecondSong, "",
@@ -119,7 +119,8 @@ std::vector<uint8_t> followedSong(int octave = 0)
         test::SmfTrack& t = smf.AddTrack();
         const int key = 60 + 12 * octave + k;
         t.TrackName(0, "Track " + std::to_string(k)).Program(0, k - 1, k).Controller(0, k - 1, 7, 90);
-        for (uint32_t beat = 0; beat < 16; ++beat) t.NoteOn(beat * 96, k - 1, key, 100).NoteOff(beat * 96 + 48, k - 1, key);
+        for (uint32_t beat = 0; beat < 16; ++beat)
+            t.NoteOn(beat * 96, k - 1, key, 100).NoteOff(beat * 96 + 48, k - 1, key);
     }
     return smf.Build();
 }

@@ -39,8 +39,8 @@ TEST(PositionFieldGui, ATempoGoesWhereTheFieldSaysUpToTheSongsLastPosition)
     const auto path = session.files() / "Song.mid";
     ASSERT_EQ(writeFileAtomically(path, test::smallSong(1, 4, 480)), FileIoError::None);
     const ZibRun r = session.runChecked("menu 32945\nmenu 32938\n" + insertTempoAt("1500:1:0") +
-                                            insertTempoAt("1999:04:479") + insertTempoAt("1999:4:480", "dialog ok\n") +
-                                            "menu 57603\n",
+                                            insertTempoAt("1999:04:479") +
+                                            insertTempoAt("1999:4:480", "dialog ok\n") + "menu 57603\n",
                                         60, {path.string()});
     // Each text stays as it was set, a fourth measure digit and all.
     const auto fields = r.lines("control 1812: text=");

@@ -1570,7 +1570,8 @@ bool CTestDriver::ActOn(wxDialog* dialog, wxWindow*& scope, const Words& a, std:
     }
     if (verb == "log-room") {
         auto* text = dynamic_cast<wxTextCtrl*>(control);
-        Log("room " + (a.size() > 1 ? a[1] : std::string()) + ": " + (text ? textRoom(*text) : std::string("missing")));
+        Log("room " + (a.size() > 1 ? a[1] : std::string()) + ": " +
+            (text ? textRoom(*text) : std::string("missing")));
         return true;
     }
     if (verb == "log-title-room") {

@@ -404,7 +404,8 @@ TEST_F(EventListRealInput, KeysPressedAsTheListShowsItsRowsDoWhatTheySay)
         titles = watch.Titles();
     }
     for (const std::string& title : titles) EXPECT_EQ(title, "Zib - Song.mid*") << "a title the window showed";
-    EXPECT_EQ(desktop_->answer("log-menubar", "menubar:"), "menubar: &File|&Edit|&View|F&ilter|&Playback|W&alk|&Utils|&Setup|&Window|&Help");
+    EXPECT_EQ(desktop_->answer("log-menubar", "menubar:"),
+              "menubar: &File|&Edit|&View|F&ilter|&Playback|W&alk|&Utils|&Setup|&Window|&Help");
     const std::string frame = desktop_->answer("log-frame", "frame:");
     EXPECT_NE(frame.find(" title=Zib - Song.mid"), std::string::npos) << frame;
     EXPECT_NE(frame.find("MidiPosition"), std::string::npos) << frame;

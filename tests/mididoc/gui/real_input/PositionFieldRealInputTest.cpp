@@ -108,7 +108,8 @@ protected:
             .Tempo(kMeasure, 600000)
             .Marker(2 * kMeasure, "Verse");
         test::SmfTrack& notes = smf.AddTrack().TrackName(0, "Bass");
-        for (uint32_t beat = 0; beat < 32; ++beat) notes.NoteOn(beat * 480, 0, 40, 100).NoteOff(beat * 480 + 240, 0, 40);
+        for (uint32_t beat = 0; beat < 32; ++beat)
+            notes.NoteOn(beat * 480, 0, 40, 100).NoteOff(beat * 480 + 240, 0, 40);
         smf.AddTrack().TrackName(0, "Far").NoteOn(1998 * kMeasure, 1, 50, 100).NoteOff(1998 * kMeasure + 240, 1, 50);
         smf.AddTrack().TrackName(0, "Empty");
         path_ = session_.files() / "Song.mid";
@@ -161,7 +162,8 @@ protected:
         }
         const std::string line = answer("control " + std::to_string(field().id), "control ");
         const size_t at = line.find(" text="), end = line.rfind(" selection=");
-        return at == std::string::npos || end == std::string::npos ? std::string("?") : line.substr(at + 6, end - at - 6);
+        if (at == std::string::npos || end == std::string::npos) return "?";
+        return line.substr(at + 6, end - at - 6);
     }
 
     bool waitForMainWindow()
@@ -322,8 +324,8 @@ protected:
     {
         return desktop_->waitUntil(
             [&] {
-                return position() == text &&
-                       desktop_->answer("song-position", "song-position:").rfind("song-position: " + text + " ", 0) == 0;
+                const std::string song = desktop_->answer("song-position", "song-position:");
+                return position() == text && song.rfind("song-position: " + text + " ", 0) == 0;
             },
             "the position " + text);
     }
@@ -355,7 +357,8 @@ TEST_F(ToolbarSpinRealInput, AClickMovesTheSongAndLeavesTheKeysWhereTheyWent)
     test::SmfBuilder smf(1, 480);
     smf.AddTrack().TimeSig(0, 4, 2).Tempo(0, 500000).TrackName(0, "Song");
     test::SmfTrack& notes = smf.AddTrack().TrackName(0, "Bass");
-    for (uint32_t beat = 0; beat < 32; ++beat) notes.NoteOn(beat * 480, 0, 40, 100).NoteOff(beat * 480 + 240, 0, 40);
+    for (uint32_t beat = 0; beat < 32; ++beat)
+        notes.NoteOn(beat * 480, 0, 40, 100).NoteOff(beat * 480 + 240, 0, 40);
     const auto path = session_.files() / "Song.mid";
     ASSERT_EQ(writeFileAtomically(path, smf.Build()), FileIoError::None);
     ASSERT_TRUE(desktop_->start({path.string()}) && desktop_->waitForActiveWindow("Song.mid"));
