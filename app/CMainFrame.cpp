@@ -155,11 +155,13 @@ bool CMainFrame::CreateMainFrame()
     // active tab) shows the new active window's bars, menu, status panes and
     // title at once: a command that comes before the next idle time finds
     // them as the user sees the tabs. A new window's tab is selected while
-    // the window is still being made, before it can tell its kind: the next
-    // idle time looks at the active window once more.
+    // the window is still being made, before it can tell its kind: the
+    // frame goes on showing what it shows (not a window of no kind, with
+    // the bare title and menu, while the new one fills), until the window's
+    // maker activates it, or the next idle time looks at the active window.
     GetClientWindow()->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, [this](wxAuiNotebookEvent& e) {
         e.Skip();
-        ActiveChildChanged();
+        if (!CZibMdiChild::BeingMade()) ActiveChildChanged();
         lastActive_ = nullptr;
     });
     created_ = true;

@@ -14,6 +14,7 @@
 #include "mididoc/CMidiToolBarA.h"
 #include "mididoc/CTrackListCtrl.h"
 #include "mididoc/core/MidiDocMenu.h"
+#include "mididoc/core/WritableTime.h"
 #include "mididoc/CMidiToolBarB.h"
 #include "mididoc/CMidiToolBarC.h"
 #include "mididoc/CZibMidView.h"
@@ -259,6 +260,19 @@ void CMidiWindowPlayer::SetThruTick(uint32_t tick)
     uint32_t m = 0, b = 0, t = 0;
     Engine().TicksToMbt(tick, m, b, t);
     Engine().SetEndMarker(m, b, t);
+}
+
+void CMidiWindowPlayer::RefusePosition(PositionRefusal why, std::string_view caption)
+{
+    MidiDocModel& model = m_doc.Model();
+    DocMessage refused;
+    if (why == PositionRefusal::PastTheLast) {
+        refused = LateTimeMessage(model.Sequence(), caption);
+    } else {
+        refused.uiText = kNoPositionText;
+        refused.caption = std::string(caption);
+    }
+    model.Hooks().Reports().Report(refused);
 }
 
 void CMidiWindowPlayer::ChangeTempo(int bpm)

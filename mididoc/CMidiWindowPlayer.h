@@ -67,6 +67,7 @@ public:
     bool TakeOpenCells() override;
     void SetFromTick(uint32_t tick) override;
     void SetThruTick(uint32_t tick) override;
+    void RefusePosition(PositionRefusal why, std::string_view caption) override;
     void ChangeTempo(int bpm) override;
     void TakeFocus() override;
 

@@ -1,5 +1,7 @@
 #include "mididoc/CPositionEditA.h"
 
+#include "ui/CMainToolBar.h"
+#include "mididoc/PositionFieldWidth.h"
 #include "mididoc/core/MidiPositionTarget.h"
 #include "platform/WxText.h"
 
@@ -10,13 +12,21 @@
 
 namespace zib {
 
-CPositionEditA::CPositionEditA(wxWindow* parent, int id, PositionEditAModel::Mode mode, TargetSource target, int width)
+CPositionEditA::CPositionEditA(wxWindow* parent, int id, PositionEditAModel::Mode mode, TargetSource target)
     : wxControl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE), model_(mode), source_(std::move(target))
 {
-    text_ = new wxTextCtrl(this, id, wxString(), wxDefaultPosition, wxSize(width, -1), wxTE_PROCESS_ENTER);
+    text_ = new wxTextCtrl(this, id, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
+    // Once shown, the bar makes room if the field has to grow.
+    KeepPositionFieldWide(*text_, [this] {
+        GetSizer()->SetSizeHints(this);
+        Layout();
+        if (auto* bar = dynamic_cast<CMainToolBar*>(GetParent())) bar->ControlResized(*this);
+    });
     // The spin keeps its own height (the toolkit has a minimum for it); the
-    // field stretches to the same height beside it.
-    spin_ = new wxSpinButton(this, 1419, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
+    // field stretches to the same height beside it. A click on it leaves the
+    // keyboard focus where it was: Enter still reaches the field or the window.
+    spin_ = new wxSpinButton(this, 1419, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
+    spin_->SetCanFocus(false);
     spin_->SetRange(0, PositionEditAModel::kSpinMax);
     spin_->SetValue(PositionEditAModel::kSpinMax / 2);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
@@ -41,7 +51,27 @@ void CPositionEditA::DoSetToolTip(wxToolTip* tip)
 
 void CPositionEditA::ShowText(const wxString& text)
 {
+    shown_ = text;
     if (!target_ && text_->GetValue() != text) text_->ChangeValue(text);
+}
+
+uint32_t CPositionEditA::TargetTick(const MidiPositionTarget& target) const
+{
+    switch (model_.GetMode()) {
+    case PositionEditAModel::Mode::From:
+        return target.FromTick();
+    case PositionEditAModel::Mode::Thru:
+        return target.ThruTick();
+    case PositionEditAModel::Mode::Current:
+        break;
+    }
+    return target.CurrentTick();
+}
+
+void CPositionEditA::ShowWhatStays(const MidiPositionTarget& target)
+{
+    text_->ChangeValue(shown_.empty() ? wxFromUtf8(FormatPositionText(target.Measures().FromTick(TargetTick(target))))
+                                      : shown_);
 }
 
 void CPositionEditA::OnSetFocus(wxFocusEvent& event)
@@ -49,44 +79,63 @@ void CPositionEditA::OnSetFocus(wxFocusEvent& event)
     event.Skip();
     target_ = source_ ? source_() : nullptr;
     if (!target_) return;
-    uint32_t tick = target_->CurrentTick();
-    if (model_.GetMode() == PositionEditAModel::Mode::From) tick = target_->FromTick();
-    if (model_.GetMode() == PositionEditAModel::Mode::Thru) tick = target_->ThruTick();
-    text_->ChangeValue(wxFromUtf8(model_.FocusGained(tick, target_->Measures())));
+    text_->ChangeValue(wxFromUtf8(model_.FocusGained(TargetTick(*target_), target_->Measures())));
     text_->SelectAll();
 }
 
-void CPositionEditA::Commit()
+void CPositionEditA::MoveTo(MidiPositionTarget& target, uint32_t tick)
 {
-    MidiPositionTarget* target = target_;
-    target_ = nullptr;
-    if (!target) return;
-    const auto commit = model_.FocusLost(wxToUtf8(text_->GetValue()), target->Measures());
-    text_->ChangeValue(wxFromUtf8(commit.text));
-    if (!commit.tick) return;
+    // The field shows where the target goes; the target shows it again as it gets there.
+    text_->ChangeValue(wxFromUtf8(FormatPositionText(target.Measures().FromTick(tick))));
     switch (model_.GetMode()) {
     case PositionEditAModel::Mode::Current:
         // An open cell that does not parse stops the move, as it stops every
         // walk; the field shows the position that stays.
-        if (!target->TakeOpenCells()) {
-            text_->ChangeValue(wxFromUtf8(FormatPositionText(target->Measures().FromTick(target->CurrentTick()))));
+        if (!target.TakeOpenCells()) {
+            ShowWhatStays(target);
             break;
         }
-        target->GoToTick(*commit.tick);
+        target.GoToTick(tick);
         break;
     case PositionEditAModel::Mode::From:
-        target->SetFromTick(*commit.tick);
+        target.SetFromTick(tick);
         break;
     case PositionEditAModel::Mode::Thru:
-        target->SetThruTick(*commit.tick);
+        target.SetThruTick(tick);
         break;
     }
 }
 
+PositionRefusal CPositionEditA::Commit()
+{
+    MidiPositionTarget* target = target_;
+    target_ = nullptr;
+    if (!target) return PositionRefusal::None;
+    const auto commit = model_.FocusLost(wxToUtf8(text_->GetValue()), target->Measures());
+    if (commit.tick)
+        MoveTo(*target, *commit.tick);
+    else if (commit.refusal != PositionRefusal::None)
+        ShowWhatStays(*target);
+    else
+        text_->ChangeValue(wxFromUtf8(commit.text));
+    return commit.refusal;
+}
+
+void CPositionEditA::Refuse(MidiPositionTarget* target, PositionRefusal why)
+{
+    if (!target || why == PositionRefusal::None) return;
+    const bool current = model_.GetMode() == PositionEditAModel::Mode::Current;
+    target->RefusePosition(why, current ? "GoToPosition" : "SetFromThru");
+}
+
 void CPositionEditA::OnKillFocus(wxFocusEvent& event)
 {
-    Commit();
+    const PositionRefusal refused = Commit();
     event.Skip();
+    // Said once the focus has moved on, not while it moves, by the MIDI
+    // window active then
+    if (refused != PositionRefusal::None)
+        CallAfter([this, refused] { Refuse(source_ ? source_() : nullptr, refused); });
 }
 
 void CPositionEditA::OnCharHook(wxKeyEvent& event)
@@ -96,8 +145,9 @@ void CPositionEditA::OnCharHook(wxKeyEvent& event)
     if (key == WXK_ESCAPE || key == WXK_RETURN || key == WXK_NUMPAD_ENTER) {
         // Enter commits, Escape restores; either way the MIDI window gets the focus back.
         MidiPositionTarget* target = target_;
-        Commit();
+        const PositionRefusal refused = Commit();
         if (target) target->TakeFocus();
+        Refuse(target, refused);
         return;
     }
     event.Skip();
@@ -117,11 +167,22 @@ void CPositionEditA::OnChar(wxKeyEvent& event)
 
 void CPositionEditA::OnSpin(wxSpinEvent& event)
 {
-    event.Veto();
+    event.Veto(); // the button keeps its middle position: one step per click
     MidiPositionTarget* target = target_ ? target_ : (source_ ? source_() : nullptr);
     if (!target) return;
     const int step = event.GetEventType() == wxEVT_SPIN_UP ? 1 : -1;
-    text_->ChangeValue(wxFromUtf8(model_.Spin(step, wxToUtf8(text_->GetValue()), target->Measures())));
+    // While the field is being typed into, the step goes from the typed text.
+    const std::string text = wxToUtf8(text_->GetValue());
+    const std::optional<std::string_view> typed = target_ ? std::optional<std::string_view>(text) : std::nullopt;
+    const auto commit = model_.Spin(step, TargetTick(*target), typed, target->Measures());
+    if (commit.tick) {
+        MoveTo(*target, *commit.tick);
+    } else if (commit.refusal != PositionRefusal::None) {
+        ShowWhatStays(*target);
+        Refuse(target, commit.refusal);
+    } else if (target_) {
+        text_->ChangeValue(wxFromUtf8(commit.text)); // the typed position, at an end of the song
+    }
 }
 
 } // namespace zib

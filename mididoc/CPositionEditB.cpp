@@ -1,9 +1,12 @@
 #include "mididoc/CPositionEditB.h"
 
+#include "ui/ZibMessageBox.h"
+#include "mididoc/PositionFieldWidth.h"
 #include "platform/WxText.h"
 
 #include <wx/sizer.h>
 #include <wx/spinbutt.h>
+#include <wx/toplevel.h>
 #include <wx/utils.h>
 
 namespace zib {
@@ -14,9 +17,16 @@ CPositionEditB::CPositionEditB(wxWindow* parent, int id, const PositionRecord& s
 {
     ChangeValue(wxFromUtf8(model_.StartText()));
     // No length limit: a text set or pasted is taken whole. Never narrower
-    // than the widest position of a song, whatever the caller asked.
-    const int wide = GetSizeFromTextSize(GetTextExtent(wxString('0', PositionEditBModel::kWidthChars)).x).x;
-    if (GetMinSize().x < wide) SetMinSize(wxSize(wide, size.GetHeight()));
+    // than the widest position of a song, whatever the caller asked; once
+    // shown, the dialog grows if the field has to.
+    SetMinSize(size);
+    KeepPositionFieldWide(*this, [this] {
+        wxWindow* dialog = wxGetTopLevelParent(this);
+        if (wxSizer* sizer = dialog ? dialog->GetSizer() : nullptr) {
+            sizer->SetSizeHints(dialog);
+            dialog->Layout();
+        }
+    });
     SelectAll();
     spin_ = new wxSpinButton(parent, wxID_ANY, wxDefaultPosition, wxSize(-1, size.GetHeight()),
                              wxSP_VERTICAL | wxSP_ARROW_KEYS);
@@ -43,6 +53,17 @@ wxSizer* CPositionEditB::WithSpin()
     row->Add(this, 1, wxALIGN_CENTER_VERTICAL);
     row->Add(spin_, 0, wxALIGN_CENTER_VERTICAL);
     return row;
+}
+
+bool CPositionEditB::HoldsPosition()
+{
+    if (NamesPosition(wxToUtf8(GetValue()))) return true;
+    auto* dialog = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(this));
+    ZibTextBox(UiTextWx(kNoPositionText), dialog ? dialog->GetTitle() : wxString(), wxOK | wxICON_EXCLAMATION,
+               dialog);
+    SetFocus();
+    SelectAll();
+    return false;
 }
 
 PositionRecord CPositionEditB::GetPosition()

@@ -7,6 +7,7 @@
 #include "ui/texts/UiText.h"
 #include "platform/WxText.h"
 
+#include <wx/aui/framemanager.h>
 #include <wx/settings.h>
 
 namespace zib {
@@ -52,6 +53,18 @@ void CMainToolBar::SetButtons(const std::vector<ToolButtonDef>& buttons, int lan
         iconSources_[b.id] = icon.source;
     }
     Realize();
+}
+
+void CMainToolBar::ControlResized(wxControl& field)
+{
+    if (wxAuiToolBarItem* item = FindTool(field.GetId())) item->SetMinSize(field.GetEffectiveMinSize());
+    Realize();
+    wxAuiManager* frame = wxAuiManager::GetManager(this);
+    if (!frame) return;
+    wxAuiPaneInfo& pane = frame->GetPane(this);
+    if (!pane.IsOk()) return;
+    pane.BestSize(GetBestSize());
+    frame->Update();
 }
 
 void CMainToolBar::Translate(int language)

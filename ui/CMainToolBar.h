@@ -37,6 +37,9 @@ public:
     void SetButtonSet(bool full, int language);
     bool FullButtonSet() const { return fullSet_; }
     int ButtonCount() const { return int(GetToolCount()); }
+    // A field of the bar took another size: the bar, and the frame's place
+    // for it, make room for it.
+    void ControlResized(wxControl& field);
 
     // Where the picture of a button came from (nullopt: no such button).
     std::optional<ToolIconSource> IconSource(int id) const;

@@ -17,6 +17,13 @@ std::vector<CZibMdiChild*>& windowsTitledAfterDocuments()
     return windows;
 }
 
+// The windows whose pages are being added now
+int& windowsBeingMade()
+{
+    static int count = 0;
+    return count;
+}
+
 } // namespace
 
 wxString CZibMdiChild::DocumentTitle() const
@@ -38,10 +45,18 @@ CZibMdiChild::CZibMdiChild(ZibMdiParentFrame* parent, wxWindowID id, const wxStr
     Create(parent, id, title, pos, size, style, name);
 }
 
+bool CZibMdiChild::BeingMade()
+{
+    return windowsBeingMade() > 0;
+}
+
 bool CZibMdiChild::Create(ZibMdiParentFrame* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
                           const wxSize& size, long style, const wxString& name)
 {
-    if (!ZibMdiChildFrame::Create(parent, id, title, pos, size, style, name)) return false;
+    ++windowsBeingMade();
+    const bool made = ZibMdiChildFrame::Create(parent, id, title, pos, size, style, name);
+    --windowsBeingMade();
+    if (!made) return false;
     // A frozen notebook (the main window holds its painting while a document
     // opens) sizes its pages only when it thaws, on idle; the toolkit lays the
     // new page out before that. Until then it takes the place of the other

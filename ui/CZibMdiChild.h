@@ -29,9 +29,15 @@ public:
     // puts off while the keys of the new window already come).
     void Activate() override;
     // Makes the window a page of the main frame's notebook, in the notebook's page area.
+    // The notebook selects the page while the window is being made.
     bool Create(ZibMdiParentFrame* parent, wxWindowID id, const wxString& title,
                 const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
                 long style = wxDEFAULT_FRAME_STYLE, const wxString& name = wxASCII_STR(wxFrameNameStr));
+
+    // Whether a window's page is being added now: the window cannot tell
+    // yet what it is, and the main window keeps showing the bars, menu and
+    // title it shows until its maker activates it.
+    static bool BeingMade();
 
     // What the window is
     virtual ChildKind Kind() const { return ChildKind::Other; }

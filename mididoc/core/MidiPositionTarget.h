@@ -1,8 +1,9 @@
 #pragma once
 
-#include "mididoc/core/PositionDlgModels.h"
+#include "mididoc/core/PositionEditAModel.h"
 
 #include <cstdint>
+#include <string_view>
 
 namespace zib {
 
@@ -24,6 +25,9 @@ public:
     virtual bool TakeOpenCells() = 0;
     virtual void SetFromTick(uint32_t tick) = 0;
     virtual void SetThruTick(uint32_t tick) = 0;
+    // A field's text refused: says why, with the message a dialog's position
+    // gets (`caption` names the command)
+    virtual void RefusePosition(PositionRefusal why, std::string_view caption) = 0;
     // A tempo of 0 or the current one changes nothing.
     virtual void ChangeTempo(int bpm) = 0;
     // The focus goes back to the MIDI window after Enter or Escape.

@@ -49,6 +49,19 @@ uint32_t positionPart(std::string_view part)
 
 } // namespace
 
+bool NamesPosition(std::string_view text)
+{
+    const std::string_view line = text.substr(0, text.find_first_of("\r\n"));
+    bool digit = false;
+    for (char c : line) {
+        if (c >= '0' && c <= '9')
+            digit = true;
+        else if (c != ':' && c != ' ' && c != '\t')
+            return false;
+    }
+    return digit;
+}
+
 std::string FormatPositionText(const PositionRecord& p)
 {
     char buf[48];

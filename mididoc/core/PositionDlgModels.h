@@ -37,6 +37,14 @@ public:
 // The text of a position: "%3d:%02d:%03d", bar and beat from 1.
 std::string FormatPositionText(const PositionRecord& position);
 
+// Whether the first line of a position field's text names a position: it
+// holds a digit, and nothing but digits, ':' and blanks. An empty field, or
+// one of blanks, names none (it is not the first tick).
+bool NamesPosition(std::string_view text);
+// What a field says of a text that names no position
+inline constexpr const char* kNoPositionText =
+    "The field holds no position. Type one as measure:beat:tick, for example 2:1:0.";
+
 // Reads bar:beat:tick from the first line of a position field (bar and beat
 // from 1; a missing or zero part counts as the first bar or beat, a missing
 // tick as 0, a number past 32 bits as the largest), computes the absolute tick through the context and normalises

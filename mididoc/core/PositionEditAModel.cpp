@@ -1,7 +1,5 @@
 #include "mididoc/core/PositionEditAModel.h"
 
-#include <algorithm>
-
 namespace zib {
 
 std::string PositionEditAModel::FocusGained(uint32_t tick, const MeasureContext& context)
@@ -11,26 +9,43 @@ std::string PositionEditAModel::FocusGained(uint32_t tick, const MeasureContext&
     return FormatPositionText(context.FromTick(tick_));
 }
 
-PositionEditAModel::Commit PositionEditAModel::FocusLost(std::string_view text, const MeasureContext& context)
+PositionEditAModel::Commit PositionEditAModel::Read(std::string_view text, const MeasureContext& context)
 {
-    if (cancel_) {
-        cancel_ = false;
-        return {FormatPositionText(context.FromTick(tick_)), std::nullopt};
-    }
-    // A position past the last a song may hold goes to that one, and the
-    // field shows where it went.
-    tick_ = std::min(ParsePositionText(text.substr(0, kReadLimit), &context).tick, context.LastTick());
-    return {FormatPositionText(context.FromTick(tick_)), tick_};
+    text = text.substr(0, kReadLimit);
+    if (!NamesPosition(text)) return {{}, std::nullopt, PositionRefusal::NoPosition};
+    const uint32_t tick = ParsePositionText(text, &context).tick;
+    if (tick > context.LastTick()) return {{}, std::nullopt, PositionRefusal::PastTheLast};
+    return {{}, tick, PositionRefusal::None};
 }
 
-std::string PositionEditAModel::Spin(int step, std::string_view text, const MeasureContext& context)
+PositionEditAModel::Commit PositionEditAModel::FocusLost(std::string_view text, const MeasureContext& context)
 {
-    uint32_t tick = std::min(ParsePositionText(text.substr(0, kReadLimit), &context).tick, context.LastTick());
+    Commit commit;
+    if (cancel_)
+        cancel_ = false;
+    else
+        commit = Read(text, context);
+    if (commit.tick) tick_ = *commit.tick;
+    commit.text = FormatPositionText(context.FromTick(tick_));
+    return commit;
+}
+
+PositionEditAModel::Commit PositionEditAModel::Spin(int step, uint32_t tick, std::optional<std::string_view> typed,
+                                                    const MeasureContext& context)
+{
+    if (typed) {
+        const Commit read = Read(*typed, context);
+        if (!read.tick) return {FormatPositionText(context.FromTick(tick_)), std::nullopt, read.refusal};
+        tick = *read.tick;
+    }
+    Commit commit;
     if (step > 0 && tick < context.LastTick())
-        ++tick;
+        commit.tick = tick + 1;
     else if (step < 0 && tick > 0)
-        --tick;
-    return FormatPositionText(context.FromTick(tick));
+        commit.tick = tick - 1;
+    tick_ = commit.tick.value_or(tick);
+    commit.text = FormatPositionText(context.FromTick(tick_));
+    return commit;
 }
 
 } // namespace zib

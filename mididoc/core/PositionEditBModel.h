@@ -17,7 +17,6 @@ namespace zib {
 // of the dialog refuses with the limit's message.
 class PositionEditBModel {
 public:
-    static constexpr size_t kWidthChars = 11; // the widest position of a song: "1999:04:479"
     static constexpr int kSpinMax = 3072000;
 
     PositionEditBModel(uint32_t tick, const MeasureContext* context)

@@ -31,6 +31,7 @@ CMarkerDlg::CMarkerDlg(wxWindow* parent, const wxString& caption, const std::str
     Bind(
         wxEVT_BUTTON,
         [this](wxCommandEvent&) {
+            if (!position_->HoldsPosition()) return;
             tick_ = position_->GetPosition().tick;
             text_ = utf8ToCp1252(wxToUtf8(edit_->GetValue()));
             EndModal(wxID_OK);

@@ -77,6 +77,7 @@ CPasteEventsDlg::CPasteEventsDlg(wxWindow* parent, const PasteOptions& given, co
     Bind(
         wxEVT_BUTTON,
         [this](wxCommandEvent&) {
+            if (!position_->HoldsPosition()) return;
             std::array<bool, 4> kinds{};
             for (size_t i = 0; i < kinds.size(); ++i) kinds[i] = kinds_[i]->GetValue();
             result_ = model_.Ok(position_->GetPosition().tick, wxToUtf8(track_->GetValue()), oneTrack_->GetValue(),

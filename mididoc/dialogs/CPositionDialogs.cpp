@@ -45,7 +45,11 @@ CGoToDlg::CGoToDlg(wxWindow* parent, PositionRecord& position, const MeasureCont
     row->Add(field_->WithSpin());
     auto* content = new wxBoxSizer(wxVERTICAL);
     content->Add(row, 0, wxBOTTOM, 10);
-    FinishOkCancel(content, [this] { position_ = field_->GetPosition(); });
+    FinishOkCancelTaking(content, [this] {
+        if (!field_->HoldsPosition()) return false;
+        position_ = field_->GetPosition();
+        return true;
+    });
     field_->SetFocus();
 }
 
@@ -62,9 +66,11 @@ CFromThruPosDlg::CFromThruPosDlg(wxWindow* parent, PositionRecord& from, Positio
     grid->Add(thruField_->WithSpin());
     auto* content = new wxBoxSizer(wxVERTICAL);
     content->Add(grid, 0, wxBOTTOM, 10);
-    FinishOkCancel(content, [this] {
+    FinishOkCancelTaking(content, [this] {
+        if (!fromField_->HoldsPosition() || !thruField_->HoldsPosition()) return false;
         from_ = fromField_->GetPosition();
         thru_ = thruField_->GetPosition();
+        return true;
     });
 }
 

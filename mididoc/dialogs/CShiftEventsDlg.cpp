@@ -32,6 +32,7 @@ CShiftEventsDlg::CShiftEventsDlg(wxWindow* parent, uint32_t fromTick, uint32_t t
     Bind(
         wxEVT_BUTTON,
         [this](wxCommandEvent&) {
+            if (!position_->HoldsPosition()) return;
             to_ = position_->GetPosition().tick;
             EndModal(wxID_OK);
         },

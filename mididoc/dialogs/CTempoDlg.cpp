@@ -44,6 +44,7 @@ CTempoDlg::CTempoDlg(wxWindow* parent, int bpm, uint32_t tick, const MeasureCont
     Bind(
         wxEVT_BUTTON,
         [this](wxCommandEvent&) {
+            if (!position_->HoldsPosition()) return;
             model_.Ok(wxToUtf8(tempo_->GetValue()), position_->GetPosition().tick);
             EndModal(wxID_OK);
         },

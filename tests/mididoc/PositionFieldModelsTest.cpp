@@ -105,14 +105,90 @@ TEST(PositionEditA, EscapeRestoresAndEnterCommits)
     const auto cancelled = from.FocusLost("9:1:0", fourFour);
     EXPECT_EQ(cancelled.text, "  2:01:000");
     EXPECT_FALSE(cancelled.tick);
+    EXPECT_EQ(cancelled.refusal, PositionRefusal::None);
 
     from.FocusGained(kBar, fourFour);
     const auto committed = from.FocusLost("1:5:0", fourFour);
     EXPECT_EQ(committed.text, "  2:01:000");
     EXPECT_EQ(committed.tick, kBar);
-    EXPECT_EQ(from.Spin(-1, "1:1:0", fourFour), "  1:01:000");
-    EXPECT_EQ(from.Spin(+1, "1:1:0", fourFour), "  1:01:001");
     EXPECT_FALSE(PositionEditAModel::AcceptsChar('q'));
+}
+
+TEST(PositionEditA, ATextThatNamesNoPositionOrOnePastTheSongsLastIsRefused)
+{
+    // A song at 120 ticks per quarter in 4/4: its last position is 1999:04:119
+    DocFixture f(smallSong(1, 4, 120));
+    const SequenceMeasureContext measures(f.seq());
+    const uint32_t last = measures.LastTick();
+    ASSERT_EQ(last, 1999 * kBar - 1);
+    struct Case {
+        const char* text;
+        std::optional<uint32_t> tick;
+        PositionRefusal refusal;
+    };
+    const Case cases[] = {
+        {"1999:4:119", last, PositionRefusal::None},
+        {"1999:04:119", last, PositionRefusal::None},
+        {" 3 : 1 : 0 ", 2 * kBar, PositionRefusal::None},
+        {"12", 11 * kBar, PositionRefusal::None},
+        {"1999:4:120", std::nullopt, PositionRefusal::PastTheLast},
+        {"2000", std::nullopt, PositionRefusal::PastTheLast},
+        {"99999999999:1:0", std::nullopt, PositionRefusal::PastTheLast},
+        {"", std::nullopt, PositionRefusal::NoPosition},
+        {" ", std::nullopt, PositionRefusal::NoPosition},
+        {"::", std::nullopt, PositionRefusal::NoPosition},
+        {"abc", std::nullopt, PositionRefusal::NoPosition},
+        {"3:1:0a", std::nullopt, PositionRefusal::NoPosition},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        PositionEditAModel field(PositionEditAModel::Mode::Current);
+        field.FocusGained(5 * kBar, measures);
+        const auto commit = field.FocusLost(c.text, measures);
+        EXPECT_EQ(commit.tick, c.tick);
+        EXPECT_EQ(commit.refusal, c.refusal);
+        // A refused text gives the position that stays back
+        EXPECT_EQ(commit.text, FormatPositionText(measures.FromTick(c.tick.value_or(5 * kBar))));
+        EXPECT_EQ(NamesPosition(c.text), c.refusal != PositionRefusal::NoPosition);
+    }
+}
+
+TEST(PositionEditA, ASpinClickMovesATickUntilAnEndOfTheSong)
+{
+    DocFixture f(smallSong(1, 4, 120));
+    const SequenceMeasureContext measures(f.seq());
+    const uint32_t last = measures.LastTick();
+    struct Case {
+        int step;
+        uint32_t at;               // where the field's position is
+        std::optional<const char*> typed;
+        std::optional<uint32_t> tick;
+        PositionRefusal refusal;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {+1, 0, std::nullopt, 1u, PositionRefusal::None, "  1:01:001"},
+        {-1, kBar, std::nullopt, kBar - 1, PositionRefusal::None, "  1:04:119"},
+        // At an end of the song nothing moves
+        {-1, 0, std::nullopt, std::nullopt, PositionRefusal::None, "  1:01:000"},
+        {+1, last, std::nullopt, std::nullopt, PositionRefusal::None, "1999:04:119"},
+        // While typing: from the typed position, or refused as Enter refuses it
+        {+1, 0, "3:1:0", 2 * kBar + 1, PositionRefusal::None, "  3:01:001"},
+        {+1, 0, "1999:4:119", std::nullopt, PositionRefusal::None, "1999:04:119"},
+        {+1, kBar, "1999:4:120", std::nullopt, PositionRefusal::PastTheLast, "  2:01:000"},
+        {-1, kBar, "", std::nullopt, PositionRefusal::NoPosition, "  2:01:000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.value_or("(not typing)"));
+        SCOPED_TRACE(c.at);
+        PositionEditAModel field(PositionEditAModel::Mode::Current);
+        field.FocusGained(c.at, measures);
+        const auto step = field.Spin(c.step, c.at, c.typed ? std::optional<std::string_view>(*c.typed) : std::nullopt,
+                                     measures);
+        EXPECT_EQ(step.tick, c.tick);
+        EXPECT_EQ(step.refusal, c.refusal);
+        EXPECT_EQ(step.text, c.shown);
+    }
 }
 
 TEST(SpinEdit, TempoFieldRefusesValuesThatDoNotFitAndKeepsTheOld)

@@ -249,9 +249,9 @@ TEST(WritableTime, APositionFieldNamesNoTickPastIt)
 {
     // Measures of 99 halves at 32767 ticks per quarter: the 43rd measure lies
     // past the writer's limit. A position there reads as the tick after the
-    // last; the toolbar's field goes to the last and shows it, a dialog's
-    // field keeps the text as typed and gives that tick, which the commands
-    // refuse.
+    // last; the toolbar's field refuses it and shows the position that
+    // stays, a dialog's field keeps the text as typed and gives that tick,
+    // which the commands refuse.
     DocFixture f(oneNoteSong(32767, 99, 1));
     const SequenceMeasureContext measures(f.seq());
     const uint32_t last = LastWritableTick(f.seq());
@@ -262,10 +262,14 @@ TEST(WritableTime, APositionFieldNamesNoTickPastIt)
 
     PositionEditAModel toolbar(PositionEditAModel::Mode::Current);
     toolbar.FocusGained(0, measures);
-    const auto commit = toolbar.FocusLost("101:1:0", measures);
-    EXPECT_EQ(commit.tick, last);
-    EXPECT_EQ(commit.text, FormatPositionText(measures.FromTick(last)));
-    EXPECT_EQ(toolbar.Spin(+1, commit.text, measures), commit.text);
+    const auto refused = toolbar.FocusLost("43:1:0", measures);
+    EXPECT_FALSE(refused.tick);
+    EXPECT_EQ(refused.refusal, PositionRefusal::PastTheLast);
+    EXPECT_EQ(refused.text, "  1:01:000");
+    toolbar.FocusGained(0, measures);
+    const auto commit = toolbar.FocusLost("42:1:0", measures);
+    EXPECT_EQ(commit.tick, 41u * 99 * 2 * 32767);
+    EXPECT_FALSE(toolbar.Spin(+1, last, std::nullopt, measures).tick) << "nothing past the last tick";
 
     PositionEditBModel dialog(0, &measures);
     EXPECT_FALSE(dialog.TextChanged("42:1:0"));

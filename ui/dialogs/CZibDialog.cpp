@@ -62,13 +62,20 @@ void CZibDialog::Finish(wxSizer* content)
 
 void CZibDialog::FinishOkCancel(wxSizer* content, std::function<void()> onOk)
 {
+    FinishOkCancelTaking(content, [onOk = std::move(onOk)] {
+        onOk();
+        return true;
+    });
+}
+
+void CZibDialog::FinishOkCancelTaking(wxSizer* content, std::function<bool()> take)
+{
     content->Add(OkCancelRow(), 0, wxEXPAND);
     Finish(content);
     Bind(
         wxEVT_BUTTON,
-        [this, onOk = std::move(onOk)](wxCommandEvent&) {
-            onOk();
-            EndModal(wxID_OK);
+        [this, take = std::move(take)](wxCommandEvent&) {
+            if (take()) EndModal(wxID_OK);
         },
         wxID_OK);
 }

@@ -31,6 +31,9 @@ protected:
     // The same with the OK / Cancel row below `content`; OK hands the
     // controls' values on through `onOk` and closes the dialog.
     void FinishOkCancel(wxSizer* content, std::function<void()> onOk);
+    // The same, where OK closes the dialog only when `take` took the
+    // controls' values; false keeps it open (`take` has said why).
+    void FinishOkCancelTaking(wxSizer* content, std::function<bool()> take);
     // The same with OK, Cancel and Help below `body`; OK runs `ok`, then ends the dialog.
     void FinishWithOk(wxSizer* body, std::function<void()> ok);
 };

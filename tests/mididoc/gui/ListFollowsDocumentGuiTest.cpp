@@ -1,10 +1,12 @@
 // The whole-file event list of a song after a command that inserts, removes
-// or moves its events (Insert, Delete, Paste, Undo, Redo, Shift, Midi Clock,
-// Track Properties), run from the list's own window, from the track list,
-// from the master-track list or in a second song: shown again, the list holds
-// the song's events as they are now (the sanitizers watch that it paints no
-// event that is gone), and a velocity typed into it then is what Save writes.
-// The master-track list the same after commands of the other windows.
+// or moves its events or the measures they lie in (Insert, Delete, Paste,
+// Undo, Redo, Shift, Midi Clock, Track Properties), run from the list's own
+// window, from the track list, from the master-track list or with a copy
+// made in a second song: each command changes what the list shows, and
+// shown again, the list holds the song's events as they are now (the
+// sanitizers watch that it paints no event that is gone), and a velocity
+// typed into it then is what Save writes. The master-track list the same
+// after commands of the other windows.
 #include "mididoc/core/EventListModel.h"
 #include "mididoc/core/TempoTrackModel.h"
 #include "platform/FileIo.h"
@@ -38,6 +40,7 @@ struct CommandRoad {
     const char* before;  // in the list, before the command's window is made active
     const char* command; // in that window, with the answers to its dialogs
     const char* show;    // the list's window shown again ("": made active)
+    bool shownChanges = true; // the rows the list shows are not those of before
 };
 
 void PrintTo(const CommandRoad& road, std::ostream* out)
@@ -53,6 +56,11 @@ constexpr const char* kListReopenedOnRow0 = "activate-child Song.mid\nlist-selec
 constexpr const char* kListReopenedOnRow1 = "activate-child Song.mid\nlist-select 1\nmenu 32840\nawait-child \"Event List\"\n";
 // The MIDI Clock dialog answered 480 ticks a quarter
 constexpr const char* kClockAt480 = "dialog check 1927 1 ; ok\nmenu 32940\n";
+// The 3/4 from the third measure on deleted in the master-track list (its
+// fourth row), the measures after it 4/4 again; and that undone
+constexpr const char* kSignatureDeleted = "activate-child \"Master Track\"\nlist-select 3\nlist-key delete\n";
+constexpr const char* kSignatureDeletedAndUndone =
+    "activate-child \"Master Track\"\nlist-select 3\nlist-key delete\nmenu 57643\n";
 
 const CommandRoad kCommandRoads[] = {
     // The list's own window
@@ -75,35 +83,44 @@ const CommandRoad kCommandRoads[] = {
      "menu 32964\n",
      ""},
     {"MidiClockInTheTrackList", CommandOrigin::TrackList, "", kClockAt480, ""},
-    // A pan the track did not have: an event goes in before the notes
+    // A pan the track did not have: an event goes in before the notes. It is
+    // one of the first values, which the track list shows and the event
+    // list does not: the rows look the same, over events that moved
     {"TrackPropertiesInTheTrackList", CommandOrigin::TrackList, "", "list-select 0\ndialog set 1942 30 ; ok\nmenu 32785\n",
-     ""},
-    // The master-track list (all events: time signature, tempo, name)
-    {"InsertInTheMasterTrack", CommandOrigin::MasterTrack, "", "list-select 1\ndialog ok\nmenu 32868\n", ""},
-    {"DeleteInTheMasterTrack", CommandOrigin::MasterTrack, "", "list-select 1\nlist-key delete\n", ""},
-    {"UndoInTheMasterTrack", CommandOrigin::MasterTrack, kListInserted, "menu 57643\n", ""},
-    {"RedoInTheMasterTrack", CommandOrigin::MasterTrack, kListInsertedAndUndone, "menu 57644\n", ""},
-    {"ShiftInTheMasterTrack", CommandOrigin::MasterTrack, "",
-     "menu 32938\nlist-select 0\ndialog set 1812 2:1:0 ; ok\nmenu 32964\n", ""},
+     "", false},
+    // The master-track list (all events: time signatures, tempo, name); each
+    // command changes the times of the list's notes or the measures they lie
+    // in. A 3/4 inserted from the second measure on:
+    {"InsertInTheMasterTrack", CommandOrigin::MasterTrack, "",
+     "list-select 0\ndialog set 1902 2 ; set 1903 3 ; ok\nmenu 32868\n", ""},
+    {"DeleteInTheMasterTrack", CommandOrigin::MasterTrack, "", "list-select 3\nlist-key delete\n", ""},
+    {"UndoInTheMasterTrack", CommandOrigin::MasterTrack, kSignatureDeleted, "menu 57643\n", ""},
+    {"RedoInTheMasterTrack", CommandOrigin::MasterTrack, kSignatureDeletedAndUndone, "menu 57644\n", ""},
     {"MidiClockInTheMasterTrack", CommandOrigin::MasterTrack, "", kClockAt480, ""},
-    {"TrackPropertiesInTheMasterTrack", CommandOrigin::MasterTrack, "", "list-select 1\ndialog set 1082 90 ; ok\nmenu 32785\n",
+    // The third measure's 3/4 made 2/4
+    {"TrackPropertiesInTheMasterTrack", CommandOrigin::MasterTrack, "",
+     "list-select 3\ndialog set 1903 2 ; ok\nmenu 32785\n", ""},
+    // The first track of a second song (other notes) copied there and
+    // pasted at the second measure in the song's track list
+    {"PasteInTheTrackListACopyOfASecondSong", CommandOrigin::SecondSong, "",
+     "list-select 0\ndialog ok\nmenu 57634\nactivate-child Song.mid\nlist-select 0\ndialog set 1812 2:1:0 ; ok\n"
+     "menu 57637\n",
      ""},
-    // A second song: the list's row copied, pasted there, and undone there
-    {"PasteAndUndoInASecondSong", CommandOrigin::SecondSong, "grid-select 1\nmenu 57634\n",
-     "list-select 0\ndialog ok\nmenu 57637\nmenu 57643\n", ""},
 };
 
-// Two tracks of eight notes of velocity 100, a beat apart, each with its
-// name, program and volume
-std::vector<uint8_t> followedSong()
+// Two tracks of sixteen notes of velocity 100, a beat apart, each with its
+// name, program and volume, in 4/4 and from the third measure on in 3/4;
+// the notes of a second song lie an octave higher
+std::vector<uint8_t> followedSong(int octave = 0)
 {
     test::SmfBuilder smf(1, 96);
-    smf.AddTrack().TimeSig(0, 4, 2).Tempo(0, 500000).TrackName(0, "Song");
+    smf.AddTrack().TimeSig(0, 4, 2).Tempo(0, 500000).TrackName(0, "Song").TimeSig(768, 3, 2);
     for (int k = 1; k <= 2; ++k) {
         test::SmfTrack& t = smf.AddTrack();
+        const int key = 60 + 12 * octave + k;
         t.TrackName(0, "Track " + std::to_string(k)).Program(0, k - 1, k).Controller(0, k - 1, 7, 90);
-        for (uint32_t beat = 0; beat < 8; ++beat)
-            t.NoteOn(beat * 96, k - 1, 60 + k, 100).NoteOff(beat * 96 + 48, k - 1, 60 + k);
+        for (uint32_t beat = 0; beat < 16; ++beat)
+            t.NoteOn(beat * 96, k - 1, key, 100).NoteOff(beat * 96 + 48, k - 1, key);
     }
     return smf.Build();
 }
@@ -159,10 +176,10 @@ protected:
         session_.seedAuthor();
     }
 
-    std::string write(const std::string& name)
+    std::string write(const std::string& name, int octave = 0)
     {
         const auto path = session_.files() / name;
-        EXPECT_EQ(writeFileAtomically(path, followedSong()), FileIoError::None);
+        EXPECT_EQ(writeFileAtomically(path, followedSong(octave)), FileIoError::None);
         return path.string();
     }
 
@@ -174,13 +191,15 @@ TEST_P(ListFollowsDocumentGui, TheListShowsTheSongAsItIsAndWhatIsTypedThereIsSav
     const CommandRoad& road = GetParam();
     const std::string path = write("Song.mid");
     std::vector<std::string> files{path};
-    if (road.origin == CommandOrigin::SecondSong) files.push_back(write("Other.mid"));
+    if (road.origin == CommandOrigin::SecondSong) files.push_back(write("Other.mid", 1));
 
     // The list of the song's first track; the master-track list opened beside it
     std::string script = "activate-child Song.mid\nlist-select 0\nmenu 32840\nawait-child \"Event List\"\nawait-idle\n";
     if (road.origin == CommandOrigin::MasterTrack)
         script += "activate-child Song.mid\nmenu 32945\nawait-child \"Master Track\"\nactivate-child \"Event List\"\n";
     script += road.before;
+    // What the list shows before the command
+    script += "activate-child \"Event List\"\nawait-idle\nlog-grid 100\n";
     switch (road.origin) {
     case CommandOrigin::List:
         break;
@@ -198,23 +217,27 @@ TEST_P(ListFollowsDocumentGui, TheListShowsTheSongAsItIsAndWhatIsTypedThereIsSav
     script += *road.show ? road.show : "activate-child \"Event List\"\n";
     // What the list shows then, and after a velocity typed into its first row
     script += "await-idle\nlog-grid 100\ngrid-edit 0 6 77\nawait-idle\nlog-grid 100\nmenu 57603\nlog-tabs\n";
-    if (road.origin == CommandOrigin::SecondSong) script += "dialog no\n"; // the other song is left unsaved
     const ZibRun r = session_.runChecked(script, 90, files);
     const std::string log = test::RunLog(r);
 
     ASSERT_TRUE(r.has("grid-edit 0,6: 100 -> 77")) << log;
     EXPECT_EQ(r.line("tabs: ").find("Song.mid*"), std::string::npos) << "the song saved: " << r.line("tabs: ");
     const auto seen = gridsOfRun(r);
-    ASSERT_EQ(seen.size(), 2u) << log;
+    ASSERT_EQ(seen.size(), 3u) << log;
+    const auto& before = seen[0];
+    const auto& shown = seen[1];
+    const auto& typed = seen[2];
+    // The command changed what the list shows
+    if (road.shownChanges) EXPECT_NE(shown, before) << log;
     std::vector<uint8_t> saved;
     ASSERT_EQ(readWholeFile(path, saved), FileIoError::None);
     // Typed, the list shows the song as Save wrote it
-    EXPECT_EQ(seen[1], listedRowsOf(saved, tracksOfRows(seen[1]))) << log;
+    EXPECT_EQ(typed, listedRowsOf(saved, tracksOfRows(typed))) << log;
     const std::vector<int> velocities = test::noteOnVelocities(saved);
     EXPECT_EQ(std::count(velocities.begin(), velocities.end(), 77), 1) << log;
     // Shown again, before anything was typed, it showed the same rows, the velocity aside
-    ASSERT_EQ(seen[0].size(), seen[1].size()) << log;
-    for (size_t row = 1; row < seen[0].size(); ++row) EXPECT_EQ(seen[0][row], seen[1][row]) << log;
+    ASSERT_EQ(shown.size(), typed.size()) << log;
+    for (size_t row = 1; row < shown.size(); ++row) EXPECT_EQ(shown[row], typed[row]) << log;
 }
 
 // Commands of other windows that change the master track, with the

@@ -1,8 +1,8 @@
 // A value typed into a cell of an event list and left without Enter: every
 // command that refills, reads or drops the list's rows (each filter, Insert,
 // Delete, Copy, Paste, Shift, Transpose, Set Tempo, Undo, Redo, Edit Item,
-// Go To End, Last measure and the toolbar's position field, typed or
-// stepped with its spin button, then Enter), a change of window and every
+// Go To End, Last measure and the toolbar's position field, typed into
+// then Enter, or stepped with a click on its spin button), a change of window and every
 // road that closes the document takes it first, as Enter would, in the
 // whole-file event list of a song and in the track editors of a style and
 // a pad. A text that does not parse stops a command or a closing with the
@@ -106,12 +106,13 @@ const Road kRoads[] = {
     // The position moves, and the list follows it
     {"GoToEnd", "", "menu 32913\n", "", "", 1, true, false},
     {"LastMeasure", "", "menu 32960\n", "", "", 1, true, false},
-    // A position typed into the toolbar's field, or the field's own position
-    // (the typed row's, 1:02:000) one tick on, then Enter: the position goes there
+    // A position typed into the toolbar's field, then Enter: the position
+    // goes there; a click on the field's spin button (the focus stays in the
+    // cell): the position goes a tick on from the typed row's, 1:02:000
     {"ToolbarPositionTyped", "", "type-field 1766 3:1:0 enter\n", "", "await-field 1766 \"  3:01:000    \"\n",
      1, true, false},
-    {"ToolbarPositionSpun", "", "spin-field 1766 up enter\n", "", "await-field 1766 \"  1:02:001    \"\n", 1,
-     true, false},
+    {"ToolbarPositionSpun", "", "spin-field 1766 up\n", "", "await-field 1766 \"  1:02:001    \"\n", 1, true,
+     false},
     {"OtherWindow", "", "", "", "", 1, false, true},
 };
 

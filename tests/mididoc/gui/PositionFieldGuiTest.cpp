@@ -1,7 +1,9 @@
-// The bar:beat:tick field of the MIDI dialogs through the program: a
-// position of the song's later measures, set whole into the Tempo dialog,
-// is the position the tempo goes to; one past the song's last is refused
-// with the limit's message.
+// The bar:beat:tick fields through the program: a position of the song's
+// later measures, set whole into the Tempo dialog (the last one in the
+// field's own form, eleven characters), is the position the tempo goes to;
+// one past the song's last is refused with the limit's message. Every
+// position field shows the song's last position whole, in each language
+// and theme font.
 #include "mididoc/core/SequenceEdits.h"
 #include "platform/FileIo.h"
 #include "tests/mididoc/MidDocTestHelpers.h"
@@ -9,6 +11,11 @@
 #include "tests/support/gui/ZibSession.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
 
 namespace zib {
 namespace {
@@ -32,14 +39,14 @@ TEST(PositionFieldGui, ATempoGoesWhereTheFieldSaysUpToTheSongsLastPosition)
     const auto path = session.files() / "Song.mid";
     ASSERT_EQ(writeFileAtomically(path, test::smallSong(1, 4, 480)), FileIoError::None);
     const ZibRun r = session.runChecked("menu 32945\nmenu 32938\n" + insertTempoAt("1500:1:0") +
-                                            insertTempoAt("1999:4:479") + insertTempoAt("1999:4:480", "dialog ok\n") +
-                                            "menu 57603\n",
+                                            insertTempoAt("1999:04:479") +
+                                            insertTempoAt("1999:4:480", "dialog ok\n") + "menu 57603\n",
                                         60, {path.string()});
     // Each text stays as it was set, a fourth measure digit and all.
     const auto fields = r.lines("control 1812: text=");
     ASSERT_EQ(fields.size(), 3u) << test::RunLog(r);
     EXPECT_EQ(fields[0].rfind("control 1812: text=1500:1:0 ", 0), 0u) << fields[0];
-    EXPECT_EQ(fields[1].rfind("control 1812: text=1999:4:479 ", 0), 0u) << fields[1];
+    EXPECT_EQ(fields[1].rfind("control 1812: text=1999:04:479 ", 0), 0u) << fields[1];
     EXPECT_EQ(fields[2].rfind("control 1812: text=1999:4:480 ", 0), 0u) << fields[2];
     const std::string refused = r.line("message: title=");
     EXPECT_NE(refused.find(" text=Events cannot lie past 1999:04:479, the last position of a song that the program "
@@ -55,6 +62,68 @@ TEST(PositionFieldGui, ATempoGoesWhereTheFieldSaysUpToTheSongsLastPosition)
         if (e->track == 0 && MetaType(*e) == 0x51) tempos.push_back(e->time);
     EXPECT_EQ(tempos, (std::vector<uint32_t>{0, 1499u * 1920, 1999u * 1920 - 1})) << test::RunLog(r);
 }
+
+// A language of the program and the font of the desktop's theme ("": the theme's own)
+struct Look {
+    const char* name;
+    int language;
+    const char* font;
+};
+
+void PrintTo(const Look& look, std::ostream* out)
+{
+    *out << look.name;
+}
+
+const Look kLooks[] = {
+    {"English", 0, ""},
+    {"Italian", 1, ""},
+    {"German", 2, ""},
+    {"EnglishLargeFont", 0, "DejaVu Sans 16"},
+    {"ItalianMonospaceFont", 1, "DejaVu Sans Mono 13"},
+    {"GermanSerifFont", 2, "DejaVu Serif 14"},
+};
+
+class PositionFieldWidthGui : public ::testing::TestWithParam<Look> {};
+
+// The song's last position, 1999:04:479, in the toolbar's position, From
+// and Thru fields and in the fields of Go To and Set From/Thru: each has
+// room for the whole text in the font it shows it in.
+TEST_P(PositionFieldWidthGui, EveryPositionFieldShowsTheSongsLastPositionWhole)
+{
+    const Look& look = GetParam();
+    test::ZibSession session;
+    if (!session.displayOk()) GTEST_SKIP() << "Xvfb is not available";
+    session.seedAuthor(look.language);
+    if (*look.font) {
+        const auto gtk = session.settingsFile().parent_path().parent_path() / "gtk-3.0";
+        std::filesystem::create_directories(gtk);
+        std::ofstream(gtk / "settings.ini") << "[Settings]\ngtk-font-name=" << look.font << "\n";
+    }
+    const auto path = session.files() / "Song.mid";
+    ASSERT_EQ(writeFileAtomically(path, test::smallSong(1, 4, 480)), FileIoError::None);
+    const ZibRun r = session.runChecked(
+        "await-idle\ntype-field 1766 1999:4:479 enter\ntype-field 1898 1999:4:479 enter\n"
+        "type-field 1899 1999:4:479 enter\nawait-idle\nfield-room 1766\nfield-room 1898\nfield-room 1899\n"
+        "dialog set 1812 1999:04:479 ; settle ; log-room 1812 ; cancel\nmenu 32953\n"
+        "dialog set 1812 1999:04:479 ; set 1766 1999:04:479 ; settle ; log-room 1812 ; log-room 1766 ; cancel\n"
+        "menu 32962\n",
+        60, {path.string()});
+    std::vector<std::string> rooms = r.lines("field-room ");
+    for (const std::string& line : r.lines("room ")) rooms.push_back(line);
+    ASSERT_EQ(rooms.size(), 6u) << test::RunLog(r);
+    for (const std::string& line : rooms) {
+        int needs = 0, room = 0;
+        const size_t text = line.find(" text=1999:04:479 ");
+        ASSERT_NE(text, std::string::npos) << line;
+        ASSERT_EQ(std::sscanf(line.c_str() + text, " text=1999:04:479 needs=%d room=%d", &needs, &room), 2) << line;
+        EXPECT_GT(needs, 0) << line;
+        EXPECT_GE(room, needs) << line;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, PositionFieldWidthGui, ::testing::ValuesIn(kLooks),
+                         [](const ::testing::TestParamInfo<Look>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace zib

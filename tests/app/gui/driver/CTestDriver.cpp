@@ -125,6 +125,17 @@ std::string escaped(const wxString& text)
     return out;
 }
 
+// A text field's text (its trailing blanks aside), how wide it is in the
+// field's font, and how much of the field's width is the text's: its width
+// less the margins the toolkit keeps around a text
+std::string textRoom(const wxTextCtrl& field)
+{
+    wxString text = field.GetValue();
+    text.Trim(true);
+    return "text=" + escaped(text) + " needs=" + std::to_string(field.GetTextExtent(text).x) +
+           " room=" + std::to_string(field.GetSize().x - field.GetSizeFromTextSize(0).x);
+}
+
 int idOf(const std::string& word)
 {
     if (word == "ok") return wxID_OK;
@@ -812,23 +823,32 @@ void CTestDriver::Run(const Words& c)
             if (arg(2) != "up" && arg(2) != "down") return StepFailed(c, "no step " + arg(2) + " (up or down)");
         }
         if (text && acts) {
-            text->SetFocus();
-            wxTheApp->ProcessPendingEvents();
             if (spin) {
+                // As a click does: the button takes the focus if it takes any
+                // (the toolkit gives none to one that refuses it), then steps.
+                spin->SetFocus();
+                wxTheApp->ProcessPendingEvents();
                 wxSpinEvent step(arg(2) == "up" ? wxEVT_SPIN_UP : wxEVT_SPIN_DOWN, spin->GetId());
                 step.SetEventObject(spin);
                 spin->ProcessWindowEvent(step);
             } else {
+                text->SetFocus();
+                wxTheApp->ProcessPendingEvents();
                 text->SetValue(wxFromUtf8(arg(2)));
             }
             if (arg(3) == "enter" || arg(3) == "escape") {
+                // The key goes where the focus is.
+                wxWindow* focus = wxWindow::FindFocus();
                 wxKeyEvent key(wxEVT_CHAR_HOOK);
                 key.m_keyCode = arg(3) == "enter" ? WXK_RETURN : WXK_ESCAPE;
-                key.SetEventObject(text);
-                text->ProcessWindowEvent(key);
+                key.SetEventObject(focus ? focus : text);
+                (focus ? focus : text)->ProcessWindowEvent(key);
             }
         }
         Log(verb + " " + arg(1) + (text ? " text=" + escaped(text->GetValue()) : std::string(" missing")));
+    } else if (verb == "field-room" && frame) {
+        auto* text = dynamic_cast<wxTextCtrl*>(frame->FindWindow(std::atoi(arg(1).c_str())));
+        Log("field-room " + arg(1) + ": " + (text ? textRoom(*text) : std::string("missing")));
     } else if (verb == "activate-child" && frame) {
         ActivateChild(arg(1));
     } else if (verb == "select-rows" && frame) {
@@ -971,6 +991,21 @@ void CTestDriver::Run(const Words& c)
                                                     ? "dropped"
                                                     : "refused"));
         }
+    } else if (verb == "clipboard-text") {
+        // clipboard-text TEXT: the text on the clipboard, as another program puts it there
+        bool done = false;
+        if (wxTheClipboard->Open()) {
+            done = wxTheClipboard->SetData(new wxTextDataObject(wxFromUtf8(arg(1))));
+            wxTheClipboard->Close();
+        }
+        Log(verb + ": " + (done ? "done" : "failed"));
+    } else if (verb == "control") {
+        // control ID: a control of the dialog shown last, as a dialog's "log" writes it
+        wxWindow* control = open_.empty() ? nullptr : open_.back()->FindWindow(std::atoi(arg(1).c_str()));
+        if (control)
+            LogControl(control);
+        else
+            Log("control " + arg(1) + ": missing");
     } else if (verb == "clipboard-write" || verb == "clipboard-read") {
         // clipboard-write FILE: the file's bytes as a block of the private format;
         // clipboard-read FILE: the block on the clipboard into the file.
@@ -1158,7 +1193,10 @@ int CTestDriver::Enter(wxDialog* dialog)
         return wxID_OK;
     }
     Log("dialog: title=" + title);
-    if (userAnswers) return wxID_NONE;
+    if (userAnswers) {
+        open_.push_back(dialog); // its controls are there to be asked about
+        return wxID_NONE;
+    }
     if (answer.empty()) return unanswered("dialog");
     open_.push_back(dialog);
     dialog->CallAfter([this, dialog, answer] {
@@ -1557,6 +1595,12 @@ bool CTestDriver::ActOn(wxDialog* dialog, wxWindow*& scope, const Words& a, std:
         Screenshot(a.size() > 1 ? a[1] : "dialog", dialog->GetScreenRect());
         return true;
     }
+    if (verb == "log-room") {
+        auto* text = dynamic_cast<wxTextCtrl*>(control);
+        Log("room " + (a.size() > 1 ? a[1] : std::string()) + ": " +
+            (text ? textRoom(*text) : std::string("missing")));
+        return true;
+    }
     if (verb == "log-title-room") {
         // The dialog's width and the size of its title's text in its own font.
         const wxSize text = dialog->GetTextExtent(dialog->GetTitle());
@@ -1935,6 +1979,20 @@ void CTestDriver::LogWhere(const Words& c)
                 in = tabs;
                 break;
             }
+    } else if (what == "control" || what == "field" || what == "field-spin") {
+        // A control of the dialog shown last, or a field of the main frame's bars or its spin button
+        wxWindow* top = what == "control" ? static_cast<wxWindow*>(open_.empty() ? nullptr : open_.back()) : frame;
+        wxWindow* control = top ? top->FindWindow(std::atoi(arg(2).c_str())) : nullptr;
+        if (control && what == "field-spin") {
+            wxWindow* spin = nullptr;
+            for (wxWindow* sibling : control->GetParent()->GetChildren())
+                if (!spin) spin = dynamic_cast<wxSpinButton*>(sibling);
+            control = spin;
+        }
+        if (control && control->IsShownOnScreen()) {
+            rect = wxRect(control->GetClientSize());
+            in = control;
+        }
     } else if (what == "tool") {
         const int id = cmd::ToWxId(std::atoi(arg(2).c_str()));
         for (int i = 0; i < kMainBarCount && !in; ++i) {

@@ -74,6 +74,8 @@ namespace zib {
 //       log ID | logall | shot NAME (a screenshot of the dialog alone) |
 //       log-layout (its "layout:" faults, see LayoutFaults.h, then "layout-faults: N") |
 //       log-title-room (its width and its title's text size: "title-room: width=W text=WxH") |
+//       log-room ID (a text field's text, the width it needs in the field's font and the
+//       room the field gives it: "room ID: text=T needs=N room=R") |
 //       page N (later IDs are looked up in page N of a
 //       property sheet) | log-help (whether the title bar offers context help)
 //   menu ID                       sends the command (logged as disabled when greyed)
@@ -134,6 +136,8 @@ namespace zib {
 //   grid-select ROW [LAST] | grid-key delete|pagedown   selects rows | presses a key in that grid
 //   grid-edit ROW COL TEXT|-      double-clicks a cell, types into its editor, presses Enter
 //   clipboard-bytes HEX           puts those bytes on the clipboard under the private format
+//   clipboard-text TEXT           puts the text on the clipboard
+//   control ID                    writes a control of the dialog shown last, as its "log" does
 //   close-active                  closes the active child window
 //   list-select ROW               selects and focuses one row of the active child's list
 //   list-activate ROW | list-key delete   a double click on a row of that list | the Delete key there
@@ -150,10 +154,14 @@ namespace zib {
 //                                 window, else of the main frame) to reach
 //                                 M:B:T; writes "position M:B:T at US" (steady clock)
 //   field ID                      writes the text of a field of the main frame's bars
+//   field-room ID                 writes such a field's text, the width it needs and the
+//                                 room it has, as a dialog's log-room does ("field-room ID: ...")
 //   type-field ID TEXT [enter|escape]  types into such a field (it takes the focus first)
-//   spin-field ID up|down [enter|escape]  one step of the spin button beside such a field
-//                                 (the field takes the focus first); either writes the
-//                                 field's text then on a line of its own verb
+//   spin-field ID up|down [enter|escape]  one step of the spin button beside such a field,
+//                                 as a click makes it (the focus goes to the button if it
+//                                 takes any, else stays where it is; the key goes to the
+//                                 focus); either writes the field's text then on a line of
+//                                 its own verb
 //   follow                        keeps reading the script as the test appends to it and
 //                                 writes "done N" after the N-th command from then on;
 //                                 dialogs without an answer are left to real input (their
@@ -161,13 +169,15 @@ namespace zib {
 //                                 and every menu that opens writes "menu-open: LABEL"
 //                                 (a context menu then "popup-items: TEXT=1|TEXT=0|...",
 //                                 its items and whether each is enabled)
-//   where grid-cell ROW COL | list-row ROW [COL] | tree-node PATH [N] | tool ID | tab TITLE
+//   where grid-cell ROW COL | list-row ROW [COL] | tree-node PATH [N] | tool ID | tab TITLE |
+//         control ID | field ID | field-spin ID
 //                                 writes "where: X Y W H", the screen rectangle of a cell of
 //                                 the active child's grid, a row of its list (or the row's
 //                                 cell in column COL), a node of its N-th tree (each scrolled
-//                                 into view), a bar's enabled button or the tab of the child
-//                                 window whose title holds TITLE; "where: none" when there is
-//                                 no such place
+//                                 into view), a bar's enabled button, the tab of the child
+//                                 window whose title holds TITLE, a control of the dialog
+//                                 shown last, a field of the main frame's bars or the spin
+//                                 button beside it; "where: none" when there is no such place
 //   cell-editor                   whether the active child's grid shows its cell editor
 //   log-tabs                      the titles of the child windows in tab order, and the active one
 //   fail-call PATH CALL ROLE N ERRNO [later]
@@ -247,7 +257,7 @@ private:
     std::deque<std::vector<Words>> answers_;
     std::shared_ptr<std::atomic<bool>> finished_;
     wxTimer stepTimer_;
-    std::vector<wxDialog*> open_;
+    std::vector<wxDialog*> open_; // the dialogs shown now, the last shown last
     std::map<std::string, std::chrono::steady_clock::time_point> marks_; // "mark" and "elapsed"
     PaintWatch paintWatch_; // painting since the last mark
     // "await-painted": when the last command returned, the last poll, and the end of the last busy stretch

@@ -8,11 +8,13 @@
 #include "mididoc/CEventListCtrl.h"
 #include "mididoc/CMidiEditFrameWndEx.h"
 #include "mididoc/CMidiWindowPlayer.h"
+#include "mididoc/CMidiWindowTarget.h"
 #include "mididoc/CTrackListCtrl.h"
 #include "mididoc/CZibMidView.h"
 #include "mididoc/CZibMidWxDoc.h"
 #include "mididoc/core/MidiCommands.h"
 #include "mididoc/core/MidiDocMenu.h"
+#include "mididoc/core/MidiPositionTarget.h"
 #include "mididoc/dialogs/CPositionDialogs.h"
 #include "platform/WxText.h"
 
@@ -47,6 +49,15 @@ Window* firstUnder(wxWindow* window)
 bool RunMidiWindowProbe(const std::vector<std::string>& w, const std::function<void(const std::string&)>& log)
 {
     const std::string verb = w.empty() ? std::string() : w[0];
+    if (verb == "song-position") {
+        // Where the active MIDI window's song is, and its From and Thru, whatever its fields show
+        const MidiPositionTarget* target = ActiveMidiTarget();
+        auto at = [target](uint32_t tick) { return FormatPositionText(target->Measures().FromTick(tick)); };
+        log(target ? "song-position: " + at(target->CurrentTick()) + " from=" + at(target->FromTick()) + " thru=" +
+                         at(target->ThruTick())
+                   : std::string("song-position: none"));
+        return true;
+    }
     if (verb == "label-type" && w.size() > 1) {
         // The open label editor of the active child's list takes the text; it stays open
         CMainFrame* frame = CMainFrame::Get();

@@ -7,6 +7,8 @@
 namespace zib {
 
 // Script lines of the test driver about the MIDI windows:
+//   song-position              writes where the active MIDI window's song is, and its From and
+//                              Thru: "song-position: M:B:T from=M:B:T thru=M:B:T"
 //   midi-rows                  writes the first rows shown by the active MIDI window's list and
 //                              grid, and the height of a row in each
 //   midi-layout                writes the active MIDI window's track list pane width, the list's

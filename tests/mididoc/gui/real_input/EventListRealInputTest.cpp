@@ -7,6 +7,7 @@
 #include "tests/support/SmfBuilder.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/DesktopTest.h"
+#include "tests/support/gui/TitleWatch.h"
 
 #include <gtest/gtest.h>
 
@@ -372,8 +373,10 @@ TEST_F(EventListRealInput, APasteGoesToTheTrackClickedAndTheTimeTyped)
 }
 
 // An event list opened while the program's idle time is held back (as a
-// busy machine holds it): once it shows its rows, the title names it and
-// Ctrl+S and Ctrl+Z, the menu's keys, do what they say at once.
+// busy machine holds it): the main window's title names the song from the
+// moment the list's window is made (every title the X server sees is
+// watched, a passing one too), the menus are the song's as the list shows
+// its rows, and Ctrl+S and Ctrl+Z, the menu's keys, do what they say at once.
 TEST_F(EventListRealInput, KeysPressedAsTheListShowsItsRowsDoWhatTheySay)
 {
     const auto path = song();
@@ -389,10 +392,23 @@ TEST_F(EventListRealInput, KeysPressedAsTheListShowsItsRowsDoWhatTheySay)
     ASSERT_TRUE(waitForActiveTab("Song.mid*"));
 
     desktop_->ask("hold-idle");
-    ASSERT_TRUE(desktop_->clickOn("list-row 0 2") && desktop_->clickOn("tool 32840"));
-    ASSERT_TRUE(waitForActiveTab(" - Event List - ") && waitForRows(rows - 1, "the list's rows"));
+    ASSERT_TRUE(desktop_->clickOn("list-row 0 2"));
+    std::vector<std::string> titles;
+    {
+        test::TitleWatch watch(session_.displayName(), desktop_->activeWindowId());
+        ASSERT_TRUE(watch.ok());
+        ASSERT_TRUE(desktop_->clickOn("tool 32840"));
+        ASSERT_TRUE(waitForActiveTab(" - Event List - ") && waitForRows(rows - 1, "the list's rows"));
+        // Anything the program sends with the list's rows has reached the server.
+        ASSERT_NE(desktop_->answer("menubar-shown", "menubar-shown:"), "");
+        titles = watch.Titles();
+    }
+    for (const std::string& title : titles) EXPECT_EQ(title, "Zib - Song.mid*") << "a title the window showed";
+    EXPECT_EQ(desktop_->answer("log-menubar", "menubar:"),
+              "menubar: &File|&Edit|&View|F&ilter|&Playback|W&alk|&Utils|&Setup|&Window|&Help");
     const std::string frame = desktop_->answer("log-frame", "frame:");
     EXPECT_NE(frame.find(" title=Zib - Song.mid"), std::string::npos) << frame;
+    EXPECT_NE(frame.find("MidiPosition"), std::string::npos) << frame;
     desktop_->keys("ctrl+s");
     ASSERT_TRUE(desktop_->waitUntil(
         [&] { return desktop_->answer("log-tabs", "tabs:").find('*') == std::string::npos; }, "the song saved"));

@@ -1,0 +1,387 @@
+// The bar:beat:tick fields driven by a hand, on a song of 1,999 measures:
+// the six dialogs that ask for a position (Go To, Set From/Thru, Shift,
+// Paste, Tempo, Marker) and the toolbar's position field, each with a
+// letter, a blank and a position past the song's last (1999:4:480) typed
+// over the field's selected text or pasted over it. A text that names no
+// position is refused with its message (a dialog stays open), a position
+// past the last with the limit's message, and nothing moves; a pasted
+// letter is refused as it comes, and the position the field keeps is the
+// one used.
+#include "midi/CMidiParserEx.h"
+#include "platform/FileIo.h"
+#include "tests/support/SmfBuilder.h"
+#include "tests/support/gui/DesktopTest.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace zib {
+namespace {
+
+constexpr uint32_t kMeasure = 1920; // 480 ticks a quarter in 4/4
+
+// The song's events the fields can move, as the saved file holds them
+struct SavedTicks {
+    std::vector<uint32_t> tempos;  // of track 0
+    std::vector<uint32_t> markers; // of track 0
+    std::vector<uint32_t> notes;   // note-ons of track 1
+    std::vector<uint32_t> pasted;  // note-ons of track 3
+
+    bool operator==(const SavedTicks&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const std::vector<uint32_t>& ticks)
+{
+    for (size_t i = 0; i < ticks.size(); ++i) out << (i ? "," : "") << ticks[i];
+    return out;
+}
+
+void PrintTo(const SavedTicks& t, std::ostream* out)
+{
+    *out << "tempos=" << t.tempos << " markers=" << t.markers << " notes=" << t.notes << " pasted=" << t.pasted;
+}
+
+// Where the field is and how a hand reaches it
+struct Field {
+    const char* name;
+    int id;              // the field's control id
+    const char* title;   // the dialog's title ("": the toolbar's field, in the main window)
+    bool masterTrack;    // opened from the master-track list (else from the song's window)
+    // The text the field shows as it opens, and the position that stays
+    const char* shown;
+    // The song as saved after a case that changed nothing, and after the one
+    // (the pasted letter) where OK uses the position the field kept
+    bool pastesOnKeptPosition;
+};
+
+void PrintTo(const Field& field, std::ostream* out)
+{
+    *out << field.name;
+}
+
+const Field kFields[] = {
+    {"GoTo", 1812, "Go To dialog", false, "  5:01:000", false},
+    {"FromThru", 1812, "Set From/Thru position", false, "  3:01:000", false},
+    {"Shift", 1812, "Shift MIDI Events", false, "  3:01:000", false},
+    {"Paste", 1812, "Paste MIDI events", false, "  5:01:000", true},
+    {"Tempo", 1812, "Tempo (Beats Per Minute)", true, "  2:01:000", false},
+    {"Marker", 1812, "Marker", true, "  3:01:000", false},
+    {"Toolbar", 1766, "", false, "  5:01:000", false},
+};
+
+// What reaches the field, and how: typed over its selected text, or put on
+// the clipboard and pasted over it
+struct Input {
+    const char* name;
+    bool pasted;
+    const char* text;
+};
+
+const Input kInputs[] = {
+    {"TypedLetter", false, "a"},     {"TypedBlank", false, " "},     {"TypedPastTheLast", false, "1999:4:480"},
+    {"PastedLetter", true, "a"},     {"PastedBlank", true, " "},     {"PastedPastTheLast", true, "1999:4:480"},
+};
+
+constexpr const char* kNoPosition = "The field holds no position.";
+constexpr const char* kPastTheLast = "Events cannot lie past 1999:04:479";
+
+class PositionFieldRealInput : public test::DesktopTest<::testing::TestWithParam<Field>> {
+protected:
+    const Field& field() const { return GetParam(); }
+    bool toolbar() const { return *field().title == '\0'; }
+
+    // 1,999 measures: a tempo at the second, a marker at the third, notes on
+    // the beats of the first eight measures of track 1, one in the last
+    // measure on track 2, and an empty track 3
+    std::filesystem::path song()
+    {
+        test::SmfBuilder smf(1, 480);
+        smf.AddTrack()
+            .TimeSig(0, 4, 2)
+            .Tempo(0, 500000)
+            .TrackName(0, "Song")
+            .Tempo(kMeasure, 600000)
+            .Marker(2 * kMeasure, "Verse");
+        test::SmfTrack& notes = smf.AddTrack().TrackName(0, "Bass");
+        for (uint32_t beat = 0; beat < 32; ++beat)
+            notes.NoteOn(beat * 480, 0, 40, 100).NoteOff(beat * 480 + 240, 0, 40);
+        smf.AddTrack().TrackName(0, "Far").NoteOn(1998 * kMeasure, 1, 50, 100).NoteOff(1998 * kMeasure + 240, 1, 50);
+        smf.AddTrack().TrackName(0, "Empty");
+        path_ = session_.files() / "Song.mid";
+        writeFileAtomically(path_, smf.Build());
+        return path_;
+    }
+
+    SavedTicks saved() const
+    {
+        SavedTicks t;
+        std::vector<uint8_t> bytes;
+        CMidiParserEx seq;
+        if (readWholeFile(path_, bytes) != FileIoError::None ||
+            seq.ParseImage(bytes.data(), uint32_t(bytes.size())) != 0)
+            return t;
+        for (const auto& e : seq.GetEvents()) {
+            const bool meta = e->status == 0xFF && e->data.size() > 1;
+            if (e->track == 0 && meta && e->data[1] == 0x51) t.tempos.push_back(e->time);
+            if (e->track == 0 && meta && e->data[1] == 0x06) t.markers.push_back(e->time);
+            const bool noteOn = (e->status & 0xF0) == 0x90 && e->data.size() > 1 && e->data[1] > 0;
+            if (e->track == 1 && noteOn) t.notes.push_back(e->time);
+            if (e->track == 3 && noteOn) t.pasted.push_back(e->time);
+        }
+        return t;
+    }
+
+    // The program's driver answers each question in turn (a hand does the rest)
+    std::string answer(const std::string& command, const std::string& prefix)
+    {
+        return desktop_->answer(command, prefix);
+    }
+
+    // The position a field of the toolbar shows, however it pads it ("3:01:000")
+    std::string barField(int id)
+    {
+        const std::string line = answer("field " + std::to_string(id), "field ");
+        const size_t at = line.find(" text=");
+        std::string text = at == std::string::npos ? std::string() : line.substr(at + 6);
+        text.erase(0, text.find_first_not_of(" 0"));
+        return text.substr(0, text.find_last_not_of(' ') + 1);
+    }
+
+    // The field's text as the program holds it
+    std::string fieldText()
+    {
+        if (toolbar()) {
+            std::string line = answer("field 1766", "field ");
+            const size_t at = line.find(" text=");
+            return at == std::string::npos ? std::string("?") : line.substr(at + 6);
+        }
+        const std::string line = answer("control " + std::to_string(field().id), "control ");
+        const size_t at = line.find(" text="), end = line.rfind(" selection=");
+        if (at == std::string::npos || end == std::string::npos) return "?";
+        return line.substr(at + 6, end - at - 6);
+    }
+
+    bool waitForMainWindow()
+    {
+        return desktop_->waitUntil([&] { return desktop_->activeWindowId() == mainWindow_; }, "the main window");
+    }
+
+    // The program set up: the song open, its position at the fifth measure,
+    // From and Thru at the third and seventh, the first track's row clicked;
+    // the master-track list shown for the tempo and the marker
+    bool setUp()
+    {
+        if (!desktop_->start({song().string()}) || !desktop_->waitForActiveWindow("Song.mid")) return false;
+        mainWindow_ = desktop_->activeWindowId();
+        answer("type-field 1898 3:1:0 enter", "type-field");
+        answer("type-field 1899 7:1:0 enter", "type-field");
+        answer("type-field 1766 5:1:0 enter", "type-field");
+        if (!desktop_->clickOn("list-row 0 2")) return false;
+        if (field().masterTrack && !desktop_->menuCommand('v', "m")) return false;
+        return !field().masterTrack ||
+               desktop_->waitUntil([&] { return answer("log-tabs", "tabs:").find("active=Song.mid - Master") !=
+                                                 std::string::npos; },
+                                   "the master-track list");
+    }
+
+    // The field's dialog opened by a hand, and the field's text selected
+    bool openField()
+    {
+        const std::string name = field().name;
+        if (name == "GoTo") {
+            if (!desktop_->menuCommand('a', "g")) return false;
+        } else if (name == "FromThru") {
+            if (!desktop_->menuCommand('a', "e")) return false;
+        } else if (name == "Shift") {
+            // The track list's menu: its last item
+            if (!desktop_->openPopup("list-row 0 2")) return false;
+            desktop_->keys("Up Return");
+        } else if (name == "Paste") {
+            // The first track copied from From to Thru, then pasted on the third
+            if (!desktop_->clickOn("list-row 0 2")) return false;
+            desktop_->keys("ctrl+c");
+            if (!desktop_->waitForActiveWindow("Copy MIDI Events")) return false;
+            desktop_->keys("Return");
+            if (!waitForMainWindow() || !desktop_->clickOn("list-row 2 2")) return false;
+            desktop_->keys("ctrl+v");
+        } else if (name == "Tempo") {
+            if (!desktop_->clickOn("list-row 3 3", 2)) return false; // the tempo of the second measure
+        } else if (name == "Marker") {
+            if (!desktop_->clickOn("list-row 4 3", 2)) return false;
+        }
+        if (!toolbar() && !desktop_->waitForActiveWindow(field().title)) return false;
+        // A click into the field, then its whole text selected
+        const std::string where = toolbar() ? "field 1766" : "control " + std::to_string(field().id);
+        if (!desktop_->clickOn(where)) return false;
+        desktop_->keys("End shift+Home");
+        return desktop_->waitUntil([&] { return fieldText() == field().shown; }, "the field's text");
+    }
+
+    // Waits for the box of a message that starts with `text` over the window
+    // `under`, answers it with Return and waits for `under` to have the focus again
+    bool answerBox(size_t before, const std::string& text, const std::string& under)
+    {
+        if (!desktop_->waitUntil([&] { return desktop_->logLines("message:").size() > before; }, "the message"))
+            return false;
+        const std::string shown = desktop_->logLines("message:").back();
+        EXPECT_NE(shown.find(" text=" + text), std::string::npos) << shown;
+        if (!desktop_->waitUntil(
+                [&] {
+                    const std::string active = desktop_->activeWindowId();
+                    return !active.empty() && active != under && active != mainWindow_;
+                },
+                "the box's focus"))
+            return false;
+        desktop_->keys("Return");
+        return desktop_->waitUntil([&] { return desktop_->activeWindowId() == under; }, "the box to close");
+    }
+
+    std::string mainWindow_;
+    std::filesystem::path path_;
+};
+
+TEST_P(PositionFieldRealInput, ATextThatNamesNoPositionOrOnePastTheLastMovesNothing)
+{
+    ASSERT_TRUE(setUp());
+    const SavedTicks original = saved();
+    for (const Input& input : kInputs) {
+        SCOPED_TRACE(input.name);
+        ASSERT_TRUE(openField());
+        // The song's position, From and Thru as the bar shows them
+        const std::vector<std::string> bar = {barField(1766), barField(1898), barField(1899)};
+        if (input.pasted) {
+            ASSERT_EQ(answer("clipboard-text \"" + std::string(input.text) + "\"", "clipboard-text"),
+                      "clipboard-text: done");
+            desktop_->keys("ctrl+v");
+        } else {
+            desktop_->type(input.text);
+        }
+        // The field's text: a key the field refuses takes the selected text
+        // away; a pasted letter is refused whole (the text stays); the rest is taken
+        const std::string kept = field().shown;
+        std::string expected = input.text;
+        if (!input.pasted && std::string(input.text).size() == 1) expected = "";
+        if (input.pasted && !toolbar() && expected == "a") expected = kept;
+        ASSERT_TRUE(desktop_->waitUntil([&] { return fieldText() == expected; }, "the field's text " + expected));
+
+        const size_t boxes = desktop_->logLines("message:").size();
+        const std::string dialog = desktop_->activeWindowId();
+        desktop_->keys("Return");
+        if (expected == kept) {
+            // OK uses the position the field kept
+            ASSERT_TRUE(waitForMainWindow());
+        } else if (expected == "1999:4:480") {
+            ASSERT_TRUE(answerBox(boxes, kPastTheLast, mainWindow_));
+        } else {
+            ASSERT_TRUE(answerBox(boxes, kNoPosition, toolbar() ? mainWindow_ : dialog));
+            if (!toolbar()) {
+                // The dialog stays, its field holding what it held
+                EXPECT_NE(desktop_->activeWindow().find(field().title), std::string::npos);
+                EXPECT_EQ(fieldText(), expected);
+                desktop_->keys("Escape");
+            }
+            ASSERT_TRUE(waitForMainWindow());
+        }
+        EXPECT_EQ(desktop_->logLines("message:").size(), boxes + (expected == kept ? 0 : 1));
+
+        // Nothing moved: the song's position and markers, and the song as saved
+        EXPECT_EQ((std::vector<std::string>{barField(1766), barField(1898), barField(1899)}), bar);
+        desktop_->keys("ctrl+s");
+        SavedTicks expectedSong = original;
+        // The notes from From to Thru (the third to the seventh measure's first beat) at the fifth measure
+        if (expected == kept && field().pastesOnKeptPosition)
+            for (uint32_t beat = 0; beat <= 16; ++beat) expectedSong.pasted.push_back(4 * kMeasure + beat * 480);
+        EXPECT_TRUE(desktop_->waitUntil([&] { return saved() == expectedSong; }, "the song saved"))
+            << ::testing::PrintToString(saved()) << "\nexpected " << ::testing::PrintToString(expectedSong);
+        if (field().pastesOnKeptPosition && expected == kept) {
+            // The paste taken back, for the next case
+            desktop_->keys("ctrl+z");
+            desktop_->keys("ctrl+s");
+            ASSERT_TRUE(desktop_->waitUntil([&] { return saved() == original; }, "the paste undone and saved"));
+        }
+        if (field().masterTrack) answer("activate-child \"Master Track\"", "activate-child");
+    }
+}
+
+class ToolbarSpinRealInput : public test::DesktopTest<> {
+protected:
+    // The toolbar's position field, its trailing blanks aside
+    std::string position()
+    {
+        const std::string line = desktop_->answer("field 1766", "field ");
+        const size_t at = line.find(" text=");
+        const std::string text = at == std::string::npos ? std::string() : line.substr(at + 6);
+        return text.substr(0, text.find_last_not_of(' ') + 1);
+    }
+
+    // The field shows `text`, and the song is there
+    bool waitForPosition(const std::string& text)
+    {
+        return desktop_->waitUntil(
+            [&] {
+                const std::string song = desktop_->answer("song-position", "song-position:");
+                return position() == text && song.rfind("song-position: " + text + " ", 0) == 0;
+            },
+            "the position " + text);
+    }
+
+    // A click on the + (or -) of the field's spin button: the half of the
+    // button toward its end (right or top), or its other half
+    bool clickSpin(bool up)
+    {
+        int x = 0, y = 0, w = 0, h = 0;
+        if (std::sscanf(desktop_->answer("where field-spin 1766", "where:").c_str(), "where: %d %d %d %d", &x, &y, &w,
+                        &h) != 4)
+            return false;
+        if (w >= h)
+            desktop_->click(up ? x + 3 * w / 4 : x + w / 4, y + h / 2);
+        else
+            desktop_->click(x + w / 2, up ? y + h / 4 : y + 3 * h / 4);
+        return true;
+    }
+};
+
+// The toolbar's spin button clicked with the mouse: a click on - at the
+// song's first tick changes nothing; a click on + while a position is typed
+// into the field moves the song a tick on from it, and the keys still go to
+// the field (another position typed then, with Return, is where the song
+// goes); a click on + once Return gave the focus back moves the song again.
+// The field shows where the song is.
+TEST_F(ToolbarSpinRealInput, AClickMovesTheSongAndLeavesTheKeysWhereTheyWent)
+{
+    test::SmfBuilder smf(1, 480);
+    smf.AddTrack().TimeSig(0, 4, 2).Tempo(0, 500000).TrackName(0, "Song");
+    test::SmfTrack& notes = smf.AddTrack().TrackName(0, "Bass");
+    for (uint32_t beat = 0; beat < 32; ++beat)
+        notes.NoteOn(beat * 480, 0, 40, 100).NoteOff(beat * 480 + 240, 0, 40);
+    const auto path = session_.files() / "Song.mid";
+    ASSERT_EQ(writeFileAtomically(path, smf.Build()), FileIoError::None);
+    ASSERT_TRUE(desktop_->start({path.string()}) && desktop_->waitForActiveWindow("Song.mid"));
+    ASSERT_TRUE(waitForPosition("  1:01:000"));
+    const size_t boxes = desktop_->logLines("message:").size();
+
+    ASSERT_TRUE(clickSpin(false));
+    ASSERT_TRUE(desktop_->clickOn("field 1766"));
+    desktop_->keys("End shift+Home");
+    desktop_->type("3:1:0");
+    ASSERT_TRUE(clickSpin(true));
+    ASSERT_TRUE(waitForPosition("  3:01:001"));
+    desktop_->keys("End shift+Home");
+    desktop_->type("4:1:0");
+    desktop_->keys("Return");
+    ASSERT_TRUE(waitForPosition("  4:01:000"));
+    ASSERT_TRUE(clickSpin(true));
+    EXPECT_TRUE(waitForPosition("  4:01:001"));
+    EXPECT_EQ(desktop_->logLines("message:").size(), boxes) << "the - at the first tick said nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, PositionFieldRealInput, ::testing::ValuesIn(kFields),
+                         [](const ::testing::TestParamInfo<Field>& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace zib
