@@ -1,6 +1,7 @@
 #include "docs/style/core/CZibItemDoc.h"
 
 #include "docs/style/core/ItemDocSteps.h"
+#include "docs/style/core/ItemFile.h"
 #include "docs/style/core/UlvaRfHandles.h"
 #include "docs/style/core/WqStyleItemConversion.h"
 #include "ui/core/FileMessages.h"
@@ -108,6 +109,23 @@ bool CZibItemDoc::ImportHolds(QeItemContent wanted, std::span<const uint8_t> dat
         Stop(StyNotice::Text("%s holds no style that the program can read: a style file cannot take it.", {file},
                              caption));
     return false;
+}
+
+bool CZibItemDoc::RefusedListItem(QeItemContent wanted, std::span<const uint8_t> file,
+                                  const std::filesystem::path& path, const char* caption) const
+{
+    const QeListItemFile found = QeListItemFileOf(file);
+    if (found == QeListItemFile::None) return false;
+    const bool program = found == QeListItemFile::Program;
+    const char* text = nullptr;
+    if (wanted == QeItemContent::Pad)
+        text = program ? "%s holds a Qe-series program, not a pad: a pad file cannot take it."
+                       : "%s holds a Qe-series performance, not a pad: a pad file cannot take it.";
+    else
+        text = program ? "%s holds a Qe-series program, not a style: a style file cannot take it."
+                       : "%s holds a Qe-series performance, not a style: a style file cannot take it.";
+    Stop(StyNotice::Text(text, {Utf8Text(path)}, caption));
+    return true;
 }
 
 std::optional<std::vector<uint8_t>> CZibItemDoc::ReadDaskItemFile(const std::filesystem::path& path,

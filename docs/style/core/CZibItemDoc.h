@@ -196,6 +196,11 @@ protected:
     // names the file and what it holds.
     bool ImportHolds(QeItemContent wanted, std::span<const uint8_t> data, const std::filesystem::path& path,
                      const char* caption) const;
+    // Whether an item file whose size header does not fit it is one the
+    // program or performance lists wrote; if so the import stops with a
+    // message that names the file and what it holds.
+    bool RefusedListItem(QeItemContent wanted, std::span<const uint8_t> file, const std::filesystem::path& path,
+                         const char* caption) const;
     // An item file read whole for an import, beginning with "DASK" and a
     // model letter; nullopt after the message under `caption`.
     std::optional<std::vector<uint8_t>> ReadDaskItemFile(const std::filesystem::path& path, const char* caption) const;

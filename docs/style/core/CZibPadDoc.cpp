@@ -179,6 +179,7 @@ int CZibPadDoc::ImportPad(const std::filesystem::path& path)
         QeItemSizeHeader::Read(std::span<const uint8_t>(file).subspan(5, headerSize), letter == 'F');
     // The header's size is checked against the file before anything is copied.
     const bool whole = header.styleSize <= file.size() - 5 - headerSize;
+    if (!whole && RefusedListItem(QeItemContent::Pad, file, path, kCaption)) return 0;
     const auto data = std::span<const uint8_t>(file).subspan(5 + headerSize, whole ? header.styleSize : 0);
     if (!data.empty() && !ImportHolds(QeItemContent::Pad, data, path, kCaption)) return 0;
     if (letter == 'X' && m_Model == 'F' && int32_t(header.stsVersion) > 0) {

@@ -401,6 +401,7 @@ int CZibStyDoc::ImportStyle(const std::filesystem::path& path)
                                                   : "Error reading QE4K item header data - %d",
                                     {shortRead}, kCaption));
     default:
+        if (RefusedListItem(QeItemContent::Style, file, path, kCaption)) return 0;
         // A Qe9z item for a Qe4k document is skipped whatever follows its header.
         if (!(letter == 'X' && m_Model == 'F' && content.header.stsVersion >= 1))
             return Stop(StyNotice::Numbered(stymsg::WrongBytesRead, kCaption));

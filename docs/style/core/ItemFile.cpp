@@ -100,6 +100,21 @@ ItemFileError ReadItemFile(std::span<const uint8_t> file, bool withSts, ItemFile
     return ItemFileError::None;
 }
 
+QeListItemFile QeListItemFileOf(std::span<const uint8_t> file)
+{
+    static constexpr size_t kProgramHeader = 34;
+    static constexpr size_t kPerformanceHeader = 22;
+    ByteCursor c(file);
+    if (!c.match("DASK") || !c.has(1)) return QeListItemFile::None;
+    const uint32_t letter = c.u8();
+    if (!IsQeModel(letter) || !c.has(4)) return QeListItemFile::None;
+    const uint64_t size = c.u32le();
+    const uint64_t rest = file.size() - 5;
+    if (rest == kProgramHeader + size) return QeListItemFile::Program;
+    if (rest == kPerformanceHeader + size) return QeListItemFile::Performance;
+    return QeListItemFile::None;
+}
+
 std::vector<uint8_t> StyleItemFileBytes(uint32_t documentModel, const CStyItem& style, const CStyItem* sts)
 {
     const bool qe = IsQeModel(documentModel);

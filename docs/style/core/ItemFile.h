@@ -64,6 +64,13 @@ enum class ItemFileError {
 // the STS block of style files; pads have none.
 ItemFileError ReadItemFile(std::span<const uint8_t> file, bool withSts, ItemFileContent& content);
 
+// An item file the program and performance lists write, which no style or
+// pad header reads: after "DASK" and a Qe letter, a u32 data size and the
+// rest of a 34-byte (program) or 22-byte (performance) header, then exactly
+// that much data.
+enum class QeListItemFile { None, Program, Performance };
+QeListItemFile QeListItemFileOf(std::span<const uint8_t> file);
+
 // The style item file of one item: "DASK" and the document's model letter,
 // or "DASKX" for Qe items with the 60-byte header, then the style data and
 // (Qe) the STS data.

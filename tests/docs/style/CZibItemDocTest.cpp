@@ -71,6 +71,22 @@ TEST(CZibItemDoc, ItemsGoOnlyIntoDocumentsOfTheirKind)
     noise.data.assign(300, 9);
     noise.SetName("Noise");
 
+    // Item files the program and performance lists write: a u32 size, the
+    // rest of a 34- or 22-byte header, then the record.
+    const auto listItem = [](uint8_t letter, size_t header) {
+        const std::vector<uint8_t> record(200, 0x5a);
+        std::vector<uint8_t> out = {'D', 'A', 'S', 'K', letter};
+        out.resize(5 + header, 0);
+        for (int b = 0; b < 4; ++b)
+            out[size_t(5 + b)] = uint8_t(record.size() >> (8 * b));
+        std::memcpy(out.data() + 5 + header - 18, "Piano", 5);
+        out.insert(out.end(), record.begin(), record.end());
+        return out;
+    };
+    const auto refusal = [](const char* held, const char* kind) {
+        return std::string(" holds a Qe-series ") + held + ", not a " + kind + ": a " + kind + " file cannot take it.";
+    };
+
     const std::string padRefusal = " holds a Qe-series style, not a pad: a pad file cannot take it.";
     const std::string styleRefusal = " holds a pad, not a style: a style file cannot take it.";
     // What a pad and a style document do with each file (named .ZPF for the
@@ -87,6 +103,10 @@ TEST(CZibItemDoc, ItemsGoOnlyIntoDocumentsOfTheirKind)
         {"Wq", wq, " holds a Wq-series item, not a pad: a pad file cannot take it.", std::nullopt},
         {"Noise", PadItemFileBytes('X', noise), " holds no pad that the program can read: a pad file cannot take it.",
          " holds no style that the program can read: a style file cannot take it."},
+        {"Qe9zProgram", listItem('X', 34), refusal("program", "pad"), refusal("program", "style")},
+        {"Qe4kProgram", listItem('F', 34), refusal("program", "pad"), refusal("program", "style")},
+        {"Qe9zPerformance", listItem('X', 22), refusal("performance", "pad"), refusal("performance", "style")},
+        {"Qe4kPerformance", listItem('F', 22), refusal("performance", "pad"), refusal("performance", "style")},
         {"Qe4kPad", PadItemFileBytes('F', qeItem("Hit", 0, true)), "", styleRefusal},
         {"Qe9zPad", PadItemFileBytes('X', qeItem("Hit", 1, true)), "", styleRefusal},
     };
