@@ -157,7 +157,7 @@ void CPositionEditA::OnChar(wxKeyEvent& event)
 {
     const int key = event.GetKeyCode();
     if (key == WXK_TAB || key == WXK_LEFT || key == WXK_RIGHT || key == WXK_HOME || key == WXK_END ||
-        key == WXK_DELETE || event.HasModifiers()) {
+        key == WXK_DELETE || key == WXK_INSERT || event.HasModifiers()) {
         event.Skip();
         return;
     }

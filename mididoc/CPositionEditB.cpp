@@ -78,7 +78,8 @@ void CPositionEditB::OnChar(wxKeyEvent& event)
     const int key = event.GetKeyCode();
     const wxChar c = event.GetUnicodeKey();
     if (key == WXK_RETURN || key == WXK_NUMPAD_ENTER || key == WXK_ESCAPE || key == WXK_TAB || key == WXK_LEFT ||
-        key == WXK_RIGHT || key == WXK_HOME || key == WXK_END || key == WXK_DELETE || event.HasModifiers()) {
+        key == WXK_RIGHT || key == WXK_HOME || key == WXK_END || key == WXK_DELETE || key == WXK_INSERT ||
+        event.HasModifiers()) {
         event.Skip();
         return;
     }

@@ -2,7 +2,7 @@
 // the six dialogs that ask for a position (Go To, Set From/Thru, Shift,
 // Paste, Tempo, Marker) and the toolbar's position field, each with a
 // letter, a blank and a position past the song's last (1999:4:480) typed
-// over the field's selected text or pasted over it. A text that names no
+// over the field's selected text or pasted over it (Ctrl+V, Shift+Insert). A text that names no
 // position is refused with its message (a dialog stays open), a position
 // past the last with the limit's message, and nothing moves; a pasted
 // letter is refused as it comes, and the position the field keeps is the
@@ -75,16 +75,22 @@ const Field kFields[] = {
 };
 
 // What reaches the field, and how: typed over its selected text, or put on
-// the clipboard and pasted over it
+// the clipboard and pasted over it with Ctrl+V or Shift+Insert
 struct Input {
     const char* name;
     bool pasted;
     const char* text;
+    const char* pasteKeys = "ctrl+v";
 };
 
 const Input kInputs[] = {
-    {"TypedLetter", false, "a"},     {"TypedBlank", false, " "},     {"TypedPastTheLast", false, "1999:4:480"},
-    {"PastedLetter", true, "a"},     {"PastedBlank", true, " "},     {"PastedPastTheLast", true, "1999:4:480"},
+    {"TypedLetter", false, "a"},
+    {"TypedBlank", false, " "},
+    {"TypedPastTheLast", false, "1999:4:480"},
+    {"PastedLetter", true, "a"},
+    {"PastedBlank", true, " "},
+    {"PastedPastTheLast", true, "1999:4:480"},
+    {"ShiftInsertPastTheLast", true, "1999:4:480", "shift+Insert"},
 };
 
 constexpr const char* kNoPosition = "The field holds no position.";
@@ -257,7 +263,7 @@ TEST_P(PositionFieldRealInput, ATextThatNamesNoPositionOrOnePastTheLastMovesNoth
         if (input.pasted) {
             ASSERT_EQ(answer("clipboard-text \"" + std::string(input.text) + "\"", "clipboard-text"),
                       "clipboard-text: done");
-            desktop_->keys("ctrl+v");
+            desktop_->keys(input.pasteKeys);
         } else {
             desktop_->type(input.text);
         }
