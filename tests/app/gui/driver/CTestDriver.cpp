@@ -415,6 +415,9 @@ CTestDriver::~CTestDriver()
 
 int CTestDriver::FilterEvent(wxEvent& event)
 {
+    // A menu bar a user could see holds while at least one event is handled.
+    const std::string titles = MenuBarTitles();
+    if (menuBarsHeld_.empty() || menuBarsHeld_.back() != titles) menuBarsHeld_.push_back(titles);
     return event.GetEventType() == wxEVT_IDLE ? Event_Processed : Event_Skip;
 }
 
@@ -660,10 +663,16 @@ void CTestDriver::Run(const Words& c)
         Log("fail-call " + arg(2) + " " + arg(3));
     } else if (verb == "hold-idle" || verb == "release-idle") {
         const bool hold = verb == "hold-idle";
-        if (hold && !idleHeld_) wxEvtHandler::AddFilter(this);
+        if (hold && !idleHeld_) {
+            wxEvtHandler::AddFilter(this);
+            menuBarsHeld_ = {MenuBarTitles()};
+        }
         if (!hold && idleHeld_) wxEvtHandler::RemoveFilter(this);
         idleHeld_ = hold;
         Log(verb);
+    } else if (verb == "log-menubars-held") {
+        for (const std::string& titles : menuBarsHeld_) Log("menubar-held: " + titles);
+        Log("menubars-held: " + std::to_string(menuBarsHeld_.size()));
     } else if (verb == "log-frame" && frame) {
         // What the frame shows once it has caught up with its idle-time updates.
         wxTheApp->ProcessIdle();
@@ -2171,6 +2180,16 @@ void CTestDriver::DragBlock(const std::string& from, const std::string& rows, co
     Log(std::string("drag: ") + (taken ? "dropped" : "refused"));
 }
 
+std::string CTestDriver::MenuBarTitles()
+{
+    const CMainFrame* frame = CMainFrame::Get();
+    const wxMenuBar* bar = frame && !frame->IsBeingDeleted() ? frame->GetMenuBar() : nullptr;
+    if (!bar) return "none";
+    std::string tops;
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i) tops += (i ? "|" : "") + escaped(bar->GetMenuLabel(i));
+    return tops;
+}
+
 void CTestDriver::LogMenuBar()
 {
     wxMenuBar* bar = CMainFrame::Get()->GetMenuBar();
@@ -2178,9 +2197,7 @@ void CTestDriver::LogMenuBar()
         Log("menubar: none");
         return;
     }
-    std::string tops;
     for (size_t i = 0; i < bar->GetMenuCount(); ++i) {
-        tops += (i ? "|" : "") + escaped(bar->GetMenuLabel(i));
         std::string items;
         for (wxMenuItem* item : bar->GetMenu(i)->GetMenuItems()) {
             if (item->IsSeparator()) continue;
@@ -2188,7 +2205,7 @@ void CTestDriver::LogMenuBar()
         }
         Log("menu " + std::to_string(i) + ": " + items);
     }
-    Log("menubar: " + tops);
+    Log("menubar: " + MenuBarTitles());
 }
 
 void CTestDriver::Screenshot(const std::string& name, wxRect area)

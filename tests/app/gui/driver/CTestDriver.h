@@ -104,6 +104,9 @@ namespace zib {
 //   hold-idle | release-idle      no window gets an idle event from then on | again: the next
 //                                 commands find the program as on a busy machine, where they
 //                                 come before its idle-time work (no await-idle in between)
+//   log-menubars-held             the main window's menu bars (their menus' titles) from
+//                                 hold-idle on, each one the program held while it handled
+//                                 an event, in turn
 //   await-child TEXT | await-child-gone TEXT
 //                                 waits until a child window titled ...TEXT... is shown and
 //                                 active | until no child window's title holds TEXT
@@ -204,7 +207,8 @@ protected:
     // wxModalDialogHook
     int Enter(wxDialog* dialog) override;
     void Exit(wxDialog* dialog) override;
-    // wxEventFilter, while idle events are held: they go no further
+    // wxEventFilter, while idle events are held: they go no further, and
+    // the menu bar the main window holds at each event is noted
     int FilterEvent(wxEvent& event) override;
 
 private:
@@ -238,6 +242,8 @@ private:
     bool RunAreaCommand(const Words& command);
     void LogFrame();
     void LogMenuBar();
+    // The titles of the main window's menus ("none" without a menu bar)
+    static std::string MenuBarTitles();
     void LogActiveList(int rows);
     void RunGridCommand(const Words& command);
     void ActivateChild(const std::string& titlePart);
@@ -268,6 +274,7 @@ private:
     std::chrono::steady_clock::time_point awaitSince_;
     SettleWatch settle_;
     bool idleHeld_ = false; // "hold-idle": registered as the filter that swallows idle events
+    std::vector<std::string> menuBarsHeld_; // "log-menubars-held": each menu bar since hold-idle
     wxListCtrl* list_ = nullptr; // the sample custom-drawn list, once made
     wxWindow* player_ = nullptr; // the stand-in player window while it is open
     std::unique_ptr<test::SystemCallFaults> callFaults_; // "fail-call"

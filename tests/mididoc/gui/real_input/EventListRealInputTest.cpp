@@ -373,10 +373,11 @@ TEST_F(EventListRealInput, APasteGoesToTheTrackClickedAndTheTimeTyped)
 }
 
 // An event list opened while the program's idle time is held back (as a
-// busy machine holds it): the main window's title names the song from the
-// moment the list's window is made (every title the X server sees is
-// watched, a passing one too), the menus are the song's as the list shows
-// its rows, and Ctrl+S and Ctrl+Z, the menu's keys, do what they say at once.
+// busy machine holds it): the main window's title names the song and its
+// menus are the song's from the moment the list's window is made (every
+// title the X server sees is watched, a passing one too, and every menu bar
+// the program holds while it handles an event), and Ctrl+S and Ctrl+Z, the
+// menu's keys, do what they say at once.
 TEST_F(EventListRealInput, KeysPressedAsTheListShowsItsRowsDoWhatTheySay)
 {
     const auto path = song();
@@ -404,8 +405,12 @@ TEST_F(EventListRealInput, KeysPressedAsTheListShowsItsRowsDoWhatTheySay)
         titles = watch.Titles();
     }
     for (const std::string& title : titles) EXPECT_EQ(title, "Zib - Song.mid*") << "a title the window showed";
-    EXPECT_EQ(desktop_->answer("log-menubar", "menubar:"),
-              "menubar: &File|&Edit|&View|F&ilter|&Playback|W&alk|&Utils|&Setup|&Window|&Help");
+    const std::string songMenus = "&File|&Edit|&View|F&ilter|&Playback|W&alk|&Utils|&Setup|&Window|&Help";
+    ASSERT_NE(desktop_->answer("log-menubars-held", "menubars-held:"), "");
+    const std::vector<std::string> menuBars = desktop_->logLines("menubar-held:");
+    ASSERT_FALSE(menuBars.empty());
+    for (const std::string& bar : menuBars) EXPECT_EQ(bar, "menubar-held: " + songMenus) << "a menu bar the window held";
+    EXPECT_EQ(desktop_->answer("log-menubar", "menubar:"), "menubar: " + songMenus);
     const std::string frame = desktop_->answer("log-frame", "frame:");
     EXPECT_NE(frame.find(" title=Zib - Song.mid"), std::string::npos) << frame;
     EXPECT_NE(frame.find("MidiPosition"), std::string::npos) << frame;
