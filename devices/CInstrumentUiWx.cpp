@@ -29,9 +29,6 @@ void CInstrumentUiWx::Message(InstrumentMessage message, const std::string& deta
     case InstrumentMessage::CannotExtractInstrument:
         ZibMessageBox(72, "OnExtractItem", style, parent);
         break;
-    case InstrumentMessage::CannotOpenOutputFile:
-        ZibTextBox("Error - Cannot open output file", "OnExtractItem", style, parent);
-        break;
     }
 }
 

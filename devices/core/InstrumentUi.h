@@ -13,7 +13,6 @@ enum class InstrumentMessage {
     CannotReadInstrumentDefinitions,  // localized message 6
     CannotReadDefinitionsFromFile,    // "Cannot read instrument definitions from file: %s" (the path)
     CannotExtractInstrument,          // localized message 72
-    CannotOpenOutputFile,             // "Error - Cannot open output file"
 };
 
 // The files of the instruments a save writes.
