@@ -75,8 +75,9 @@ TEST(CZibItemDoc, ItemsGoOnlyIntoDocumentsOfTheirKind)
     // rest of a 34- or 22-byte header, then the record.
     const auto listItem = [](uint8_t letter, size_t header) {
         const std::vector<uint8_t> record(200, 0x5a);
-        std::vector<uint8_t> out = {'D', 'A', 'S', 'K', letter};
-        out.resize(5 + header, 0);
+        std::vector<uint8_t> out(5 + header, 0);
+        std::memcpy(out.data(), "DASK", 4);
+        out[4] = letter;
         for (int b = 0; b < 4; ++b)
             out[size_t(5 + b)] = uint8_t(record.size() >> (8 * b));
         std::memcpy(out.data() + 5 + header - 18, "Piano", 5);
