@@ -70,7 +70,7 @@ int freeLeftoverName(const std::filesystem::path& stem, std::filesystem::path& n
 // Whether the user may make files in `folder`
 bool folderTakesFiles(const std::filesystem::path& folder)
 {
-    return ::faccessat(AT_FDCWD, folder.empty() ? "." : folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+    return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 } // namespace
@@ -154,7 +154,7 @@ FileIoError AtomicFile::MakeTemporary(const struct stat& old, bool regular)
 FileIoError AtomicFile::PrepareInPlace()
 {
     const bool haveTemporary = m_tempFd >= 0; // made beside before the road was known
-    SaveLeftoverPlace place = haveTemporary || folderTakesFiles(m_target.parent_path())
+    SaveLeftoverPlace place = haveTemporary || folderTakesFiles(folderOfFile(m_target))
                                   ? SaveLeftoverPlace::Beside
                                   : SaveLeftoverPlace::StateFolder;
     for (;;) {
@@ -365,8 +365,7 @@ AtomicFile::KeepFailure AtomicFile::KeepRecord(SaveLeftoverPlace place)
     if (!failed.error) return {};
     failed.savesFolder = savesStateFolderPath();
     if (place == SaveLeftoverPlace::StateFolder) return failed;
-    const std::filesystem::path beside = m_target.parent_path().empty() ? "." : m_target.parent_path();
-    if (const int error = write(beside)) return {error, {}, SavesFolderFault::None};
+    if (const int error = write(folderOfFile(m_target))) return {error, {}, SavesFolderFault::None};
     return {};
 }
 

@@ -194,11 +194,6 @@ std::filesystem::path saveLeftoverStem(const std::filesystem::path& target, Save
     return savesStateFolderPath() / leftoverName(target, kind, true);
 }
 
-std::filesystem::path saveRecordStem(const struct stat& st)
-{
-    return saveRecordStem(st, savesStateFolderPath());
-}
-
 std::filesystem::path saveRecordStem(const struct stat& st, const std::filesystem::path& folder)
 {
     char name[64];

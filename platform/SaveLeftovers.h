@@ -47,8 +47,7 @@ std::filesystem::path saveLeftoverStem(const std::filesystem::path& target, Save
                                        SaveLeftoverPlace place);
 
 // The start of the name of the record of a save in place of the file `st`
-// describes, in the saves folder (or in `folder`); the process id follows.
-std::filesystem::path saveRecordStem(const struct stat& st);
+// describes, in `folder` (the saves folder, or the file's); the process id follows.
 std::filesystem::path saveRecordStem(const struct stat& st, const std::filesystem::path& folder);
 
 // What tells one file from another: its device and inode, and its birth

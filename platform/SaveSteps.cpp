@@ -37,7 +37,7 @@ int writeAllAt(int fd, const char* bytes, size_t n, off_t at)
 int copyFileBytes(int from, int to, off_t size)
 {
     const SystemCalls& calls = systemCalls();
-    std::vector<char> buffer(size_t(std::min<off_t>(size, off_t(kSaveCopyPiece))) + 1);
+    std::vector<char> buffer(size_t(std::min<off_t>(size, off_t(kSaveCopyPiece))));
     off_t at = 0;
     while (at < size) {
         const ssize_t got = calls.pread(from, buffer.data(), size_t(std::min<off_t>(size - at, off_t(kSaveCopyPiece))), at);
@@ -51,11 +51,15 @@ int copyFileBytes(int from, int to, off_t size)
     return calls.fsync(to) == 0 ? 0 : errno;
 }
 
+std::filesystem::path folderOfFile(const std::filesystem::path& file)
+{
+    return file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+}
+
 int syncFolderOf(const std::filesystem::path& file)
 {
-    const std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
     int fd = -1;
-    if (const int error = openRetrying(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0, fd)) return error;
+    if (const int error = openRetrying(folderOfFile(file), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0, fd)) return error;
     const int error = systemCalls().fsync(fd) == 0 ? 0 : errno;
     ::close(fd);
     return error;

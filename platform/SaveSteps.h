@@ -24,6 +24,9 @@ int writeAllAt(int fd, const char* bytes, size_t n, off_t at);
 // before is EIO, and nothing is read past them.
 int copyFileBytes(int from, int to, off_t size);
 
+// The folder `file` lies in: "." for a name without one
+std::filesystem::path folderOfFile(const std::filesystem::path& file);
+
 // A new name is on the disk once its folder is.
 int syncFolderOf(const std::filesystem::path& file);
 

@@ -166,8 +166,8 @@ std::vector<std::filesystem::path> recordFolders(const std::filesystem::path& ta
         folders.push_back(folder);
     };
     add(savesStateFolderPath());
-    add(target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path());
-    add(name.parent_path().empty() ? std::filesystem::path(".") : name.parent_path());
+    add(folderOfFile(target));
+    add(folderOfFile(name));
     return folders;
 }
 

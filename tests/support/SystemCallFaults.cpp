@@ -92,6 +92,19 @@ const SystemCalls kFaultyCalls = {
     },
 };
 
+// The value of `Enum` whose name in `names` (in the enum's order) is `name`
+template <typename Enum, size_t N>
+bool valueNamed(const char* const (&names)[N], const std::string& name, Enum& value)
+{
+    static_assert(N == size_t(Enum::Count));
+    for (size_t i = 0; i < N; ++i)
+        if (name == names[i]) {
+            value = Enum(i);
+            return true;
+        }
+    return false;
+}
+
 } // namespace
 
 bool systemCallNamed(const std::string& name, SystemCall& call)
@@ -99,25 +112,13 @@ bool systemCallNamed(const std::string& name, SystemCall& call)
     static const char* const kNames[] = {"Open",     "Pread",           "Pwrite", "Fsync", "Ftruncate",
                                          "Lstat",    "Fstat",           "Readlink", "Rename", "RenameNoReplace",
                                          "Unlink",   "Flock",           "RangeLock", "Fchown", "Fchmod"};
-    static_assert(std::size(kNames) == size_t(SystemCall::Count));
-    for (size_t i = 0; i < std::size(kNames); ++i)
-        if (name == kNames[i]) {
-            call = SystemCall(i);
-            return true;
-        }
-    return false;
+    return valueNamed(kNames, name, call);
 }
 
 bool callRoleNamed(const std::string& name, CallRole& role)
 {
     static const char* const kNames[] = {"Target", "Temporary", "Backup", "Record", "Folder", "Other", "Any"};
-    static_assert(std::size(kNames) == size_t(CallRole::Count));
-    for (size_t i = 0; i < std::size(kNames); ++i)
-        if (name == kNames[i]) {
-            role = CallRole(i);
-            return true;
-        }
-    return false;
+    return valueNamed(kNames, name, role);
 }
 
 SystemCallFaults::SystemCallFaults(const std::filesystem::path& target, std::vector<Fault> faults,

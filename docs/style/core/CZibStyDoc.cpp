@@ -1098,7 +1098,7 @@ std::optional<StylePlayback> CZibStyDoc::PlaySelectedStyle()
     }
     StyWaitCursor wait(*port_);
     // The chord variations pass through files of a folder of the command's own, gone with it
-    const PrivateTempFolder temp(TemporaryFolder());
+    const PrivateTempFolder temp(ProgramTempFolder::SystemTempFolder());
     return BuildStylePlayback(style, m_Model, temp, settings_.playPercOnDrumChan, *port_);
 }
 

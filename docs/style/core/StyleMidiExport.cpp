@@ -15,7 +15,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <random>
 #include <sstream>
 
 namespace zib {
@@ -151,7 +150,7 @@ StyleMidiOutcome ExportQeItemToMidi(const QeItemMidiExport& job, const std::file
 
     // The chord variations go to a folder of the run's own, so that no file
     // of the user's that has a temporary file's name is replaced or removed.
-    const PrivateTempFolder temp(TemporaryFolder());
+    const PrivateTempFolder temp(ProgramTempFolder::SystemTempFolder());
     const auto cannotMake = [&run](const std::filesystem::path& file, int systemError) {
         FileIoFailure failure;
         failure.error = FileIoError::OpenFailed;
@@ -393,12 +392,6 @@ bool fillQe(const CStyItem& item, CStyleMidiReader& reader)
 }
 
 } // namespace
-
-std::filesystem::path TemporaryFolder()
-{
-    // Where a start looks for the folders killed commands left
-    return ProgramTempFolder::SystemTempFolder();
-}
 
 StyleMidiOutcome ExportStyleToMidi(const StyleMidiExport& job, const std::filesystem::path& folder, StyUiPort& port,
                                    MidiExportRun& run)

@@ -91,7 +91,4 @@ std::optional<StylePlayback> BuildStylePlayback(const CStyItem& style, uint32_t 
                                                 const ProgramTempFolder& tempFolder, bool percussionOnDrumChannel,
                                                 StyUiPort& port);
 
-// The folder of temporary files: the system's, $TMPDIR, else /tmp.
-std::filesystem::path TemporaryFolder();
-
 } // namespace zib

@@ -213,7 +213,7 @@ StoppedSave stoppedSaveOf(const fs::path& file, const fs::path& stateHome, const
     struct stat st {};
     EXPECT_EQ(::stat(file.c_str(), &st), 0);
     // The record's name is the one the program finds under its state folder
-    const std::string stem = saveRecordStem(st).filename().string();
+    const std::string stem = saveRecordStem(st, savesStateFolderPath()).filename().string();
     const fs::path saves = stateHome / "zib" / "saves";
     fs::create_directories(saves);
     fs::permissions(saves, fs::perms::owner_all);

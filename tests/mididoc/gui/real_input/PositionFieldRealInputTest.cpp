@@ -25,6 +25,26 @@ namespace {
 
 constexpr uint32_t kMeasure = 1920; // 480 ticks a quarter in 4/4
 
+// 1,999 measures: a tempo at the second, a marker at the third, notes on
+// the beats of the first eight measures of track 1, one in the last measure
+// on track 2, and an empty track 3
+std::vector<uint8_t> songOf1999Measures()
+{
+    test::SmfBuilder smf(1, 480);
+    smf.AddTrack()
+        .TimeSig(0, 4, 2)
+        .Tempo(0, 500000)
+        .TrackName(0, "Song")
+        .Tempo(kMeasure, 600000)
+        .Marker(2 * kMeasure, "Verse");
+    test::SmfTrack& notes = smf.AddTrack().TrackName(0, "Bass");
+    for (uint32_t beat = 0; beat < 32; ++beat)
+        notes.NoteOn(beat * 480, 0, 40, 100).NoteOff(beat * 480 + 240, 0, 40);
+    smf.AddTrack().TrackName(0, "Far").NoteOn(1998 * kMeasure, 1, 50, 100).NoteOff(1998 * kMeasure + 240, 1, 50);
+    smf.AddTrack().TrackName(0, "Empty");
+    return smf.Build();
+}
+
 // The song's events the fields can move, as the saved file holds them
 struct SavedTicks {
     std::vector<uint32_t> tempos;  // of track 0
@@ -101,25 +121,10 @@ protected:
     const Field& field() const { return GetParam(); }
     bool toolbar() const { return *field().title == '\0'; }
 
-    // 1,999 measures: a tempo at the second, a marker at the third, notes on
-    // the beats of the first eight measures of track 1, one in the last
-    // measure on track 2, and an empty track 3
     std::filesystem::path song()
     {
-        test::SmfBuilder smf(1, 480);
-        smf.AddTrack()
-            .TimeSig(0, 4, 2)
-            .Tempo(0, 500000)
-            .TrackName(0, "Song")
-            .Tempo(kMeasure, 600000)
-            .Marker(2 * kMeasure, "Verse");
-        test::SmfTrack& notes = smf.AddTrack().TrackName(0, "Bass");
-        for (uint32_t beat = 0; beat < 32; ++beat)
-            notes.NoteOn(beat * 480, 0, 40, 100).NoteOff(beat * 480 + 240, 0, 40);
-        smf.AddTrack().TrackName(0, "Far").NoteOn(1998 * kMeasure, 1, 50, 100).NoteOff(1998 * kMeasure + 240, 1, 50);
-        smf.AddTrack().TrackName(0, "Empty");
         path_ = session_.files() / "Song.mid";
-        writeFileAtomically(path_, smf.Build());
+        writeFileAtomically(path_, songOf1999Measures());
         return path_;
     }
 
@@ -360,13 +365,8 @@ protected:
 // The field shows where the song is.
 TEST_F(ToolbarSpinRealInput, AClickMovesTheSongAndLeavesTheKeysWhereTheyWent)
 {
-    test::SmfBuilder smf(1, 480);
-    smf.AddTrack().TimeSig(0, 4, 2).Tempo(0, 500000).TrackName(0, "Song");
-    test::SmfTrack& notes = smf.AddTrack().TrackName(0, "Bass");
-    for (uint32_t beat = 0; beat < 32; ++beat)
-        notes.NoteOn(beat * 480, 0, 40, 100).NoteOff(beat * 480 + 240, 0, 40);
     const auto path = session_.files() / "Song.mid";
-    ASSERT_EQ(writeFileAtomically(path, smf.Build()), FileIoError::None);
+    ASSERT_EQ(writeFileAtomically(path, songOf1999Measures()), FileIoError::None);
     ASSERT_TRUE(desktop_->start({path.string()}) && desktop_->waitForActiveWindow("Song.mid"));
     ASSERT_TRUE(waitForPosition("  1:01:000"));
     const size_t boxes = desktop_->logLines("message:").size();
