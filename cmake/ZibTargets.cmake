@@ -71,6 +71,14 @@ function(zib_link_program name)
   endif()
 endfunction()
 
+# A target this build leaves out of its default targets: its sources are
+# still compiled with -fsyntax-only by tools/syntax-check, which reads the
+# list in syntax-only-targets.txt, so that each compiler sees every source.
+function(zib_check_syntax_only name)
+  set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+  set_property(GLOBAL APPEND PROPERTY ZIB_SYNTAX_ONLY_TARGETS ${name})
+endfunction()
+
 # A GoogleTest executable registered with CTest, one test per case.
 function(zib_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS;ENVIRONMENT;RESOURCE_LOCK" ${ARGN})
@@ -78,7 +86,7 @@ function(zib_test name)
   target_link_libraries(${name} PRIVATE zib_test_support ${ARG_DEPS} zib_warnings
                         GTest::gtest GTest::gmock GTest::gtest_main)
   if("gui" IN_LIST ARG_LABELS AND NOT ZIB_GUI_TESTS)
-    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+    zib_check_syntax_only(${name})
     return()
   endif()
   # gtest_discover_tests marks a test that skips itself (no Xvfb, no real
@@ -128,15 +136,19 @@ endfunction()
 # A program only the GUI tests run (the test driver's zib, a probe).
 function(zib_gui_test_program name)
   if(NOT ZIB_GUI_TESTS)
-    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+    zib_check_syntax_only(${name})
   endif()
 endfunction()
 
-# A Google Benchmark executable (built, not run by the tests).
+# A Google Benchmark executable (built, not run by the tests). A build
+# without benchmarks only checks their sources.
 function(zib_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} zib_warnings benchmark::benchmark_main)
+  if(NOT ZIB_BENCH)
+    zib_check_syntax_only(${name})
+  endif()
 endfunction()
 
 # The instrumented code of the fuzz builds leaves out what
@@ -160,6 +172,13 @@ endif()
 # targets from fuzz/targets.txt in the build tree.
 function(zib_fuzzer name)
   cmake_parse_arguments(ARG "" "RUNS" "SOURCES;DEPS" ${ARGN})
+  # A build without libFuzzer (gcc's) only checks the target's sources.
+  if(NOT ZIB_FUZZ)
+    add_library(${name} OBJECT ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} zib_warnings)
+    zib_check_syntax_only(${name})
+    return()
+  endif()
   set(corpus "${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name}")
   if(NOT IS_DIRECTORY "${corpus}")
     message(FATAL_ERROR "fuzz target ${name} has no corpus folder ${corpus}")
@@ -193,6 +212,9 @@ endfunction()
 # instrumentation in the fuzz build, so libFuzzer sees inside them; the
 # build's tests run the same objects, so nothing is compiled twice.
 function(zib_fuzz_instrument)
+  if(NOT ZIB_FUZZ)
+    return()
+  endif()
   foreach(lib IN LISTS ARGN)
     target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link ${ZIB_FUZZ_COVERAGE_OPTIONS})
   endforeach()
