@@ -214,12 +214,12 @@ uint64_t CItemListView::TotalItemSize() const
     return total;
 }
 
-std::vector<int> CItemListView::Drop(const StyClipboardBlock& block, int row, bool fromThisView, bool move,
+std::vector<int> CItemListView::Drop(const std::vector<uint8_t>& bytes, int row, bool fromThisView, bool move,
                                      const std::vector<int>& dragged)
 {
     CZibItemDoc& model = ItemModel();
     const bool wasEmpty = model.ItemCount() == 0;
-    const std::vector<int> rows = model.DropBlock(block, row, fromThisView, move, dragged).rows;
+    const std::vector<int> rows = model.OnDrop(bytes, row, fromThisView, move, dragged).rows;
     if (wasEmpty && !rows.empty()) Refill();
     return rows;
 }
@@ -497,9 +497,8 @@ void CItemListView::FinishBlockDrag(bool moved)
 
 bool CItemListView::TakeBlockDrop(const std::vector<uint8_t>& bytes, int row, bool move)
 {
-    const std::optional<StyClipboardBlock> block = StyClipboardBlock::Read(bytes);
-    if (!block || !list_) return false;
-    return !DropAt(*block, row, move).empty();
+    if (!list_) return false;
+    return !DropAt(bytes, row, move).empty();
 }
 
 wxDragResult CItemListView::DragOver(wxCoord x, wxCoord y)
@@ -517,19 +516,18 @@ wxDragResult CItemListView::DragOver(wxCoord x, wxCoord y)
 
 wxDragResult CItemListView::DropBytes(const std::vector<uint8_t>& bytes, wxCoord x, wxCoord y, wxDragResult def)
 {
-    const std::optional<StyClipboardBlock> block = StyClipboardBlock::Read(bytes);
-    if (!block || !list_) return wxDragNone;
+    if (!list_) return wxDragNone;
     int flags = 0;
     const long row = list_->HitTest(wxPoint(x, y), flags);
-    const std::vector<int> rows = DropAt(*block, int(row), def == wxDragMove);
+    const std::vector<int> rows = DropAt(bytes, int(row), def == wxDragMove);
     return rows.empty() ? wxDragNone : def;
 }
 
-std::vector<int> CItemListView::DropAt(const StyClipboardBlock& block, int row, bool move)
+std::vector<int> CItemListView::DropAt(const std::vector<uint8_t>& bytes, int row, bool move)
 {
     ItemDoc()->RefreshSettings();
     const bool fromThisView = dragSource_;
-    const std::vector<int> rows = Drop(block, row, fromThisView, move, fromThisView ? dragged_ : std::vector<int>());
+    const std::vector<int> rows = Drop(bytes, row, fromThisView, move, fromThisView ? dragged_ : std::vector<int>());
     // The dragged rows of this view are gone already.
     if (fromThisView && move && !rows.empty()) dragSource_ = false;
     SelectAfterPaste(rows);

@@ -95,8 +95,9 @@ protected:
 
     // Item operations on the document's model
     CZibItemDoc& ItemModel() const;
-    // The rows of the dropped items, empty when nothing was dropped.
-    std::vector<int> Drop(const StyClipboardBlock& block, int row, bool fromThisView, bool move,
+    // The rows of the dropped items, empty when nothing was dropped (a
+    // refused block is said).
+    std::vector<int> Drop(const std::vector<uint8_t>& bytes, int row, bool fromThisView, bool move,
                           const std::vector<int>& dragged);
     void DeleteRows(const std::vector<int>& rows, int focused);
 
@@ -137,7 +138,7 @@ private:
     void OnBeginDrag(wxListEvent& event);
     void OnBeginRightDrag(wxListEvent& event);
     void CreateImageList();
-    std::vector<int> DropAt(const StyClipboardBlock& block, int row, bool move);
+    std::vector<int> DropAt(const std::vector<uint8_t>& bytes, int row, bool move);
 };
 
 } // namespace zib

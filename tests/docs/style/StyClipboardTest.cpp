@@ -193,7 +193,7 @@ TEST(StyClipboard, PastesRefuseBlocksThatDoNotHoldWhatTheySay)
         {"STS past its part", overPart.Bytes(), {"Wrong clipboard data size"}},
         {"pad content", pads.Bytes(), {"Wrong clipboard data format"}},
         {"unknown letter", letter.Bytes(), {"Wrong clipboard data format"}},
-        {"another file kind", otherKind.Bytes(), {}},
+        {"another file kind", otherKind.Bytes(), {"Wrong clipboard data type"}},
     };
     for (const auto& c : cases) {
         Doc d;
@@ -303,7 +303,7 @@ TEST(StyClipboard, StsItemsOfTheStsView)
     zero.parts[0][12] = 0;
     zero.parts[0][13] = 0;
     EXPECT_FALSE(qe.doc.PasteOneQeStsItem(zero, 0));
-    EXPECT_EQ(qe.texts(), (std::vector<std::string>{"Cannot copy zero-size STS item"}));
+    EXPECT_EQ(qe.texts(), (std::vector<std::string>{"Wrong clipboard data type", "Cannot copy zero-size STS item"}));
 }
 
 TEST(StyClipboard, MovingRenamingAndBanks)

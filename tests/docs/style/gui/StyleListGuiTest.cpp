@@ -292,12 +292,17 @@ TEST_F(StyleGui, BadBlocksChangeNothing)
     foreign[0] = 'F';
     foreign[1] = 77; // a file kind no list has
     const std::string foreignBlock = file("foreign.bin", foreign);
+    // Dropped (from another program, whose block the list reads only at the
+    // drop), each is refused with the reason a paste gives.
     const ZibRun r = run("clipboard-write " + shortBlock + "\ndialog ok\nmenu 57637\n"
-                         "drop-block qe4k.sty 0 " + shortBlock + "\n"
-                         "clipboard-write " + foreignBlock + "\nmenu 57637\n"
-                         "drop-block qe4k.sty 0 " + foreignBlock + "\nlog-list 5\n",
+                         "dialog ok\ndrop-block qe4k.sty 0 " + shortBlock + "\n"
+                         "clipboard-write " + foreignBlock + "\ndialog ok\nmenu 57637\n"
+                         "dialog ok\ndrop-block qe4k.sty 0 " + foreignBlock + "\nlog-list 5\n",
                          {sty});
     EXPECT_TRUE(r.has("message: title=OnEditPaste text=Wrong clipboard data size")) << logOf(r);
+    EXPECT_TRUE(r.has("message: title=OnDrop text=Wrong clipboard data size")) << logOf(r);
+    EXPECT_TRUE(r.has("message: title=OnEditPaste text=Wrong clipboard data type")) << logOf(r);
+    EXPECT_TRUE(r.has("message: title=OnDrop text=Wrong clipboard data type")) << logOf(r);
     EXPECT_EQ(rowNames(r), (std::vector<std::string>{"Pop", "Rock"})) << logOf(r);
     EXPECT_EQ(r.lines("drop-block: refused").size(), 2u) << logOf(r);
     EXPECT_TRUE(r.line("list:").find("title=qe4k.sty ") != std::string::npos) << "not modified: " << logOf(r);
