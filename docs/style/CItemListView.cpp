@@ -11,6 +11,7 @@
 #include "docs/style/core/StyCommandIds.h"
 #include "docs/style/core/StyListCommands.h"
 #include "platform/WxText.h"
+#include "platform/ZibBlockDrag.h"
 #include "platform/ZibClipboardFormat.h"
 #include "platform/ZibDropTarget.h"
 
@@ -433,12 +434,10 @@ void CItemListView::Copy(wxDragResult effects)
             ShowStyNotice(StyNotice::Numbered(stymsg::CannotCopyToClipboard, "CopyToClipboard"));
         return;
     }
-    wxCustomDataObject data(ZibClipboardFormat());
-    data.SetData(bytes.size(), bytes.data());
-    wxDropSource source(data, list_);
+    ZibBlockDrag drag(bytes);
     dragSource_ = dragRunning_ = true;
     dragged_ = rows;
-    const wxDragResult result = source.DoDragDrop(effects == wxDragMove ? wxDrag_AllowMove : wxDrag_CopyOnly);
+    const wxDragResult result = drag.Run(list_, effects == wxDragMove);
     FinishBlockDrag(result == wxDragMove);
 }
 
@@ -511,6 +510,15 @@ wxDragResult CItemListView::DragOver(wxCoord x, wxCoord y)
     if (top > 0 && ((row != -1 && row <= top) || (row == -1 && y < 8))) list_->EnsureVisible(top - 1);
     const long below = top + list_->GetCountPerPage();
     if (row >= below - 1 && below < list_->GetItemCount()) list_->EnsureVisible(below);
+    // A block of this program's drag that the document cannot take shows the
+    // refusing cursor, and is not dropped; it is judged once per drag.
+    if (const ZibBlockDrag* drag = ZibBlockDrag::Current()) {
+        if (drag->Serial() != judgedDrag_) {
+            judgedDrag_ = drag->Serial();
+            judgedTaken_ = ItemDoc() && ItemModel().TakesDrop(drag->Bytes());
+        }
+        if (!judgedTaken_) return wxDragNone;
+    }
     return wxGetMouseState().LeftIsDown() ? wxDragMove : wxDragCopy;
 }
 

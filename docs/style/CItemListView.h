@@ -125,6 +125,9 @@ protected:
     bool dragRunning_ = false;
     int currentElement_ = 0;
     std::vector<int> dragged_;
+    // The verdict on the program's current drag while it passes over the list
+    uint64_t judgedDrag_ = 0;
+    bool judgedTaken_ = false;
 
 private:
     void OnCommand(wxCommandEvent& event);

@@ -19,6 +19,7 @@
 #include "platform/AppEvents.h"
 #include "platform/FileIo.h"
 #include "platform/WxText.h"
+#include "platform/ZibBlockDrag.h"
 #include "platform/ZibClipboardFormat.h"
 #include "tests/app/gui/driver/LayoutFaults.h"
 #include "tests/app/gui/driver/MidiWindowProbe.h"
@@ -2175,6 +2176,20 @@ void CTestDriver::DragBlock(const std::string& from, const std::string& rows, co
     SelectRows(rows, -1);
     const auto block = source->StartBlockDrag();
     if (!block) return StepFailed(command, "nothing to drag from those rows");
+    // As in a real drag, the block passes over the target's list first: a
+    // list that refuses it there (the refusing cursor) does not get the drop.
+    const ZibBlockDrag drag(*block);
+    wxListCtrl* list = firstList(targets.front());
+    if (wxDropTarget* over = list ? list->GetDropTarget() : nullptr) {
+        wxRect rect;
+        const wxPoint at = row >= 0 && list->GetItemRect(row, rect) ? wxPoint(rect.x + 4, rect.y + rect.height / 2)
+                                                                     : wxPoint(4, list->GetClientSize().y - 4);
+        if (over->OnDragOver(at.x, at.y, move ? wxDragMove : wxDragCopy) == wxDragNone) {
+            source->FinishBlockDrag(false);
+            Log("drag: refused while dragged");
+            return;
+        }
+    }
     const bool taken = target->TakeBlockDrop(*block, row, move);
     source->FinishBlockDrag(taken && move);
     Log(std::string("drag: ") + (taken ? "dropped" : "refused"));

@@ -308,5 +308,28 @@ TEST_F(StyleGui, BadBlocksChangeNothing)
     EXPECT_TRUE(r.line("list:").find("title=qe4k.sty ") != std::string::npos) << "not modified: " << logOf(r);
 }
 
+// A pad block pasted into a style file and a style block into a pad file
+// are refused with a message; dragged, each shows the refusing cursor over
+// the other list and is not dropped. Both files stay as they were.
+TEST_F(StyleGui, BlocksOfTheOtherKindAreRefusedByPasteAndDrag)
+{
+    const std::string sty = file("qe4k.sty", qe4kFile());
+    const std::string pad = file("two.pad", twoPadsFile());
+    const ZibRun r = run("activate-child two.pad\nselect-rows 0 0\nmenu 57634\n"
+                         "activate-child qe4k.sty\ndialog ok\nmenu 57637\n"
+                         "drag two.pad 0 qe4k.sty 0 copy\n"
+                         "activate-child qe4k.sty\nselect-rows 0 0\nmenu 57634\n"
+                         "activate-child two.pad\ndialog ok\nmenu 57637\n"
+                         "drag qe4k.sty 0 two.pad 1 move\n"
+                         "activate-child qe4k.sty\nlog-list 5\nactivate-child two.pad\nlog-list 5\n",
+                         {sty, pad});
+    const std::string log = logOf(r);
+    EXPECT_EQ(r.lines("message: title=OnEditPaste text=Wrong clipboard data type").size(), 2u) << log;
+    EXPECT_EQ(r.lines("drag: refused while dragged").size(), 2u) << log;
+    // Each list as it was, its title without the mark of a change.
+    EXPECT_EQ(rowNames(r, "list: title=qe4k.sty rows="), (std::vector<std::string>{"Pop", "Rock"})) << log;
+    EXPECT_EQ(rowNames(r, "list: title=two.pad rows="), (std::vector<std::string>{"Pad1", "Pad2"})) << log;
+}
+
 } // namespace
 } // namespace zib
