@@ -1196,7 +1196,10 @@ int CTestDriver::Enter(wxDialog* dialog)
         int filter = -1;
         const Words& a = answer[0];
         if (a.size() >= 4 && a[2] == "filter") filter = std::atoi(a[3].c_str());
-        if (auto* zib = dynamic_cast<CZibFileDialog*>(file)) zib->SetAnswer(wxFromUtf8(a[1]), filter);
+        wxArrayString chosen;
+        for (size_t i = 1; i < (first == "paths" ? a.size() : 2); ++i)
+            chosen.push_back(wxFromUtf8(a[i]));
+        if (auto* zib = dynamic_cast<CZibFileDialog*>(file)) zib->SetAnswer(chosen, filter);
         // "; mark NAME": the time the user confirms the file
         for (size_t i = 1; i < answer.size(); ++i)
             Run(answer[i]);
@@ -1235,10 +1238,15 @@ std::string CTestDriver::UnfitAnswer(wxDialog* dialog, const std::vector<Words>&
             return "its answer is one of its buttons: " + buttons;
         return {};
     }
-    // A file dialog: a path, with its filter and marks of the time, or cancel.
+    // A file dialog: a path, with its filter and marks of the time, several
+    // paths where it takes several, or cancel.
     const bool path = first == "path" && (a.size() == 2 || (a.size() == 4 && a[2] == "filter"));
-    if (!path && !(first == "cancel" && a.size() == 1))
-        return "a file dialog takes \"path P [filter N]\" or \"cancel\"";
+    const bool paths = first == "paths" && a.size() >= 2;
+    const auto* file = dynamic_cast<wxFileDialog*>(dialog);
+    if (paths && !(file && (file->GetWindowStyle() & wxFD_MULTIPLE)))
+        return "this file dialog takes one file";
+    if (!path && !paths && !(first == "cancel" && a.size() == 1))
+        return "a file dialog takes \"path P [filter N]\", \"paths P1 P2 ...\" or \"cancel\"";
     for (size_t i = 1; i < answer.size(); ++i)
         if (answer[i].size() != 2 || answer[i][0] != "mark" || first != "path")
             return "only \"mark NAME\" may follow the path of a file dialog";

@@ -331,5 +331,50 @@ TEST_F(StyleGui, BlocksOfTheOtherKindAreRefusedByPasteAndDrag)
     EXPECT_EQ(rowNames(r, "list: title=two.pad rows="), (std::vector<std::string>{"Pad1", "Pad2"})) << log;
 }
 
+// One import of three files whose second is no item: its refusal names the
+// file in the user's language, the two others are imported, and the end
+// says how many were imported and which file was not.
+TEST_F(StyleGui, AnImportOfSeveralFilesGoesOnPastOneThatIsNoItem)
+{
+    const std::string sty = file("qe4k.sty", qe4kFile());
+    const auto item = [this](const char* name) {
+        CStyItem style;
+        style.data = test::qeStyleInstance({name});
+        style.SetName(name);
+        return file(std::string(name) + ".WSF", StyleItemFileBytes('F', style, nullptr));
+    };
+    const std::string one = item("One");
+    Bytes noise(400);
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise[i] = uint8_t(i * 37 + 11);
+    const std::string bad = file("Noise.WSF", noise);
+    const std::string two = item("Two");
+    // The text in the user's language with its values
+    const auto shown = [](const char* english, int language, const std::vector<std::string>& values) {
+        std::string text = UiText(english, language);
+        for (const std::string& value : values) {
+            const size_t at = text.find('%');
+            text.replace(at, 2, value);
+        }
+        return text;
+    };
+    for (const int language : {0, 1, 2}) {
+        SCOPED_TRACE(language);
+        session_.seedAuthor(language);
+        const ZibRun r = run("dialog paths " + one + " " + bad + " " + two + "\ndialog ok\ndialog ok\nmenu 32774\n"
+                             "log-list 5\ndialog no\n",
+                             {sty});
+        EXPECT_EQ(r.lines("message: title=Import"),
+                  (std::vector<std::string>{
+                      "message: title=ImportStyle text=" +
+                          shown("%s holds no item: a style file cannot take it.", language, {bad}),
+                      "message: title=ImportItem text=" +
+                          shown("Items imported: %d of %d", language, {"2", "3"}) + "\\n" +
+                          shown("Not imported: %s", language, {"Noise.WSF"})}))
+            << logOf(r);
+        EXPECT_EQ(rowNames(r), (std::vector<std::string>{"Pop", "Rock", "One", "Two"})) << logOf(r);
+    }
+}
+
 } // namespace
 } // namespace zib
