@@ -34,6 +34,21 @@ struct ItemDoc : test::UiHarness {
     {
         doc->SetPort(&ui);
     }
+    // A new document (`image` null) or one opened from `image`, its messages taken
+    ItemDoc(bool pad, const std::vector<uint8_t>* image) : ItemDoc(pad)
+    {
+        if (image)
+            EXPECT_TRUE(doc->OpenImage(*image, pad ? "/x/a.pad" : "/x/a.sty"));
+        else
+            doc->NewDocument();
+        texts();
+    }
+    // Import Item(s) of one file
+    void import(const std::filesystem::path& item)
+    {
+        ui.openFiles.push_back({item});
+        doc->ImportItem();
+    }
     std::vector<std::string> names() const
     {
         std::vector<std::string> out;
@@ -129,15 +144,9 @@ TEST(CZibItemDoc, ItemsGoOnlyIntoDocumentsOfTheirKind)
                              file.name);
                 const std::filesystem::path item = dir / (file.name + std::string(pad ? ".ZPF" : ".WSF"));
                 test::writeFile(item, file.bytes);
-                ItemDoc d(pad);
-                if (fresh)
-                    d.doc->NewDocument();
-                else
-                    ASSERT_TRUE(d.doc->OpenImage(pad ? padFile : styleFile, pad ? "/x/a.pad" : "/x/a.sty"));
-                d.texts();
+                ItemDoc d(pad, fresh ? nullptr : pad ? &padFile : &styleFile);
                 const std::vector<std::string> before = d.names();
-                d.ui.openFiles.push_back({item});
-                d.doc->ImportItem();
+                d.import(item);
                 if (!expected->empty()) {
                     EXPECT_EQ(d.texts(), std::vector<std::string>{item.string() + *expected});
                     EXPECT_EQ(d.names(), before);
@@ -189,12 +198,10 @@ struct Qe4kFiles {
     std::vector<uint8_t> pads =
         test::dasfImage({test::qeEntry("Pad0", 9, 3, 0, test::qeStyleInstance({"Pad0", 0, {0}, 0, true}))});
     const std::vector<uint8_t>& of(bool pad) const { return pad ? pads : styles; }
-    static const char* path(bool pad) { return pad ? "/x/a.pad" : "/x/a.sty"; }
     // The item file of row 0 of the style or pad file.
     std::vector<uint8_t> item(bool pad, const std::filesystem::path& to) const
     {
-        ItemDoc d(pad);
-        EXPECT_TRUE(d.doc->OpenImage(of(pad), path(pad)));
+        ItemDoc d(pad, &of(pad));
         EXPECT_EQ(d.doc->ExtractItem(0, to), 1);
         std::vector<uint8_t> bytes;
         EXPECT_EQ(readWholeFile(to, bytes), FileIoError::None);
@@ -265,15 +272,9 @@ TEST(CZibItemDoc, FilesThatAreNoItemAreRefusedNamingWhatTheyHold)
                              file.name);
                 const std::filesystem::path item = dir / (file.name + std::string(pad ? ".ZPF" : ".WSF"));
                 test::writeFile(item, file.bytes);
-                ItemDoc d(pad);
-                if (fresh)
-                    d.doc->NewDocument();
-                else
-                    ASSERT_TRUE(d.doc->OpenImage(qe4k.of(pad), Qe4kFiles::path(pad)));
-                d.texts();
+                ItemDoc d(pad, fresh ? nullptr : &qe4k.of(pad));
                 const std::vector<std::string> before = d.names();
-                d.ui.openFiles.push_back({item});
-                d.doc->ImportItem();
+                d.import(item);
                 std::string holds = pad && !file.holdsForPads.empty() ? file.holdsForPads : file.holds;
                 if (const size_t kind = holds.find("%s"); kind != std::string::npos)
                     holds.replace(kind, 2, pad ? "pad" : "style");
@@ -285,8 +286,7 @@ TEST(CZibItemDoc, FilesThatAreNoItemAreRefusedNamingWhatTheyHold)
 
     // The whole Wq style is a style: a style file takes it.
     test::writeFile(dir / "Big.WSF", wq);
-    ItemDoc styles(false);
-    ASSERT_TRUE(styles.doc->OpenImage(qe4k.styles, "/x/a.sty"));
+    ItemDoc styles(false, &qe4k.styles);
     EXPECT_EQ(styles.doc->ImportItems({dir / "Big.WSF"}).imported, 1);
     EXPECT_EQ(styles.texts(), std::vector<std::string>{});
 }
@@ -308,8 +308,7 @@ TEST(CZibItemDoc, AnImportGoesOnPastARefusedFileAndSaysWhichWereLeftOut)
         test::writeFile(bad, test::randomBytes(500, 3));
         qe4k.item(pad, also);
 
-        ItemDoc d(pad);
-        ASSERT_TRUE(d.doc->OpenImage(qe4k.of(pad), Qe4kFiles::path(pad)));
+        ItemDoc d(pad, &qe4k.of(pad));
         d.ui.openFiles.push_back({good, bad, also});
         d.doc->ImportItem();
         EXPECT_EQ(d.texts(), (std::vector<std::string>{
@@ -318,8 +317,8 @@ TEST(CZibItemDoc, AnImportGoesOnPastARefusedFileAndSaysWhichWereLeftOut)
         const std::string name = pad ? "Pad0" : "Pop";
         EXPECT_EQ(d.names(), (std::vector<std::string>{name, name, name}));
         EXPECT_TRUE(d.doc->IsModified());
-        ItemDoc reopened(pad);
-        ASSERT_TRUE(reopened.doc->OpenImage(d.doc->BuildFileImage(), Qe4kFiles::path(pad)));
+        const std::vector<uint8_t> saved = d.doc->BuildFileImage();
+        ItemDoc reopened(pad, &saved);
         EXPECT_EQ(reopened.names(), d.names());
     }
 }
@@ -331,8 +330,7 @@ TEST(CZibItemDoc, BlocksOfAnotherKindAreRefusedByPasteAndDrop)
 {
     const Qe4kFiles qe4k;
     const auto copied = [&qe4k](bool pad) {
-        ItemDoc source(pad);
-        EXPECT_TRUE(source.doc->OpenImage(qe4k.of(pad), Qe4kFiles::path(pad)));
+        ItemDoc source(pad, &qe4k.of(pad));
         return source.doc->CopyBlock(std::vector<int>{0}, -1)->Bytes();
     };
     const std::vector<uint8_t> padBlock = copied(true);
@@ -346,8 +344,7 @@ TEST(CZibItemDoc, BlocksOfAnotherKindAreRefusedByPasteAndDrop)
     std::copy(random.begin(), random.end(), damagedSts.parts[0].end() - ptrdiff_t(random.size()));
     // A Wq8 style file of one style, and its block
     const std::vector<uint8_t> wqFile = test::smallWqStyleFile('9', 1, "Rock");
-    ItemDoc wq(false);
-    ASSERT_TRUE(wq.doc->OpenImage(wqFile, "/x/w.sty"));
+    ItemDoc wq(false, &wqFile);
     const std::vector<uint8_t> wqBlock = wq.doc->CopyBlock(std::vector<int>{0}, -1)->Bytes();
     enum class Into { Styles, Pads, WqStyles };
     const struct {
@@ -370,11 +367,7 @@ TEST(CZibItemDoc, BlocksOfAnotherKindAreRefusedByPasteAndDrop)
         for (const bool paste : {true, false}) {
             SCOPED_TRACE(std::string(paste ? "paste: " : "drop: ") + c.what);
             const bool pads = c.into == Into::Pads;
-            ItemDoc d(pads);
-            if (c.into == Into::WqStyles)
-                ASSERT_TRUE(d.doc->OpenImage(wqFile, "/x/w.sty"));
-            else
-                ASSERT_TRUE(d.doc->OpenImage(qe4k.of(pads), Qe4kFiles::path(pads)));
+            ItemDoc d(pads, c.into == Into::WqStyles ? &wqFile : &qe4k.of(pads));
             const std::vector<uint8_t> image = d.doc->BuildFileImage();
             // The document's own kind is taken, on both roads.
             EXPECT_TRUE(d.doc->TakesDrop(c.into == Into::WqStyles ? wqBlock : copied(pads)));
