@@ -736,8 +736,8 @@ void CZibStyDoc::OnEditPaste()
 std::optional<StyNotice> CZibStyDoc::BlockRefusal(const StyClipboardBlock& block, bool drop, const char* caption) const
 {
     const auto refuse = [caption](int message) { return StyNotice::Numbered(message, caption); };
-    // Blocks of another file kind, and STS blocks outside the STS view; a
-    // drop onto the STS view takes nothing.
+    // Blocks of another file kind; a drop onto the STS view takes nothing,
+    // and the style rows take no STS block.
     if (block.fileKind != m_FileKind || (drop && StsView())) return refuse(stymsg::WrongClipboardType);
     const bool blockQe = IsQeModel(block.model);
     if (IsQe() && (block.selector == 2 || (blockQe && block.selector != 1))) return refuse(stymsg::WrongClipboardType);
@@ -751,13 +751,14 @@ std::optional<StyNotice> CZibStyDoc::BlockRefusal(const StyClipboardBlock& block
                                   : part.size() >= wqPlaceholderSize(block.model) && part.size() <= wq::kMaxStyleSize;
         if (!fits) return refuse(stymsg::WrongClipboardSize);
         // Only styles: a pad would be lost from the file the style is saved
-        // into; a Wq part whose offsets run past it is no style either.
+        // into, and a Wq part whose offsets run past it is no style either;
+        // an STS block that no save can write would keep the whole file from
+        // being saved.
         if (qe && !qe->style.empty() && QeItemContentOf(qe->style) != QeItemContent::Style)
             return refuse(stymsg::WrongClipboardFormat);
-        // An STS block that a save cannot write would keep the whole file from being saved.
-        if (qe && !qe->style.empty() && !qe->sts.empty() && !QeStsDataFits(qe->sts))
-            return refuse(stymsg::WrongClipboardFormat);
         if (!blockQe && ValidateWqImage(part.data(), part.size(), block.model) != WqImageError::None)
+            return refuse(stymsg::WrongClipboardFormat);
+        if (qe && !qe->style.empty() && !qe->sts.empty() && !QeStsDataFits(qe->sts))
             return refuse(stymsg::WrongClipboardFormat);
     }
     return std::nullopt;
