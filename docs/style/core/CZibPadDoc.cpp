@@ -164,7 +164,8 @@ int CZibPadDoc::ImportPad(const std::filesystem::path& path)
     const uint32_t letter = content->letter;
     m_ImportLetter = letter;
     // A pad of a Qe9z keyboard does not go into a Qe4k file.
-    const bool qe9zPad = letter == 'X' && (int32_t(content->header.stsVersion) > 0 || content->header.styleVersion != 0);
+    const QeItemSizeHeader& header = content->header;
+    const bool qe9zPad = letter == 'X' && (int32_t(header.stsVersion) > 0 || header.styleVersion != 0);
     const uint32_t documentModel = m_Model == ' ' || PadCount() == 0 ? letter : m_Model;
     if (documentModel == 'F' && qe9zPad)
         return Stop(StyNotice::Text("Cannot import QE9Z pad: %s, into QE4K file!!!", {Utf8Text(path)}, kCaption));
@@ -172,13 +173,13 @@ int CZibPadDoc::ImportPad(const std::filesystem::path& path)
     CQePadItem pad;
     pad.position = uint32_t(PadCount());
     if (letter == 'X') {
-        pad.version = content->header.styleVersion;
-        pad.release = content->header.styleRelease;
+        pad.version = header.styleVersion;
+        pad.release = header.styleRelease;
     }
     pad.model = documentModel == 'X' && letter == 'X' && pad.version != 0 ? 'X' : 'F';
     ImportGoesAhead();
     pad.data = content->data;
-    setTrimmedName(pad, content->header.styleName);
+    setTrimmedName(pad, header.styleName);
     pad.kind = 9;
     const bool wasEmpty = m_Model == ' ' || PadCount() == 0;
     pad.resourceIndex = pad.bankPosition = int32_t(pad.position);
