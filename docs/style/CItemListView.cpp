@@ -15,7 +15,6 @@
 #include "platform/ZibClipboardFormat.h"
 #include "platform/ZibDropTarget.h"
 
-#include <wx/dataobj.h>
 #include <wx/dcmemory.h>
 #include <wx/imaglist.h>
 #include <wx/menu.h>
