@@ -6,8 +6,13 @@ namespace zib {
 
 void CZibFileDialog::SetAnswer(const wxString& path, int filterIndex)
 {
-    answered_ = true;
-    answerPath_ = path;
+    SetAnswer(wxArrayString(1, &path), filterIndex);
+}
+
+void CZibFileDialog::SetAnswer(const wxArrayString& paths, int filterIndex)
+{
+    answered_ = !paths.empty();
+    answerPaths_ = paths;
     answerFilter_ = filterIndex;
 }
 
@@ -19,24 +24,23 @@ int CZibFileDialog::ShowModal()
 
 wxString CZibFileDialog::GetPath() const
 {
-    return answered_ ? answerPath_ : wxFileDialog::GetPath();
+    return answered_ ? answerPaths_[0] : wxFileDialog::GetPath();
 }
 
 void CZibFileDialog::GetPaths(wxArrayString& paths) const
 {
     if (!answered_) return wxFileDialog::GetPaths(paths);
-    paths.clear();
-    paths.push_back(answerPath_);
+    paths = answerPaths_;
 }
 
 wxString CZibFileDialog::GetFilename() const
 {
-    return answered_ ? wxFileName(answerPath_).GetFullName() : wxFileDialog::GetFilename();
+    return answered_ ? wxFileName(answerPaths_[0]).GetFullName() : wxFileDialog::GetFilename();
 }
 
 wxString CZibFileDialog::GetDirectory() const
 {
-    return answered_ ? wxFileName(answerPath_).GetPath() : wxFileDialog::GetDirectory();
+    return answered_ ? wxFileName(answerPaths_[0]).GetPath() : wxFileDialog::GetDirectory();
 }
 
 int CZibFileDialog::GetFilterIndex() const

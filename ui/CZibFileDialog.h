@@ -10,8 +10,10 @@ class CZibFileDialog : public wxFileDialog {
 public:
     using wxFileDialog::wxFileDialog;
 
-    // Answer given instead of the user's choice
+    // Answer given instead of the user's choice: one path, or several where
+    // the dialog lets the user choose several files
     void SetAnswer(const wxString& path, int filterIndex);
+    void SetAnswer(const wxArrayString& paths, int filterIndex);
 
     // wxFileDialog (each showing takes a new answer)
     int ShowModal() override;
@@ -23,7 +25,7 @@ public:
 
 private:
     bool answered_ = false;
-    wxString answerPath_;
+    wxArrayString answerPaths_;
     int answerFilter_ = -1;
 };
 

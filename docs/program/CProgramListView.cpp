@@ -8,6 +8,7 @@
 #include "docs/program/ProgramIcons.h"
 #include "docs/program/core/ProgramMenus.h"
 #include "platform/WxText.h"
+#include "platform/ZibBlockDrag.h"
 #include "platform/ZibClipboardFormat.h"
 #include "platform/ZibDropTarget.h"
 
@@ -146,10 +147,9 @@ void CProgramListView::OnBeginDrag(wxListEvent&, bool move)
     if (!ZibClipboardFormatRegistered()) return;
     const auto block = BeginDrag();
     if (!block) return;
-    wxCustomDataObject data(ZibClipboardFormat());
-    data.SetData(block->size(), block->data());
-    wxDropSource source(data, list_);
-    const wxDragResult result = source.DoDragDrop(move ? wxDrag_AllowMove : wxDrag_CopyOnly);
+    // The program's other lists judge the block while it passes over them.
+    ZibBlockDrag drag(*block);
+    const wxDragResult result = drag.Run(list_, move);
     EndDrag(result == wxDragMove);
     Doc()->AfterCommand();
 }

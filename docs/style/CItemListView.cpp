@@ -11,10 +11,10 @@
 #include "docs/style/core/StyCommandIds.h"
 #include "docs/style/core/StyListCommands.h"
 #include "platform/WxText.h"
+#include "platform/ZibBlockDrag.h"
 #include "platform/ZibClipboardFormat.h"
 #include "platform/ZibDropTarget.h"
 
-#include <wx/dataobj.h>
 #include <wx/dcmemory.h>
 #include <wx/imaglist.h>
 #include <wx/menu.h>
@@ -214,12 +214,12 @@ uint64_t CItemListView::TotalItemSize() const
     return total;
 }
 
-std::vector<int> CItemListView::Drop(const StyClipboardBlock& block, int row, bool fromThisView, bool move,
+std::vector<int> CItemListView::Drop(const std::vector<uint8_t>& bytes, int row, bool fromThisView, bool move,
                                      const std::vector<int>& dragged)
 {
     CZibItemDoc& model = ItemModel();
     const bool wasEmpty = model.ItemCount() == 0;
-    const std::vector<int> rows = model.DropBlock(block, row, fromThisView, move, dragged).rows;
+    const std::vector<int> rows = model.OnDrop(bytes, row, fromThisView, move, dragged).rows;
     if (wasEmpty && !rows.empty()) Refill();
     return rows;
 }
@@ -433,12 +433,10 @@ void CItemListView::Copy(wxDragResult effects)
             ShowStyNotice(StyNotice::Numbered(stymsg::CannotCopyToClipboard, "CopyToClipboard"));
         return;
     }
-    wxCustomDataObject data(ZibClipboardFormat());
-    data.SetData(bytes.size(), bytes.data());
-    wxDropSource source(data, list_);
+    ZibBlockDrag drag(bytes);
     dragSource_ = dragRunning_ = true;
     dragged_ = rows;
-    const wxDragResult result = source.DoDragDrop(effects == wxDragMove ? wxDrag_AllowMove : wxDrag_CopyOnly);
+    const wxDragResult result = drag.Run(list_, effects == wxDragMove);
     FinishBlockDrag(result == wxDragMove);
 }
 
@@ -497,9 +495,8 @@ void CItemListView::FinishBlockDrag(bool moved)
 
 bool CItemListView::TakeBlockDrop(const std::vector<uint8_t>& bytes, int row, bool move)
 {
-    const std::optional<StyClipboardBlock> block = StyClipboardBlock::Read(bytes);
-    if (!block || !list_) return false;
-    return !DropAt(*block, row, move).empty();
+    if (!list_) return false;
+    return !DropAt(bytes, row, move).empty();
 }
 
 wxDragResult CItemListView::DragOver(wxCoord x, wxCoord y)
@@ -512,24 +509,32 @@ wxDragResult CItemListView::DragOver(wxCoord x, wxCoord y)
     if (top > 0 && ((row != -1 && row <= top) || (row == -1 && y < 8))) list_->EnsureVisible(top - 1);
     const long below = top + list_->GetCountPerPage();
     if (row >= below - 1 && below < list_->GetItemCount()) list_->EnsureVisible(below);
+    // A block of this program's drag that the document cannot take shows the
+    // refusing cursor, and is not dropped; it is judged once per drag.
+    if (const ZibBlockDrag* drag = ZibBlockDrag::Current()) {
+        if (drag->Serial() != judgedDrag_) {
+            judgedDrag_ = drag->Serial();
+            judgedTaken_ = ItemDoc() && ItemModel().TakesDrop(drag->Bytes());
+        }
+        if (!judgedTaken_) return wxDragNone;
+    }
     return wxGetMouseState().LeftIsDown() ? wxDragMove : wxDragCopy;
 }
 
 wxDragResult CItemListView::DropBytes(const std::vector<uint8_t>& bytes, wxCoord x, wxCoord y, wxDragResult def)
 {
-    const std::optional<StyClipboardBlock> block = StyClipboardBlock::Read(bytes);
-    if (!block || !list_) return wxDragNone;
+    if (!list_) return wxDragNone;
     int flags = 0;
     const long row = list_->HitTest(wxPoint(x, y), flags);
-    const std::vector<int> rows = DropAt(*block, int(row), def == wxDragMove);
+    const std::vector<int> rows = DropAt(bytes, int(row), def == wxDragMove);
     return rows.empty() ? wxDragNone : def;
 }
 
-std::vector<int> CItemListView::DropAt(const StyClipboardBlock& block, int row, bool move)
+std::vector<int> CItemListView::DropAt(const std::vector<uint8_t>& bytes, int row, bool move)
 {
     ItemDoc()->RefreshSettings();
     const bool fromThisView = dragSource_;
-    const std::vector<int> rows = Drop(block, row, fromThisView, move, fromThisView ? dragged_ : std::vector<int>());
+    const std::vector<int> rows = Drop(bytes, row, fromThisView, move, fromThisView ? dragged_ : std::vector<int>());
     // The dragged rows of this view are gone already.
     if (fromThisView && move && !rows.empty()) dragSource_ = false;
     SelectAfterPaste(rows);

@@ -95,8 +95,9 @@ protected:
 
     // Item operations on the document's model
     CZibItemDoc& ItemModel() const;
-    // The rows of the dropped items, empty when nothing was dropped.
-    std::vector<int> Drop(const StyClipboardBlock& block, int row, bool fromThisView, bool move,
+    // The rows of the dropped items, empty when nothing was dropped (a
+    // refused block is said).
+    std::vector<int> Drop(const std::vector<uint8_t>& bytes, int row, bool fromThisView, bool move,
                           const std::vector<int>& dragged);
     void DeleteRows(const std::vector<int>& rows, int focused);
 
@@ -124,6 +125,9 @@ protected:
     bool dragRunning_ = false;
     int currentElement_ = 0;
     std::vector<int> dragged_;
+    // The verdict on the program's current drag while it passes over the list
+    uint64_t judgedDrag_ = 0;
+    bool judgedTaken_ = false;
 
 private:
     void OnCommand(wxCommandEvent& event);
@@ -137,7 +141,7 @@ private:
     void OnBeginDrag(wxListEvent& event);
     void OnBeginRightDrag(wxListEvent& event);
     void CreateImageList();
-    std::vector<int> DropAt(const StyClipboardBlock& block, int row, bool move);
+    std::vector<int> DropAt(const std::vector<uint8_t>& bytes, int row, bool move);
 };
 
 } // namespace zib

@@ -6,6 +6,7 @@
 #include "docs/style/core/WqStyleItemConversion.h"
 #include "ui/core/FileMessages.h"
 #include "platform/FileIo.h"
+#include "styles/WqStyleLayout.h"
 
 #include <algorithm>
 #include <cstring>
@@ -93,51 +94,127 @@ int CZibItemDoc::Stop(StyNotice notice) const
     return 0;
 }
 
-bool CZibItemDoc::ImportHolds(QeItemContent wanted, std::span<const uint8_t> data, const std::filesystem::path& path,
-                              const char* caption) const
+namespace {
+
+// What an imported file holds where the document takes a style or a pad.
+enum class ImportedHolds {
+    Nothing,       // an empty file
+    NoItem,        // no "DASK" head, or a letter no item file has
+    CutOrDamaged,  // sizes that do not fit the file, or Wq data that is no style
+    EmptyItem,     // a Qe item without data
+    WqItem,        // a Wq style (no pad)
+    QeStyle,       // a Qe style (no pad)
+    Pad,           // a pad (no style)
+    Unreadable,    // Qe data of the right sizes that the open would not read
+    QeProgram,     // an item file of the program list
+    QePerformance, // an item file of the performance list
+};
+
+// The refusal of a file that holds `held`, beginning with the file.
+StyNotice importRefusal(QeItemContent wanted, ImportedHolds held, const std::filesystem::path& path,
+                        const char* caption)
 {
-    const QeItemContent found = QeItemContentOf(data);
-    if (found == wanted) return true;
-    const std::string file = Utf8Text(path);
-    if (wanted == QeItemContent::Pad && found == QeItemContent::Style)
-        Stop(StyNotice::Text("%s holds a Qe-series style, not a pad: a pad file cannot take it.", {file}, caption));
-    else if (wanted == QeItemContent::Pad)
-        Stop(StyNotice::Text("%s holds no pad that the program can read: a pad file cannot take it.", {file}, caption));
-    else if (found == QeItemContent::Pad)
-        Stop(StyNotice::Text("%s holds a pad, not a style: a style file cannot take it.", {file}, caption));
-    else
-        Stop(StyNotice::Text("%s holds no style that the program can read: a style file cannot take it.", {file},
-                             caption));
-    return false;
+    const bool pad = wanted == QeItemContent::Pad;
+    const std::vector<std::string> file = {Utf8Text(path)};
+    const StyNoticeIcon stop = StyNoticeIcon::Stop;
+    switch (held) {
+    case ImportedHolds::Nothing:
+        return pad ? StyNotice::Text("%s is empty: a pad file cannot take it.", file, caption, stop)
+                   : StyNotice::Text("%s is empty: a style file cannot take it.", file, caption, stop);
+    case ImportedHolds::NoItem:
+        return pad ? StyNotice::Text("%s holds no item: a pad file cannot take it.", file, caption, stop)
+                   : StyNotice::Text("%s holds no item: a style file cannot take it.", file, caption, stop);
+    case ImportedHolds::CutOrDamaged:
+        return pad ? StyNotice::Text("%s holds no whole item, it is cut short or damaged: a pad file cannot take it.",
+                                     file, caption, stop)
+                   : StyNotice::Text(
+                         "%s holds no whole item, it is cut short or damaged: a style file cannot take it.", file,
+                         caption, stop);
+    case ImportedHolds::EmptyItem:
+        return pad ? StyNotice::Text("%s holds an empty item, without data: a pad file cannot take it.", file,
+                                     caption, stop)
+                   : StyNotice::Text("%s holds an empty item, without data: a style file cannot take it.", file,
+                                     caption, stop);
+    case ImportedHolds::WqItem:
+        return StyNotice::Text("%s holds a Wq-series item, not a pad: a pad file cannot take it.", file, caption, stop);
+    case ImportedHolds::QeStyle:
+        return StyNotice::Text("%s holds a Qe-series style, not a pad: a pad file cannot take it.", file, caption,
+                               stop);
+    case ImportedHolds::Pad:
+        return StyNotice::Text("%s holds a pad, not a style: a style file cannot take it.", file, caption, stop);
+    case ImportedHolds::Unreadable:
+        return pad ? StyNotice::Text("%s holds no pad that the program can read: a pad file cannot take it.", file,
+                                     caption, stop)
+                   : StyNotice::Text("%s holds no style that the program can read: a style file cannot take it.",
+                                     file, caption, stop);
+    case ImportedHolds::QeProgram:
+        return pad ? StyNotice::Text("%s holds a Qe-series program, not a pad: a pad file cannot take it.", file,
+                                     caption, stop)
+                   : StyNotice::Text("%s holds a Qe-series program, not a style: a style file cannot take it.", file,
+                                     caption, stop);
+    case ImportedHolds::QePerformance:
+        break;
+    }
+    return pad ? StyNotice::Text("%s holds a Qe-series performance, not a pad: a pad file cannot take it.", file,
+                                 caption, stop)
+               : StyNotice::Text("%s holds a Qe-series performance, not a style: a style file cannot take it.", file,
+                                 caption, stop);
 }
 
-bool CZibItemDoc::RefusedListItem(QeItemContent wanted, std::span<const uint8_t> file,
-                                  const std::filesystem::path& path, const char* caption) const
+// What an item file holds when the document cannot take it; nullopt when it
+// holds what the document takes. `content` is the file as ReadItemFile reads it.
+std::optional<ImportedHolds> importedHolds(QeItemContent wanted, std::span<const uint8_t> file,
+                                           ItemFileError read, const ItemFileContent& content)
 {
-    const QeListItemFile found = QeListItemFileOf(file);
-    if (found == QeListItemFile::None) return false;
-    const bool program = found == QeListItemFile::Program;
-    const char* text = nullptr;
-    if (wanted == QeItemContent::Pad)
-        text = program ? "%s holds a Qe-series program, not a pad: a pad file cannot take it."
-                       : "%s holds a Qe-series performance, not a pad: a pad file cannot take it.";
-    else
-        text = program ? "%s holds a Qe-series program, not a style: a style file cannot take it."
-                       : "%s holds a Qe-series performance, not a style: a style file cannot take it.";
-    Stop(StyNotice::Text(text, {Utf8Text(path)}, caption));
-    return true;
+    if (file.empty()) return ImportedHolds::Nothing;
+    const uint32_t letter = file.size() >= 5 ? file[4] : 0;
+    const bool knownLetter = IsWqModel(letter) || IsQeModel(letter);
+    if (file.size() < 5 || std::memcmp(file.data(), "DASK", 4) != 0 || !knownLetter) return ImportedHolds::NoItem;
+    if (read != ItemFileError::None) {
+        // Sizes that do not fit are those of the items the program and
+        // performance lists write, or those of a cut or damaged item.
+        switch (QeListItemFileOf(file)) {
+        case QeListItemFile::Program:
+            return ImportedHolds::QeProgram;
+        case QeListItemFile::Performance:
+            return ImportedHolds::QePerformance;
+        case QeListItemFile::None:
+            return ImportedHolds::CutOrDamaged;
+        }
+    }
+    if (IsWqModel(letter)) {
+        // An open takes any Wq style; every command on it needs its offsets to
+        // lie within it, as in every style the keyboards and this program write.
+        if (ValidateWqImage(content.data.data(), content.data.size(), letter) != WqImageError::None)
+            return ImportedHolds::CutOrDamaged;
+        return wanted == QeItemContent::Pad ? std::optional(ImportedHolds::WqItem) : std::nullopt;
+    }
+    // A Qe item without data would be listed but not saved.
+    if (content.data.empty()) return ImportedHolds::EmptyItem;
+    const QeItemContent found = QeItemContentOf(content.data);
+    // A style's STS block that a save cannot write would keep the whole file from being saved.
+    if (found == wanted)
+        return content.sts.empty() || QeStsDataFits(content.sts) ? std::nullopt
+                                                                   : std::optional(ImportedHolds::CutOrDamaged);
+    if (found == QeItemContent::Style) return ImportedHolds::QeStyle;
+    if (found == QeItemContent::Pad) return ImportedHolds::Pad;
+    return ImportedHolds::Unreadable;
 }
 
-std::optional<std::vector<uint8_t>> CZibItemDoc::ReadDaskItemFile(const std::filesystem::path& path,
-                                                                  const char* caption) const
+} // namespace
+
+std::optional<ItemFileContent> CZibItemDoc::ReadImportedItem(QeItemContent wanted, const std::filesystem::path& path,
+                                                            const char* caption) const
 {
-    auto bytes = ReadItemFileBytes(*port_, path, caption);
+    const auto bytes = ReadItemFileBytes(*port_, path, caption);
     if (!bytes) return std::nullopt;
-    if (bytes->size() < 5 || std::memcmp(bytes->data(), "DASK", 4) != 0) {
-        Stop(StyNotice::Numbered(stymsg::ImportNotExpectedFormat, caption));
+    ItemFileContent content;
+    const ItemFileError read = ReadItemFile(*bytes, wanted == QeItemContent::Style, content);
+    if (const auto held = importedHolds(wanted, *bytes, read, content)) {
+        Notify(importRefusal(wanted, *held, path, caption));
         return std::nullopt;
     }
-    return bytes;
+    return content;
 }
 
 // ---- Item commands ------------------------------------------------------
@@ -223,40 +300,55 @@ void CZibItemDoc::ImportItem()
     const std::vector<std::filesystem::path> paths =
         port_->ChooseOpenFiles({files.importTitle, files.filter, files.extension, m_Folder, {}});
     if (paths.empty()) return;
-    if (ImportItems(paths).failed)
-        Tell(StyViewNotice::RowsChanged);
-    else
+    if (ImportItems(paths).imported > 0)
         ShowChangedRows();
+    else
+        Tell(StyViewNotice::RowsChanged);
 }
 
 CZibItemDoc::ImportOutcome CZibItemDoc::ImportItems(const std::vector<std::filesystem::path>& paths)
 {
     ImportOutcome outcome;
-    if (ItemCount() >= ItemLimit()) {
-        Notify(StyNotice::Numbered(stymsg::InsertionLimit, "ImportItem"));
-        return outcome;
-    }
+    // The files from `from` to `to` (exclusive) were not imported.
+    const auto leftOut = [&](size_t from, size_t to) {
+        for (size_t k = from; k < to; ++k)
+            outcome.notImported.push_back(Utf8Text(paths[k].filename()));
+    };
     m_Importing = true;
-    for (const std::filesystem::path& path : paths) {
+    for (size_t i = 0; i < paths.size(); ++i) {
         if (ItemCount() >= ItemLimit()) {
             Notify(StyNotice::Numbered(stymsg::InsertionLimit, "ImportItem"));
+            leftOut(i, paths.size());
             break;
         }
         const int before = ItemCount();
-        const int result = ImportItemFile(path);
+        ImportItemFile(paths[i]);
+        // The document was cleared: nothing is left to import into.
         if (abortRequested_) {
-            outcome.failed = true;
+            outcome.imported = 0;
+            outcome.notImported.clear();
+            leftOut(0, paths.size());
             return outcome;
         }
-        if (ItemCount() > before) ++outcome.imported;
-        if (result == 0) {
-            outcome.failed = true;
-            break;
-        }
+        if (ItemCount() > before)
+            ++outcome.imported;
+        else
+            leftOut(i, i + 1);
     }
     m_Importing = false;
     // A batch that added nothing changed nothing.
     if (outcome.imported > 0) SetModified();
+    // Each refused file was said as it came; the end of a batch says which
+    // files it left out.
+    if (paths.size() > 1 && !outcome.notImported.empty()) {
+        std::string names;
+        for (const std::string& name : outcome.notImported)
+            names += (names.empty() ? "" : ", ") + name;
+        Notify(StyNotice::Text("Items imported: %d of %d",
+                               {std::to_string(outcome.imported), std::to_string(paths.size())}, "ImportItem",
+                               StyNoticeIcon::Exclamation)
+                   .With("Not imported: %s", {names}));
+    }
     return outcome;
 }
 
@@ -347,6 +439,21 @@ CZibItemDoc::PasteOutcome CZibItemDoc::PasteItems(const StyClipboardBlock& block
     return out;
 }
 
+CZibItemDoc::PasteOutcome CZibItemDoc::PasteBlock(const StyClipboardBlock& block, const char* caption)
+{
+    if (const auto refusal = BlockRefusal(block, false, caption)) {
+        Notify(*refusal);
+        return {};
+    }
+    return PasteTakenBlock(block, caption);
+}
+
+bool CZibItemDoc::TakesDrop(std::span<const uint8_t> bytes) const
+{
+    const auto block = StyClipboardBlock::Read(bytes);
+    return block && !BlockRefusal(*block, true, "OnDrop");
+}
+
 CZibItemDoc::PasteOutcome CZibItemDoc::OnDrop(std::span<const uint8_t> bytes, int dropRow, bool fromThisView,
                                               bool moveEffect, std::span<const int> draggedRows)
 {
@@ -367,11 +474,17 @@ CZibItemDoc::PasteOutcome CZibItemDoc::DropBlock(const StyClipboardBlock& block,
         Notify(StyNotice::Numbered(stymsg::CannotMoveInsideBlock, "OnDrop"));
         return out;
     }
-    if (!AcceptsDrop(block)) return out;
+    // While dragged, a block the list cannot take shows the refusing cursor;
+    // one that is dropped all the same (from another program, which the list
+    // could not read before the drop) is said and changes nothing.
+    if (const auto refusal = BlockRefusal(block, true, "OnDrop")) {
+        Notify(*refusal);
+        return out;
+    }
     const bool draggedAway = moveEffect && fromThisView;
     // Rows moved within the list need no room of their own.
     dropRoom_ = draggedAway ? int(dragged.size()) : 0;
-    out = PasteBlock(block, "OnDrop");
+    out = PasteTakenBlock(block, "OnDrop");
     dropRoom_ = 0;
     if (out.fatal || out.rows.empty()) return out;
     const int pasted = int(out.rows.size());

@@ -2,6 +2,7 @@
 
 #include "docs/style/core/CStyItem.h"
 #include "docs/style/core/ItemBuilders.h"
+#include "docs/style/core/ItemFile.h"
 #include "docs/style/core/StyClipboardBlock.h"
 #include "docs/style/core/StyNotice.h"
 #include "docs/style/core/StyUiPort.h"
@@ -106,12 +107,14 @@ public:
     // The file name Extract Item offers for a row (UTF-8, without extension).
     std::string ExtractFileName(int index) const;
     // Imports item files in order while the document has fewer items than
-    // its limit. `failed`: a file stopped the batch. The edit frame, the track
+    // its limit. A refused file is said (naming it) and the batch goes on
+    // with the next; a batch of several files that left some out ends with
+    // how many were imported and which were not. The edit frame, the track
     // editor and the text dump close only once a file's import goes ahead
     // (ImportGoesAhead): a cancelled dialog or a refused file leaves them open.
     struct ImportOutcome {
         int imported = 0;
-        bool failed = false;
+        std::vector<std::string> notImported; // the names of the files left out
     };
     ImportOutcome ImportItems(const std::vector<std::filesystem::path>& paths);
 
@@ -139,10 +142,19 @@ public:
         std::vector<int> rows; // rows of the pasted items
         bool fatal = false;    // the document was aborted
     };
-    // Whether a drop takes the block at all.
-    virtual bool AcceptsDrop(const StyClipboardBlock& block) const = 0;
-    // Pastes the items of a block at the end, up to the item limit.
-    virtual PasteOutcome PasteBlock(const StyClipboardBlock& block, const char* caption) = 0;
+    // Why a paste (`drop` false) or a drop of the block would change nothing:
+    // the notice under `caption`; nullopt when the block is taken (one of its
+    // items may still be refused on its own).
+    virtual std::optional<StyNotice> BlockRefusal(const StyClipboardBlock& block, bool drop,
+                                                  const char* caption) const = 0;
+    bool AcceptsPaste(const StyClipboardBlock& block) const { return !BlockRefusal(block, false, "OnEditPaste"); }
+    bool AcceptsDrop(const StyClipboardBlock& block) const { return !BlockRefusal(block, true, "OnDrop"); }
+    // Whether a drop of these bytes would be taken: what the list shows while
+    // they are dragged over it (the refusing cursor when not).
+    bool TakesDrop(std::span<const uint8_t> bytes) const;
+    // Pastes the items of a block at the end, up to the item limit; a block
+    // refused as a whole is said and changes nothing.
+    PasteOutcome PasteBlock(const StyClipboardBlock& block, const char* caption);
     // A drop of block bytes at `dropRow` (-1: after the last row). From this
     // view with the move effect, the dragged rows go first; the pasted rows
     // are then moved to the drop row. The rows of the pasted items afterwards.
@@ -167,13 +179,15 @@ protected:
     virtual bool ReadFileImage(const std::string& path) = 0;
     // The bytes of the item file of row `index` (a valid row).
     virtual std::vector<uint8_t> ItemFileBytes(int index) const = 0;
-    // One file of an import batch, its name checked first: 1 go on, 0 stop.
-    // Once the file has passed its checks, before the document changes, it
-    // calls ImportGoesAhead.
+    // One file of an import batch, its name checked first: 1 when its item
+    // was added, 0 when it was refused (after the message). Once the file has
+    // passed its checks, before the document changes, it calls ImportGoesAhead.
     virtual int ImportItemFile(const std::filesystem::path& path) = 0;
     // An imported file is about to change the document: the windows that
     // show its items close (they write their edits back first).
     void ImportGoesAhead() const { Tell(StyViewNotice::CloseToolWindows); }
+    // The paste of a block that BlockRefusal takes.
+    virtual PasteOutcome PasteTakenBlock(const StyClipboardBlock& block, const char* caption) = 0;
     // One part of a block pasted at the end: kStyConvertOk, kStyConvertFailedSaid
     // (skipped, the paste goes on), kStyConvertFatal, or another code (the paste stops).
     virtual int PasteItem(const StyClipboardBlock& block, int index) = 0;
@@ -190,20 +204,14 @@ protected:
     void AbortAndClear();
     // Tells `notice` with the stop icon; 0, what a stopped import step returns.
     int Stop(StyNotice notice) const;
-    // Whether the data of a Qe item file holds `wanted`, what the document
-    // holds (a style, a pad): a file saved with anything else would lose the
-    // item or not open again. When not, the import stops with a message that
-    // names the file and what it holds.
-    bool ImportHolds(QeItemContent wanted, std::span<const uint8_t> data, const std::filesystem::path& path,
-                     const char* caption) const;
-    // Whether an item file whose size header does not fit it is one the
-    // program or performance lists wrote; if so the import stops with a
-    // message that names the file and what it holds.
-    bool RefusedListItem(QeItemContent wanted, std::span<const uint8_t> file, const std::filesystem::path& path,
-                         const char* caption) const;
-    // An item file read whole for an import, beginning with "DASK" and a
-    // model letter; nullopt after the message under `caption`.
-    std::optional<std::vector<uint8_t>> ReadDaskItemFile(const std::filesystem::path& path, const char* caption) const;
+    // An item file read whole for an import into a document that holds
+    // `wanted` (styles or pads): its model letter, Qe size header, data and
+    // (styles) STS data, each checked as the open of a file saved with it
+    // reads it back. Nullopt after a message under `caption` that begins with
+    // the file and says what it holds instead: nothing, no item, a cut or
+    // damaged item, an empty item, or an item of another kind.
+    std::optional<ItemFileContent> ReadImportedItem(QeItemContent wanted, const std::filesystem::path& path,
+                                                    const char* caption) const;
     // The pasting loop of PasteBlock over a checked block: each part through
     // PasteItem while the document has room, "MAX ITEM NUM reached" when
     // parts were left over.

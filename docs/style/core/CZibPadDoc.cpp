@@ -8,6 +8,7 @@
 #include "docs/style/core/UlvaRfHandles.h"
 #include "docs/style/core/WqStyleItemConversion.h"
 #include "midi/ValueTexts.h"
+#include "platform/Cp1252.h"
 #include "platform/FileIo.h"
 
 #include <algorithm>
@@ -158,60 +159,32 @@ bool CZibPadDoc::EmptyItems(std::span<const int> selected, int focused)
 int CZibPadDoc::ImportPad(const std::filesystem::path& path)
 {
     static constexpr const char* kCaption = "ImportPad";
-    const auto bytes = ReadDaskItemFile(path, kCaption);
-    if (!bytes) return 0;
-    const std::vector<uint8_t>& file = *bytes;
-    // An item file of the Wq series holds no pad: refused, naming the file and
-    // what it holds, as is a Qe item file that holds anything but a pad below.
-    if (IsWqModel(file[4]))
-        return Stop(StyNotice::Text("%s holds a Wq-series item, not a pad: a pad file cannot take it.",
-                                    {Utf8Text(path)}, kCaption));
-    if (file[4] != 'F' && file[4] != 'X')
-        return Stop(StyNotice::Numbered(stymsg::ImportNotExpectedFormat, kCaption));
-    const uint32_t letter = file[4];
+    const auto content = ReadImportedItem(QeItemContent::Pad, path, kCaption);
+    if (!content) return 0;
+    const uint32_t letter = content->letter;
     m_ImportLetter = letter;
-    const size_t headerSize = letter == 'X' ? QeItemSizeHeader::kSize : QeItemSizeHeader::kOldSize;
-    if (file.size() < 5 + headerSize)
-        return Stop(StyNotice::Text(letter == 'X' ? "Error reading QE9Z item header data - %d"
-                                                  : "Error reading QE4K item header data - %d",
-                                    {FileErrorCode(FileIoError::ReadFailed)}, kCaption));
-    const QeItemSizeHeader header =
-        QeItemSizeHeader::Read(std::span<const uint8_t>(file).subspan(5, headerSize), letter == 'F');
-    // The header's size is checked against the file before anything is copied.
-    const bool whole = header.styleSize <= file.size() - 5 - headerSize;
-    if (!whole && RefusedListItem(QeItemContent::Pad, file, path, kCaption)) return 0;
-    const auto data = std::span<const uint8_t>(file).subspan(5 + headerSize, whole ? header.styleSize : 0);
-    if (!data.empty() && !ImportHolds(QeItemContent::Pad, data, path, kCaption)) return 0;
-    if (letter == 'X' && m_Model == 'F' && int32_t(header.stsVersion) > 0) {
-        Stop(StyNotice::Text("Cannot import QE9Z pad: %s, into QE4K file!!!", {Utf8Text(path)}, kCaption));
-        return 1;
-    }
-    if (!whole) return Stop(StyNotice::Numbered(stymsg::WrongBytesRead, kCaption));
-    // A pad item file without data would be listed but not saved: refused as a bad item.
-    if (header.styleSize == 0) return Stop(StyNotice::Numbered(stymsg::ImportNotExpectedFormat, kCaption));
+    // A pad of a Qe9z keyboard does not go into a Qe4k file.
+    const QeItemSizeHeader& header = content->header;
+    const bool qe9zPad = letter == 'X' && (int32_t(header.stsVersion) > 0 || header.styleVersion != 0);
+    const uint32_t documentModel = m_Model == ' ' || PadCount() == 0 ? letter : m_Model;
+    if (documentModel == 'F' && qe9zPad)
+        return Stop(StyNotice::Text("Cannot import QE9Z pad: %s, into QE4K file!!!", {Utf8Text(path)}, kCaption));
 
     CQePadItem pad;
     pad.position = uint32_t(PadCount());
-    pad.model = letter;
     if (letter == 'X') {
         pad.version = header.styleVersion;
         pad.release = header.styleRelease;
     }
-    const uint32_t documentModel = m_Model == ' ' || PadCount() == 0 ? letter : m_Model;
-    if (documentModel == 'X') {
-        pad.model = letter == 'X' && pad.version != 0 ? 'X' : 'F';
-    } else if (letter == 'X' && pad.version != 0) {
-        return Stop(StyNotice::Numbered(stymsg::Qe9zIntoQe4k, kCaption));
-    } else {
-        pad.model = 'F';
-    }
+    pad.model = documentModel == 'X' && letter == 'X' && pad.version != 0 ? 'X' : 'F';
     ImportGoesAhead();
-    pad.data.assign(data.begin(), data.end());
+    pad.data = content->data;
     setTrimmedName(pad, header.styleName);
     pad.kind = 9;
     const bool wasEmpty = m_Model == ' ' || PadCount() == 0;
     pad.resourceIndex = pad.bankPosition = int32_t(pad.position);
-    if (!AddSoundInfo(pad)) return Stop(StyNotice::Numbered(stymsg::CannotAddSoundInfo, kCaption));
+    if (!AddSoundInfo(pad))
+        return Stop(StyNotice::Numbered(stymsg::CannotAddSoundInfo, kCaption).With("File: %s", {Utf8Text(path)}));
     if (wasEmpty) {
         m_Model = letter;
         Tell(StyViewNotice::ColumnsRebuilt);
@@ -271,20 +244,28 @@ std::optional<StyClipboardBlock> CZibPadDoc::CopyBlock(std::span<const int> sele
     return block;
 }
 
-bool CZibPadDoc::AcceptsDrop(const StyClipboardBlock& block) const
+std::optional<StyNotice> CZibPadDoc::BlockRefusal(const StyClipboardBlock& block, bool, const char* caption) const
 {
-    return block.fileKind == m_FileKind && block.contentCode == StyClipboardBlock::kPads &&
-           (block.model == 'X' || block.model == 'F');
+    if (block.fileKind != m_FileKind || block.contentCode != StyClipboardBlock::kPads)
+        return StyNotice::Numbered(stymsg::WrongClipboardType, caption);
+    // A block whose letter or parts are wrong changes nothing; nor does one
+    // that holds anything but pads, which a pad file saved with it would lose.
+    bool fits = block.model == 'X' || block.model == 'F';
+    bool pads = true;
+    for (const auto& part : block.parts) {
+        const auto read = StyClipboardBlock::ReadQePart(part);
+        fits = fits && read.has_value();
+        pads = pads && (!read || read->style.empty() || QeItemContentOf(read->style) == QeItemContent::Pad);
+    }
+    if (!fits) return StyNotice::Numbered(stymsg::WrongClipboardSize, caption);
+    if (!pads) return StyNotice::Numbered(stymsg::WrongClipboardType, caption);
+    return std::nullopt;
 }
 
 void CZibPadDoc::OnEditPaste()
 {
     const auto block = ReadClipboardBlock(*port_, "OnEditPaste");
     if (!block) return;
-    if (block->fileKind != m_FileKind || block->contentCode != StyClipboardBlock::kPads) {
-        Notify(StyNotice::Numbered(stymsg::WrongClipboardType, "OnEditPaste"));
-        return;
-    }
     const PasteOutcome outcome = PasteBlock(*block, "OnEditPaste");
     if (!outcome.fatal && !outcome.rows.empty()) port_->SetSelection(outcome.rows, outcome.rows.front());
 }
@@ -303,7 +284,10 @@ int CZibPadDoc::PastePadItem(const StyClipboardBlock& block, int index)
     }
     // A Qe9z pad does not go into a Qe4k pad file; the paste goes on.
     if (m_Model == 'F' && PadCount() > 0 && part->header.styleVersion != 0) {
-        Notify(StyNotice::Numbered(stymsg::Qe9zIntoQe4k, kCaption));
+        CItemInfo named;
+        setTrimmedName(named, part->header.styleName);
+        Notify(StyNotice::Text("Cannot paste the Qe9z pad %s into a Qe4k pad file", {cp1252ToUtf8(named.NameText())},
+                               kCaption));
         return kStyConvertFailedSaid;
     }
     CQePadItem pad;
@@ -334,27 +318,9 @@ int CZibPadDoc::PastePadItem(const StyClipboardBlock& block, int index)
     return kStyConvertOk;
 }
 
-CZibPadDoc::PasteOutcome CZibPadDoc::PasteBlock(const StyClipboardBlock& block, const char* caption)
+CZibPadDoc::PasteOutcome CZibPadDoc::PasteTakenBlock(const StyClipboardBlock& block, const char* caption)
 {
-    PasteOutcome out;
-    // A block whose letter or parts are wrong changes nothing; nor does one
-    // that holds anything but pads, which a pad file saved with it would lose.
-    bool fits = block.model == 'X' || block.model == 'F';
-    bool pads = true;
-    for (const auto& part : block.parts) {
-        const auto read = StyClipboardBlock::ReadQePart(part);
-        fits = fits && read.has_value();
-        pads = pads && (!read || read->style.empty() || QeItemContentOf(read->style) == QeItemContent::Pad);
-    }
-    if (!fits) {
-        Notify(StyNotice::Numbered(stymsg::WrongClipboardSize, caption));
-        return out;
-    }
-    if (!pads) {
-        Notify(StyNotice::Numbered(stymsg::WrongClipboardType, caption));
-        return out;
-    }
-    out = PasteItems(block, caption);
+    PasteOutcome out = PasteItems(block, caption);
     if (!out.rows.empty()) {
         SetModified();
         Tell(StyViewNotice::RowsChanged);

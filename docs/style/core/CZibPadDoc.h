@@ -52,7 +52,7 @@ public:
     // The item steps with their rows given
     int DeleteSelectedItems(std::span<const int> selected, int focused) override;
     bool EmptyItems(std::span<const int> selected, int focused) override;
-    // One pad item file: 1 imported or skipped, 0 failed.
+    // One pad item file: 1 imported, 0 refused (after the message).
     int ImportPad(const std::filesystem::path& path);
 
     // List operations
@@ -63,11 +63,11 @@ public:
     // Clipboard and drag-drop (the focused row plays no part)
     std::optional<StyClipboardBlock> CopyBlock(std::span<const int> selected, int focused) const override;
     void OnEditPaste() override;
-    bool AcceptsDrop(const StyClipboardBlock& block) const override;
-    // Paste of a block: "Wrong clipboard data type" for another kind or
-    // content, "Wrong clipboard data size" for a letter other than 'F' or 'X'
-    // or parts that do not hold what their headers say.
-    PasteOutcome PasteBlock(const StyClipboardBlock& block, const char* caption) override;
+    // A block is refused with "Wrong clipboard data type" for another kind or
+    // content than pads, "Wrong clipboard data size" for a letter other than
+    // 'F' or 'X' or parts that do not hold what their headers say.
+    std::optional<StyNotice> BlockRefusal(const StyClipboardBlock& block, bool drop,
+                                          const char* caption) const override;
     // kStyConvertOk pasted, kStyConvertRefused failed (the paste stops),
     // kStyConvertFailedSaid this pad skipped.
     int PastePadItem(const StyClipboardBlock& block, int index);
@@ -87,6 +87,7 @@ protected:
     bool ReadFileImage(const std::string& path) override;
     std::vector<uint8_t> ItemFileBytes(int index) const override;
     int ImportItemFile(const std::filesystem::path& path) override;
+    PasteOutcome PasteTakenBlock(const StyClipboardBlock& block, const char* caption) override;
     int PasteItem(const StyClipboardBlock& block, int index) override { return PastePadItem(block, index); }
     void SwapRows(int a, int b) override;
     void Renumber() override;

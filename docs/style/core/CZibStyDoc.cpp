@@ -381,42 +381,16 @@ bool CZibStyDoc::EmptyItems(std::span<const int> selected, int focused)
 int CZibStyDoc::ImportStyle(const std::filesystem::path& path)
 {
     static constexpr const char* kCaption = "ImportStyle";
-    const auto bytes = ReadDaskItemFile(path, kCaption);
-    if (!bytes) return 0;
-    const std::vector<uint8_t>& file = *bytes;
-    const uint32_t letter = file[4];
+    const auto content = ReadImportedItem(QeItemContent::Style, path, kCaption);
+    if (!content) return 0;
+    const uint32_t letter = content->letter;
     if (m_Model != ' ' && StyCount() > 0 && IsWq() && IsQeModel(letter))
         return Stop(StyNotice::Text("Cannot import QE-series style: %s, into wq-series file!!!", {Utf8Text(path)}, kCaption));
-
-    ItemFileContent content;
-    const ItemFileError read = ReadItemFile(file, true, content);
-    const std::string shortRead = FileErrorCode(FileIoError::ReadFailed);
-    switch (read) {
-    case ItemFileError::None:
-        break;
-    case ItemFileError::NotExpectedFormat:
-        return Stop(StyNotice::Numbered(stymsg::ImportNotExpectedFormat, kCaption));
-    case ItemFileError::HeaderShort:
-        return Stop(StyNotice::Text(letter == 'X' ? "Error reading QE9Z item header data - %d"
-                                                  : "Error reading QE4K item header data - %d",
-                                    {shortRead}, kCaption));
-    default:
-        if (RefusedListItem(QeItemContent::Style, file, path, kCaption)) return 0;
-        // A Qe9z item for a Qe4k document is skipped whatever follows its header.
-        if (!(letter == 'X' && m_Model == 'F' && content.header.stsVersion >= 1))
-            return Stop(StyNotice::Numbered(stymsg::WrongBytesRead, kCaption));
-        break;
-    }
-    if (letter == 'X' && m_Model == 'F' && content.header.stsVersion >= 1) {
-        Stop(StyNotice::Text("Cannot import QE9Z style: %s, into QE4K file!!!", {Utf8Text(path)}, kCaption));
-        return 1;
-    }
-    // A Qe item file without style data would be listed but not saved: refused as a bad item.
-    if (IsQeModel(letter) && content.data.empty())
-        return Stop(StyNotice::Numbered(stymsg::ImportNotExpectedFormat, kCaption));
-    if (IsQeModel(letter) && !ImportHolds(QeItemContent::Style, content.data, path, kCaption)) return 0;
+    // The STS block of a Qe9z keyboard does not go into a Qe4k file.
+    if (letter == 'X' && m_Model == 'F' && content->header.stsVersion >= 1)
+        return Stop(StyNotice::Text("Cannot import QE9Z style: %s, into QE4K file!!!", {Utf8Text(path)}, kCaption));
     ImportGoesAhead();
-    return ImportContent(path, content);
+    return ImportContent(path, *content);
 }
 
 int CZibStyDoc::BankForNewItems()
@@ -425,15 +399,18 @@ int CZibStyDoc::BankForNewItems()
     return m_FirstBank;
 }
 
-int CZibStyDoc::ImportContent(const std::filesystem::path&, const ItemFileContent& content)
+int CZibStyDoc::ImportContent(const std::filesystem::path& path, const ItemFileContent& content)
 {
     static constexpr const char* kCaption = "ImportStyle";
+    // Each refusal names the file under its message.
+    const auto refuse = [&path](int message) {
+        return StyNotice::Numbered(message, kCaption, StyNoticeIcon::Stop).With("File: %s", {Utf8Text(path)});
+    };
     const uint32_t letter = content.letter;
     const bool qeLetter = IsQeModel(letter);
-    if (m_Model == ' ' || StyCount() == 0) {
-        m_Model = letter;
-        Tell(StyViewNotice::ColumnsRebuilt);
-    }
+    // An empty document takes the file's model once its item is in.
+    const bool wasEmpty = m_Model == ' ' || StyCount() == 0;
+    const uint32_t model = wasEmpty ? letter : m_Model;
 
     CStyItem item;
     item.data = content.data;
@@ -443,11 +420,11 @@ int CZibStyDoc::ImportContent(const std::filesystem::path&, const ItemFileConten
         item.version = content.header.styleVersion;
         item.release = content.header.styleRelease;
     }
-    if (m_Model == 'X' && letter == 'X') {
+    if (model == 'X' && letter == 'X') {
         item.model = item.version > 0 ? 'X' : 'F';
-    } else if (m_Model == 'F' && letter == 'X') {
+    } else if (model == 'F' && letter == 'X') {
         if (item.version != 0) {
-            Notify(StyNotice::Numbered(stymsg::Qe9zIntoQe4k, kCaption, StyNoticeIcon::Stop));
+            Notify(refuse(stymsg::Qe9zIntoQe4k));
             return 0;
         }
         item.model = 'F';
@@ -461,12 +438,16 @@ int CZibStyDoc::ImportContent(const std::filesystem::path&, const ItemFileConten
         item.resourceIndex = item.bankPosition = int32_t(item.position);
         item.bank = BankForNewItems();
         if (!AddSoundInfo(item)) {
-            Notify(StyNotice::Numbered(stymsg::CannotAddSoundInfo, kCaption, StyNoticeIcon::Stop));
+            Notify(refuse(stymsg::CannotAddSoundInfo));
             return 0;
         }
     }
     m_StyItems.push_back(std::move(item));
     const int index = StyCount() - 1;
+    if (wasEmpty) {
+        m_Model = letter;
+        Tell(StyViewNotice::ColumnsRebuilt);
+    }
 
     if (IsWqModel(letter) && letter != m_Model) {
         const std::string name = m_StyItems.back().NameText();
@@ -477,7 +458,7 @@ int CZibStyDoc::ImportContent(const std::filesystem::path&, const ItemFileConten
         }
         if (result != kStyConvertOk) {
             m_StyItems.pop_back();
-            Notify(StyNotice::Numbered(stymsg::ErrorConvertingItem, kCaption, StyNoticeIcon::Stop));
+            Notify(refuse(stymsg::ErrorConvertingItem));
             return 0;
         }
         if (IsQe()) {
@@ -745,61 +726,49 @@ void CZibStyDoc::OnEditPaste()
         return;
     }
     const auto block = ReadClipboardBlock(*port_, "OnEditPaste");
-    if (!block || !AcceptsPaste(*block)) return;
+    if (!block) return;
     const PasteOutcome outcome = PasteBlock(*block, "OnEditPaste");
     if (outcome.fatal || outcome.rows.empty()) return;
     port_->SetSelection(outcome.rows, outcome.rows.front());
     CheckFileSize(false);
 }
 
-bool CZibStyDoc::AcceptsPaste(const StyClipboardBlock& block) const
+std::optional<StyNotice> CZibStyDoc::BlockRefusal(const StyClipboardBlock& block, bool drop, const char* caption) const
 {
-    if (block.fileKind != m_FileKind) return false;
+    const auto refuse = [caption](int message) { return StyNotice::Numbered(message, caption); };
+    // Blocks of another file kind; a drop onto the STS view takes nothing,
+    // and the style rows take no STS block.
+    if (block.fileKind != m_FileKind || (drop && StsView())) return refuse(stymsg::WrongClipboardType);
     const bool blockQe = IsQeModel(block.model);
-    if (blockQe && (IsWq() || m_Model == ' ') && StyCount() > 0) return false;
-    if (IsQe() && block.selector == 2) return false;
-    return true;
-}
-
-bool CZibStyDoc::AcceptsDrop(const StyClipboardBlock& block) const
-{
-    if (block.fileKind != m_FileKind) return false;
-    const bool blockQe = IsQeModel(block.model);
-    if (IsQe() && (m_ViewMode == 2 || (blockQe && block.selector != m_ViewMode))) return false;
-    if (IsWq() && StyCount() > 0 && blockQe) return false;
-    return true;
-}
-
-CZibStyDoc::PasteOutcome CZibStyDoc::PasteBlock(const StyClipboardBlock& block, const char* caption)
-{
-    PasteOutcome out;
+    if (IsQe() && (block.selector == 2 || (blockQe && block.selector != 1))) return refuse(stymsg::WrongClipboardType);
+    if (!blockQe && !IsWqModel(block.model)) return refuse(stymsg::WrongClipboardFormat);
+    if (blockQe && IsWq() && StyCount() > 0) return refuse(stymsg::QeIntoWq);
+    if (blockQe && block.contentCode != StyClipboardBlock::kQeStyles) return refuse(stymsg::WrongClipboardFormat);
     // The whole block is checked first: a refused block changes nothing.
-    const bool blockQe = IsQeModel(block.model);
-    if (!blockQe && !IsWqModel(block.model)) {
-        Notify(StyNotice::Numbered(stymsg::WrongClipboardFormat, caption));
-        return out;
-    }
-    if (blockQe && block.contentCode != StyClipboardBlock::kQeStyles) {
-        Notify(StyNotice::Numbered(stymsg::WrongClipboardFormat, caption));
-        return out;
-    }
     for (const auto& part : block.parts) {
         const auto qe = blockQe ? StyClipboardBlock::ReadQePart(part) : std::nullopt;
         const bool fits = blockQe ? qe.has_value()
                                   : part.size() >= wqPlaceholderSize(block.model) && part.size() <= wq::kMaxStyleSize;
-        if (!fits) {
-            Notify(StyNotice::Numbered(stymsg::WrongClipboardSize, caption));
-            return out;
-        }
-        // Only styles: a pad would be lost from the file the style is saved into.
-        if (qe && !qe->style.empty() && QeItemContentOf(qe->style) != QeItemContent::Style) {
-            Notify(StyNotice::Numbered(stymsg::WrongClipboardFormat, caption));
-            return out;
-        }
+        if (!fits) return refuse(stymsg::WrongClipboardSize);
+        // Only styles: a pad would be lost from the file the style is saved
+        // into, and a Wq part whose offsets run past it is no style either;
+        // an STS block that no save can write would keep the whole file from
+        // being saved.
+        if (qe && !qe->style.empty() && QeItemContentOf(qe->style) != QeItemContent::Style)
+            return refuse(stymsg::WrongClipboardFormat);
+        if (!blockQe && ValidateWqImage(part.data(), part.size(), block.model) != WqImageError::None)
+            return refuse(stymsg::WrongClipboardFormat);
+        if (qe && !qe->style.empty() && !qe->sts.empty() && !QeStsDataFits(qe->sts))
+            return refuse(stymsg::WrongClipboardFormat);
     }
+    return std::nullopt;
+}
+
+CZibStyDoc::PasteOutcome CZibStyDoc::PasteTakenBlock(const StyClipboardBlock& block, const char* caption)
+{
     m_PasteSource = block.model;
     m_PasteRunning = true;
-    out = PasteItems(block, caption);
+    PasteOutcome out = PasteItems(block, caption);
     m_PasteRunning = false;
     m_PasteSource = 0;
     if (!out.rows.empty()) {
@@ -931,8 +900,10 @@ bool CZibStyDoc::PasteOneQeStsItem(const StyClipboardBlock& block, int row)
     if (!StsView() || row < 0 || row >= StyCount() || row >= StsCount()) return false;
     if (m_StyItems[size_t(row)].Size() == 0) return false;
     if (block.fileKind != m_FileKind || block.contentCode != StyClipboardBlock::kStsItem || block.selector != 2 ||
-        block.Count() < 1)
+        block.Count() < 1) {
+        Notify(StyNotice::Numbered(stymsg::WrongClipboardType, "PasteOneQeStsItem"));
         return false;
+    }
     const auto qe = StyClipboardBlock::ReadQePart(block.parts[0]);
     if (!qe || qe->sts.size() != qe->header.stsSize) {
         Notify(StyNotice::Numbered(stymsg::WrongClipboardSize, "PasteOneQeStsItem"));
@@ -940,6 +911,10 @@ bool CZibStyDoc::PasteOneQeStsItem(const StyClipboardBlock& block, int row)
     }
     if (qe->header.stsSize == 0) {
         Notify(StyNotice::Numbered(stymsg::ZeroSizeSts, "PasteOneQeStsItem"));
+        return false;
+    }
+    if (!QeStsDataFits(qe->sts)) {
+        Notify(StyNotice::Numbered(stymsg::WrongClipboardFormat, "PasteOneQeStsItem"));
         return false;
     }
     CStyItem& sts = m_StsItems[size_t(row)];

@@ -86,7 +86,7 @@ public:
     int DeleteSelectedItems(std::span<const int> selected, int focused) override;
     // Empties the rows by the view mode.
     bool EmptyItems(std::span<const int> selected, int focused) override;
-    // One item file: 1 go on with the batch, 0 stop.
+    // One item file: 1 imported, 0 refused (after the message).
     int ImportStyle(const std::filesystem::path& path);
 
     // Model conversions (see WqStyleItemConversion.h, Qe9zToQe4k.h)
@@ -110,10 +110,12 @@ public:
     std::optional<StyClipboardBlock> CopyBlock(std::span<const int> selected, int focused) const override;
     // Paste (the STS view pastes one STS item).
     void OnEditPaste() override;
-    // Whether Paste / a drop takes the block at all (kind, series, view mode).
-    bool AcceptsPaste(const StyClipboardBlock& block) const;
-    bool AcceptsDrop(const StyClipboardBlock& block) const override;
-    PasteOutcome PasteBlock(const StyClipboardBlock& block, const char* caption) override;
+    // A block is refused as a whole for its kind, series or view mode ("Wrong
+    // clipboard data type", "Cannot import QE-series style to wq-series STY
+    // file"), its letter or content ("Wrong clipboard data format") or parts
+    // that do not hold what their headers say ("Wrong clipboard data size").
+    std::optional<StyNotice> BlockRefusal(const StyClipboardBlock& block, bool drop,
+                                          const char* caption) const override;
     int PasteStyItem(const StyClipboardBlock& block, int index);
     int PasteQeStsItem(const StyClipboardBlock& block, int index);
     // The STS view's paste: the STS item of a content-code-6 block into `row`.
@@ -157,6 +159,7 @@ protected:
     bool ReadFileImage(const std::string& path) override;
     std::vector<uint8_t> ItemFileBytes(int index) const override;
     int ImportItemFile(const std::filesystem::path& path) override;
+    PasteOutcome PasteTakenBlock(const StyClipboardBlock& block, const char* caption) override;
     int PasteItem(const StyClipboardBlock& block, int index) override;
     void SwapRows(int a, int b) override;
     void Renumber() override;

@@ -195,4 +195,12 @@ QeItemContent QeItemContentOf(std::span<const uint8_t> data)
     return data[0] == 9 ? QeItemContent::Pad : QeItemContent::Style;
 }
 
+bool QeStsDataFits(std::span<const uint8_t> data)
+{
+    if (data.empty() || data[0] != 7) return false;
+    UlrfContainerPtr container(_ULRFCreateInstance(nullptr, 0));
+    UlrfResInstancePtr resource(_ULRFCreateResInstance(data.data(), uint32_t(data.size())));
+    return container && resource && _ULRFInsertResource(container.get(), -1, resource.get()) >= 0;
+}
+
 } // namespace zib

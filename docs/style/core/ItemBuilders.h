@@ -56,6 +56,9 @@ int AddSoundInfo(CStyItem& item);
 // as what that document holds, so that the file it is saved into opens.
 enum class QeItemContent { Style, Pad, Other };
 QeItemContent QeItemContentOf(std::span<const uint8_t> data);
+// Whether the data of a Qe STS item (a serialised resource instance of type
+// 7) goes into a container as the save of a file puts it there.
+bool QeStsDataFits(std::span<const uint8_t> data);
 
 // Reads the signatures and sounds of every element through a style editor.
 void ReadStyleSummary(ULStEEditor* editor, CStyItem& item);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <set>
 
 namespace zib {
@@ -50,13 +51,21 @@ std::optional<std::vector<uint8_t>> ReadItemFileBytes(StyUiPort& port, const std
     std::vector<uint8_t> file;
     const FileIoError error = readWholeFile(path, file, kMaxItemFile);
     if (error == FileIoError::None) return file;
+    // Each message names the file and the system's reason.
+    FailedFile failed;
+    failed.failure.error = error;
+    failed.failure.systemError = error == FileIoError::TooLarge ? 0 : errno;
+    failed.failure.file = path;
+    failed.deed = FileDeed::Reading;
     if (error == FileIoError::OpenFailed)
-        port.Message(StyNotice::Text("Cannot open file - %d", {FileErrorCode(error)}, caption, StyNoticeIcon::Stop));
+        port.Message(StyNotice::Text("Cannot open file - %d", {FileErrorCode(error)}, caption, StyNoticeIcon::Stop)
+                         .About(failed));
     else if (error == FileIoError::TooLarge)
-        port.Message(StyNotice::Numbered(stymsg::GetFileSizeFailed, caption, StyNoticeIcon::Stop));
+        port.Message(StyNotice::Numbered(stymsg::GetFileSizeFailed, caption, StyNoticeIcon::Stop).About(failed));
     else
         port.Message(
-            StyNotice::Text("Error reading item format - %d", {FileErrorCode(error)}, caption, StyNoticeIcon::Stop));
+            StyNotice::Text("Error reading item format - %d", {FileErrorCode(error)}, caption, StyNoticeIcon::Stop)
+                .About(failed));
     return std::nullopt;
 }
 

@@ -1,15 +1,19 @@
 // Items go only into documents of their kind, on every road: an item file
-// of another kind is refused at import, naming the file and what it holds; a
-// block with a part of another kind is refused by paste and drop; and what
+// of another kind, or one that is no item, is refused at import, naming the
+// file and what it holds, and an import of several files goes on past it; a
+// block of another kind, or with a part of another kind, is refused by paste
+// (saying why) and drop (the refusing cursor while it is dragged); and what
 // is taken comes back from the file the document writes.
 #include "docs/style/core/CZibPadDoc.h"
 #include "docs/style/core/CZibStyDoc.h"
 #include "docs/style/core/ItemFile.h"
 
 #include "tests/docs/style/StyDocHarness.h"
+#include "tests/support/ByteSamples.h"
 #include "tests/support/StyFileBuilder.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WqImageBuilder.h"
+#include "platform/FileIo.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +33,21 @@ struct ItemDoc : test::UiHarness {
                   : std::unique_ptr<CZibItemDoc>(std::make_unique<CZibStyDoc>()))
     {
         doc->SetPort(&ui);
+    }
+    // A new document (`image` null) or one opened from `image`, its messages taken
+    ItemDoc(bool pad, const std::vector<uint8_t>* image) : ItemDoc(pad)
+    {
+        if (image)
+            EXPECT_TRUE(doc->OpenImage(*image, pad ? "/x/a.pad" : "/x/a.sty"));
+        else
+            doc->NewDocument();
+        texts();
+    }
+    // Import Item(s) of one file
+    void import(const std::filesystem::path& item)
+    {
+        ui.openFiles.push_back({item});
+        doc->ImportItem();
     }
     std::vector<std::string> names() const
     {
@@ -125,15 +144,9 @@ TEST(CZibItemDoc, ItemsGoOnlyIntoDocumentsOfTheirKind)
                              file.name);
                 const std::filesystem::path item = dir / (file.name + std::string(pad ? ".ZPF" : ".WSF"));
                 test::writeFile(item, file.bytes);
-                ItemDoc d(pad);
-                if (fresh)
-                    d.doc->NewDocument();
-                else
-                    ASSERT_TRUE(d.doc->OpenImage(pad ? padFile : styleFile, pad ? "/x/a.pad" : "/x/a.sty"));
-                d.texts();
+                ItemDoc d(pad, fresh ? nullptr : pad ? &padFile : &styleFile);
                 const std::vector<std::string> before = d.names();
-                d.ui.openFiles.push_back({item});
-                d.doc->ImportItem();
+                d.import(item);
                 if (!expected->empty()) {
                     EXPECT_EQ(d.texts(), std::vector<std::string>{item.string() + *expected});
                     EXPECT_EQ(d.names(), before);
@@ -175,6 +188,201 @@ TEST(CZibItemDoc, ItemsGoOnlyIntoDocumentsOfTheirKind)
             EXPECT_FALSE(d.doc->IsModified());
         }
     }
+}
+
+// A Qe4k style file (Pop with its STS block) and a Qe4k pad file, and their
+// first items extracted as item files.
+struct Qe4kFiles {
+    std::vector<uint8_t> styles = test::dasfImage(
+        {test::qeEntry("Pop", 2, 2, 0, test::qeStyleInstance({"Pop"})), test::stsEntry("PopSts", 2, 0, 0, 5)});
+    std::vector<uint8_t> pads =
+        test::dasfImage({test::qeEntry("Pad0", 9, 3, 0, test::qeStyleInstance({"Pad0", 0, {0}, 0, true}))});
+    const std::vector<uint8_t>& of(bool pad) const { return pad ? pads : styles; }
+    // The item file of row 0 of the style or pad file.
+    std::vector<uint8_t> item(bool pad, const std::filesystem::path& to) const
+    {
+        ItemDoc d(pad, &of(pad));
+        EXPECT_EQ(d.doc->ExtractItem(0, to), 1);
+        std::vector<uint8_t> bytes;
+        EXPECT_EQ(readWholeFile(to, bytes), FileIoError::None);
+        return bytes;
+    }
+};
+
+// A Wq8 style item file of some 3000 bytes: half of it is still longer than an empty style.
+std::vector<uint8_t> bigWqItemFile()
+{
+    test::WqEvents notes;
+    for (uint16_t i = 0; i < 450; ++i)
+        notes.push_back(test::WqEv::note(uint16_t(i % 384), uint8_t(36 + i % 24), 100, 48));
+    notes.push_back(test::WqEv::end(3));
+    std::vector<uint8_t> file = {'D', 'A', 'S', 'K', '9'};
+    const std::vector<uint8_t> image = test::WqImageBuilder('9').name("Big").cv(0, 0, 0, 4).slot(0, 0, 0, notes).build();
+    file.insert(file.end(), image.begin(), image.end());
+    return file;
+}
+
+TEST(CZibItemDoc, FilesThatAreNoItemAreRefusedNamingWhatTheyHold)
+{
+    test::TempDir dir;
+    const Qe4kFiles qe4k;
+    const auto half = [](std::vector<uint8_t> bytes) {
+        bytes.resize(bytes.size() / 2);
+        return bytes;
+    };
+    const auto daskAndRandom = [](char letter) {
+        std::vector<uint8_t> file = {'D', 'A', 'S', 'K', uint8_t(letter)};
+        const std::vector<uint8_t> random = test::randomBytes(3000, uint32_t(letter));
+        file.insert(file.end(), random.begin(), random.end());
+        return file;
+    };
+    const std::vector<uint8_t> wq = bigWqItemFile();
+    ASSERT_GT(wq.size() / 2, 5u + 1168u);
+    // Pop's item file with an STS block that no save can write
+    std::vector<uint8_t> damagedSts = qe4k.item(false, dir / "Pop.wsf");
+    ItemFileContent pop;
+    ASSERT_EQ(ReadItemFile(damagedSts, true, pop), ItemFileError::None);
+    const std::vector<uint8_t> random = test::randomBytes(pop.sts.size() - 1, 9);
+    std::copy(random.begin(), random.end(), damagedSts.end() - ptrdiff_t(random.size()));
+    const std::string nothing = " is empty: a %s file cannot take it.";
+    const std::string noItem = " holds no item: a %s file cannot take it.";
+    const std::string cut = " holds no whole item, it is cut short or damaged: a %s file cannot take it.";
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        std::string holds; // after the file's name; %s the document's kind
+        std::string holdsForPads = {};
+    } files[] = {
+        {"Empty", {}, nothing},
+        {"Random", test::randomBytes(3000, 7), noItem},
+        {"DaskZAndRandom", daskAndRandom('Z'), noItem},
+        {"DaskXAndRandom", daskAndRandom('X'), cut},
+        {"DaskFAndRandom", daskAndRandom('F'), cut},
+        {"Dask9AndRandom", daskAndRandom('9'), cut},
+        {"DaskMAndRandom", daskAndRandom('M'), cut},
+        {"HalfAQeStyle", half(qe4k.item(false, dir / "Pop.wsf")), cut},
+        {"HalfAPad", half(qe4k.item(true, dir / "Pad0.zpf")), cut},
+        {"HalfAWqStyle", half(wq), cut},
+        {"DamagedSts", damagedSts, cut, " holds a Qe-series style, not a pad: a pad file cannot take it."},
+    };
+    for (const bool pad : {true, false})
+        for (const bool fresh : {true, false})
+            for (const auto& file : files) {
+                SCOPED_TRACE(std::string(fresh ? "a new " : "a Qe4k ") + (pad ? "pad" : "style") + " document, " +
+                             file.name);
+                const std::filesystem::path item = dir / (file.name + std::string(pad ? ".ZPF" : ".WSF"));
+                test::writeFile(item, file.bytes);
+                ItemDoc d(pad, fresh ? nullptr : &qe4k.of(pad));
+                const std::vector<std::string> before = d.names();
+                d.import(item);
+                std::string holds = pad && !file.holdsForPads.empty() ? file.holdsForPads : file.holds;
+                if (const size_t kind = holds.find("%s"); kind != std::string::npos)
+                    holds.replace(kind, 2, pad ? "pad" : "style");
+                EXPECT_EQ(d.texts(), std::vector<std::string>{item.string() + holds});
+                EXPECT_EQ(d.names(), before);
+                EXPECT_EQ(char(d.doc->m_Model), fresh ? ' ' : 'F');
+                EXPECT_FALSE(d.doc->IsModified());
+            }
+
+    // The whole Wq style is a style: a style file takes it.
+    test::writeFile(dir / "Big.WSF", wq);
+    ItemDoc styles(false, &qe4k.styles);
+    EXPECT_EQ(styles.doc->ImportItems({dir / "Big.WSF"}).imported, 1);
+    EXPECT_EQ(styles.texts(), std::vector<std::string>{});
+}
+
+// An import of several files goes on past one that is refused, and ends
+// with how many were imported and which were not; the file written then
+// opens with the imported items.
+TEST(CZibItemDoc, AnImportGoesOnPastARefusedFileAndSaysWhichWereLeftOut)
+{
+    test::TempDir dir;
+    const Qe4kFiles qe4k;
+    for (const bool pad : {true, false}) {
+        SCOPED_TRACE(pad ? "pads" : "styles");
+        const char* ext = pad ? ".ZPF" : ".WSF";
+        const std::filesystem::path good = dir / (std::string("Good") + ext);
+        const std::filesystem::path bad = dir / (std::string("Bad") + ext);
+        const std::filesystem::path also = dir / (std::string("Also") + ext);
+        qe4k.item(pad, good);
+        test::writeFile(bad, test::randomBytes(500, 3));
+        qe4k.item(pad, also);
+
+        ItemDoc d(pad, &qe4k.of(pad));
+        d.ui.openFiles.push_back({good, bad, also});
+        d.doc->ImportItem();
+        EXPECT_EQ(d.texts(), (std::vector<std::string>{
+                                 bad.string() + " holds no item: a " + (pad ? "pad" : "style") + " file cannot take it.",
+                                 std::string("Items imported: 2 of 3\nNot imported: Bad") + ext}));
+        const std::string name = pad ? "Pad0" : "Pop";
+        EXPECT_EQ(d.names(), (std::vector<std::string>{name, name, name}));
+        EXPECT_TRUE(d.doc->IsModified());
+        const std::vector<uint8_t> saved = d.doc->BuildFileImage();
+        ItemDoc reopened(pad, &saved);
+        EXPECT_EQ(reopened.names(), d.names());
+    }
+}
+
+// A block of another kind, garbage or a cut block: paste says why, a drop
+// is refused while the block is dragged (and said when it is dropped all
+// the same); the document is unchanged and not marked changed.
+TEST(CZibItemDoc, BlocksOfAnotherKindAreRefusedByPasteAndDrop)
+{
+    const Qe4kFiles qe4k;
+    const auto copied = [&qe4k](bool pad) {
+        ItemDoc source(pad, &qe4k.of(pad));
+        return source.doc->CopyBlock(std::vector<int>{0}, -1)->Bytes();
+    };
+    const std::vector<uint8_t> padBlock = copied(true);
+    const std::vector<uint8_t> styleBlock = copied(false);
+    std::vector<uint8_t> cutBlock = styleBlock;
+    cutBlock.resize(cutBlock.size() - 10);
+    // Pop with an STS block that no save can write
+    StyClipboardBlock damagedSts = *StyClipboardBlock::Read(styleBlock);
+    const size_t stsSize = StyClipboardBlock::ReadQePart(damagedSts.parts[0])->sts.size();
+    const std::vector<uint8_t> random = test::randomBytes(stsSize - 1, 9);
+    std::copy(random.begin(), random.end(), damagedSts.parts[0].end() - ptrdiff_t(random.size()));
+    // A Wq8 style file of one style, and its block
+    const std::vector<uint8_t> wqFile = test::smallWqStyleFile('9', 1, "Rock");
+    ItemDoc wq(false, &wqFile);
+    const std::vector<uint8_t> wqBlock = wq.doc->CopyBlock(std::vector<int>{0}, -1)->Bytes();
+    enum class Into { Styles, Pads, WqStyles };
+    const struct {
+        const char* what;
+        Into into;
+        std::vector<uint8_t> bytes;
+        const char* text;
+    } cases[] = {
+        {"a pad block into a style file", Into::Styles, padBlock, "Wrong clipboard data type"},
+        {"a style block into a pad file", Into::Pads, styleBlock, "Wrong clipboard data type"},
+        {"a pad block into a Wq style file", Into::WqStyles, padBlock, "Wrong clipboard data type"},
+        {"a Qe style block into a Wq style file", Into::WqStyles, styleBlock,
+         "Cannot import QE-series style to wq-series STY file"},
+        {"garbage into a style file", Into::Styles, test::randomBytes(400, 5), "Wrong clipboard data size"},
+        {"garbage into a pad file", Into::Pads, test::randomBytes(400, 5), "Wrong clipboard data size"},
+        {"a cut block into a style file", Into::Styles, cutBlock, "Wrong clipboard data size"},
+        {"a style with a damaged STS block", Into::Styles, damagedSts.Bytes(), "Wrong clipboard data format"},
+    };
+    for (const auto& c : cases)
+        for (const bool paste : {true, false}) {
+            SCOPED_TRACE(std::string(paste ? "paste: " : "drop: ") + c.what);
+            const bool pads = c.into == Into::Pads;
+            ItemDoc d(pads, c.into == Into::WqStyles ? &wqFile : &qe4k.of(pads));
+            const std::vector<uint8_t> image = d.doc->BuildFileImage();
+            // The document's own kind is taken, on both roads.
+            EXPECT_TRUE(d.doc->TakesDrop(c.into == Into::WqStyles ? wqBlock : copied(pads)));
+            if (paste) {
+                d.ui.clipboard = c.bytes;
+                d.doc->OnEditPaste();
+            } else {
+                EXPECT_FALSE(d.doc->TakesDrop(c.bytes)) << "no refusing cursor while dragged";
+                EXPECT_TRUE(d.doc->OnDrop(c.bytes, 0, false, true, {}).rows.empty());
+            }
+            EXPECT_EQ(d.texts(), std::vector<std::string>{c.text});
+            EXPECT_EQ(d.doc->ItemCount(), 1);
+            EXPECT_EQ(d.doc->BuildFileImage(), image);
+            EXPECT_FALSE(d.doc->IsModified());
+        }
 }
 
 } // namespace

@@ -150,8 +150,9 @@ TEST(CZibPadDoc, PadItemFiles)
     Pads four;
     ASSERT_TRUE(four.doc.OpenImage(padFile({0}), "/x/four.pad"));
     const auto refused = four.doc.ImportItems({dir / "Nine.zpf"});
-    EXPECT_TRUE(refused.failed);
-    EXPECT_EQ(four.texts(), (std::vector<std::string>{"Cannot import Qe9z style into Qe4k STY file"}));
+    EXPECT_EQ(refused.notImported, std::vector<std::string>{"Nine.zpf"});
+    EXPECT_EQ(four.texts(), (std::vector<std::string>{"Cannot import QE9Z pad: " + (dir / "Nine.zpf").string() +
+                                                      ", into QE4K file!!!"}));
     file[9] = 0;
     test::writeFile(dir / "Four.ZPF", file);
     four.ui.openFiles.push_back({dir / "Four.ZPF"});
@@ -167,7 +168,7 @@ TEST(CZibPadDoc, PadItemFiles)
     test::writeFile(dir / "Skip.zpf", file);
     const auto skipped = four.doc.ImportItems({dir / "Skip.zpf", dir / "Four.ZPF"});
     EXPECT_EQ(skipped.imported, 1);
-    EXPECT_FALSE(skipped.failed);
+    EXPECT_EQ(skipped.notImported, std::vector<std::string>{"Skip.zpf"});
 
     // 31 pads and three files: one is added, then the limit of 32.
     while (four.doc.PadCount() < 31)
@@ -175,11 +176,12 @@ TEST(CZibPadDoc, PadItemFiles)
     four.texts();
     const std::filesystem::path f = dir / "Four.ZPF";
     EXPECT_EQ(four.doc.ImportItems({f, f, f}).imported, 1);
-    EXPECT_EQ(four.texts(), (std::vector<std::string>{"Insertion stopped - LIMIT reached!"}));
+    EXPECT_EQ(four.texts(), (std::vector<std::string>{"Insertion stopped - LIMIT reached!",
+                                                      "Items imported: 1 of 3\nNot imported: Four.ZPF, Four.ZPF"}));
 
     Pads other;
     ASSERT_TRUE(other.doc.OpenImage(padFile({0}), "/x/o.pad"));
-    EXPECT_TRUE(other.doc.ImportItems({dir / "x.wsf"}).failed);
+    EXPECT_EQ(other.doc.ImportItems({dir / "x.wsf"}).notImported, std::vector<std::string>{"x.wsf"});
     EXPECT_EQ(other.texts(), (std::vector<std::string>{"Error: Not ZPF file type: WSF"}));
 }
 
@@ -251,7 +253,7 @@ TEST(CZibPadDoc, PadBlocks)
     four.ui.clipboard = nineBlock->Bytes();
     const int before = four.doc.PadCount();
     four.doc.OnEditPaste();
-    EXPECT_EQ(four.texts(), (std::vector<std::string>{"Cannot import Qe9z style into Qe4k STY file"}));
+    EXPECT_EQ(four.texts(), (std::vector<std::string>{"Cannot paste the Qe9z pad Pad0 into a Qe4k pad file"}));
     EXPECT_EQ(four.ui.messages.size(), 0u);
     ASSERT_EQ(four.doc.PadCount(), before + 1);
     EXPECT_EQ(four.doc.m_PadItems.back().model, uint32_t('F'));
@@ -299,11 +301,13 @@ TEST(CZibPadDoc, PastesRefuseWhatDoesNotFit)
     four.ui.clipboard = bytes;
     four.doc.OnEditPaste();
     EXPECT_EQ(four.texts(), (std::vector<std::string>{"Wrong clipboard data size"}));
-    // A drop of another kind is ignored without a message.
+    // A drop of another kind is refused while dragged; dropped all the same, it is said.
     StyClipboardBlock styles = good;
     styles.fileKind = 2;
+    EXPECT_FALSE(four.doc.TakesDrop(styles.Bytes()));
     EXPECT_TRUE(four.doc.DropBlock(styles, -1, false, false, {}).rows.empty());
-    EXPECT_TRUE(four.ui.messages.empty());
+    EXPECT_EQ(four.texts(), (std::vector<std::string>{"Wrong clipboard data type"}));
+    EXPECT_EQ(four.doc.PadCount(), 1);
 }
 
 TEST(CZibPadDoc, SavedPadFilesOpenAgain)

@@ -32,7 +32,7 @@ std::vector<uint8_t> emptyItemFile(char letter, const std::string& name)
 
 template <class Harness>
 void expectRefused(const std::vector<uint8_t>& document, const char* documentName, const char* itemFile,
-                   char letter)
+                   char letter, const std::string& kind)
 {
     SCOPED_TRACE(std::string(itemFile) + " " + letter);
     Harness h;
@@ -43,9 +43,10 @@ void expectRefused(const std::vector<uint8_t>& document, const char* documentNam
     const auto path = dir / itemFile;
     test::writeFile(path, emptyItemFile(letter, "QeItemA"));
     const auto outcome = h.doc.ImportItems({path});
-    EXPECT_TRUE(outcome.failed);
+    EXPECT_EQ(outcome.notImported, std::vector<std::string>{itemFile});
     EXPECT_EQ(outcome.imported, 0);
-    EXPECT_EQ(h.texts(), std::vector<std::string>{"Imported File not expected format - Insertion failed!"});
+    EXPECT_EQ(h.texts(), std::vector<std::string>{path.string() + " holds an empty item, without data: a " + kind +
+                                                  " file cannot take it."});
     EXPECT_EQ(h.names(), rows);
     EXPECT_FALSE(h.doc.IsModified());
     EXPECT_EQ(h.doc.BuildFileImage(), before);
@@ -59,8 +60,8 @@ TEST(EmptyItemFiles, StylesAndPadsAreRefusedAtImport)
     const auto pads =
         test::dasfImage({test::qeEntry("Pad1", 9, 0, 0, test::qeStyleInstance({"Pad1", 0, {0}, 0, true}))});
     for (char letter : {'F', 'X'}) {
-        expectRefused<test::StyDocHarness>(styles, "/x/pop.sty", "QeItemA.WSF", letter);
-        expectRefused<test::PadDocHarness>(pads, "/x/a.pad", "QeItemA.ZPF", letter);
+        expectRefused<test::StyDocHarness>(styles, "/x/pop.sty", "QeItemA.WSF", letter, "style");
+        expectRefused<test::PadDocHarness>(pads, "/x/a.pad", "QeItemA.ZPF", letter, "pad");
     }
 }
 

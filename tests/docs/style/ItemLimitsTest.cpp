@@ -114,8 +114,15 @@ template <class H> void expectKeptAtTheLimit(const Case& c)
             EXPECT_EQ(h->doc.ItemCount(), c.limit);
             const std::string pasted =
                 "MAX ITEM NUM reached. Pasted " + std::to_string(c.limit - 1) + " items from clipboard";
-            const std::vector<std::string> refused = {
-                road == Road::Import ? "Insertion stopped - LIMIT reached!" : pasted};
+            // The import names the file it left out.
+            const std::string ext = std::is_same_v<H, Pads> ? ".zpf" : ".wsf";
+            const std::vector<std::string> refused =
+                road == Road::Import
+                    ? std::vector<std::string>{"Insertion stopped - LIMIT reached!",
+                                               "Items imported: " + std::to_string(c.limit - 1) + " of " +
+                                                   std::to_string(c.limit) + "\nNot imported: N" +
+                                                   std::to_string(100 + c.limit - 1) + ext}
+                    : std::vector<std::string>{pasted};
             EXPECT_EQ(h->texts(), past ? refused : std::vector<std::string>{});
 
             const std::vector<uint8_t> saved = h->doc.BuildFileImage();

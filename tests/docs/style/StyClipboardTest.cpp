@@ -193,7 +193,7 @@ TEST(StyClipboard, PastesRefuseBlocksThatDoNotHoldWhatTheySay)
         {"STS past its part", overPart.Bytes(), {"Wrong clipboard data size"}},
         {"pad content", pads.Bytes(), {"Wrong clipboard data format"}},
         {"unknown letter", letter.Bytes(), {"Wrong clipboard data format"}},
-        {"another file kind", otherKind.Bytes(), {}},
+        {"another file kind", otherKind.Bytes(), {"Wrong clipboard data type"}},
     };
     for (const auto& c : cases) {
         Doc d;
@@ -303,7 +303,13 @@ TEST(StyClipboard, StsItemsOfTheStsView)
     zero.parts[0][12] = 0;
     zero.parts[0][13] = 0;
     EXPECT_FALSE(qe.doc.PasteOneQeStsItem(zero, 0));
-    EXPECT_EQ(qe.texts(), (std::vector<std::string>{"Cannot copy zero-size STS item"}));
+    // An STS item that no save could write would keep the file from being saved.
+    StyClipboardBlock damaged = *block;
+    std::fill(damaged.parts[0].begin() + 61, damaged.parts[0].end(), uint8_t(0xC3));
+    EXPECT_FALSE(qe.doc.PasteOneQeStsItem(damaged, 0));
+    EXPECT_EQ(qe.texts(), (std::vector<std::string>{"Wrong clipboard data type", "Cannot copy zero-size STS item",
+                                                    "Wrong clipboard data format"}));
+    EXPECT_FALSE(qe.doc.BuildFileImage().empty());
 }
 
 TEST(StyClipboard, MovingRenamingAndBanks)

@@ -1,5 +1,6 @@
 #include "docs/style/core/CZibStyDoc.h"
 #include "docs/style/core/ItemFile.h"
+#include "docs/style/core/WqEmptyStyle.h"
 
 #include "platform/FileIo.h"
 #include "tests/docs/style/StyDocHarness.h"
@@ -140,7 +141,7 @@ TEST(StyleItemCommands, ImportingQeItemFiles)
     ASSERT_EQ(nine.doc.m_Model, uint32_t('X'));
     const auto outcome = nine.doc.ImportItems({(dir / "Pop.wsf").string(), (dir / "Jazz.WSF").string()});
     EXPECT_EQ(outcome.imported, 2);
-    EXPECT_FALSE(outcome.failed);
+    EXPECT_TRUE(outcome.notImported.empty());
     ASSERT_EQ(nine.doc.StyCount(), 5);
     ASSERT_EQ(nine.doc.StsCount(), 5);
     const CStyItem& pop = nine.doc.m_StyItems[3];
@@ -156,13 +157,16 @@ TEST(StyleItemCommands, ImportingQeItemFiles)
     EXPECT_EQ(nine.doc.m_StyItems[4].model, uint32_t('X'));
     EXPECT_TRUE(nine.doc.IsModified());
 
-    // Into a Qe4k document: the Qe9z item is refused.
+    // Into a Qe4k document: the Qe9z item is refused, naming its file, and
+    // the batch goes on.
     Doc four;
     ASSERT_TRUE(four.doc.OpenImage(qeFile(0), "/x/q.sty"));
     const auto refused = four.doc.ImportItems({(dir / "Jazz.WSF").string(), (dir / "Pop.wsf").string()});
-    EXPECT_EQ(refused.imported, 0);
-    EXPECT_TRUE(refused.failed);
-    EXPECT_EQ(four.texts(), (std::vector<std::string>{"Cannot import Qe9z style into Qe4k STY file"}));
+    EXPECT_EQ(refused.imported, 1);
+    EXPECT_EQ(refused.notImported, std::vector<std::string>{"Jazz.WSF"});
+    EXPECT_EQ(four.texts(),
+              (std::vector<std::string>{"Cannot import Qe9z style into Qe4k STY file\nFile: " + (dir / "Jazz.WSF").string(),
+                                        "Items imported: 1 of 2\nNot imported: Jazz.WSF"}));
 
     // An STS block of a Qe9z keyboard is skipped, and the batch goes on.
     std::vector<uint8_t> file;
@@ -171,9 +175,9 @@ TEST(StyleItemCommands, ImportingQeItemFiles)
     test::writeFile(dir / "NineSts.wsf", file);
     const auto skipped = four.doc.ImportItems({(dir / "NineSts.wsf").string(), (dir / "Pop.wsf").string()});
     EXPECT_EQ(skipped.imported, 1);
-    EXPECT_FALSE(skipped.failed);
     EXPECT_EQ(four.texts(), (std::vector<std::string>{"Cannot import QE9Z style: " + (dir / "NineSts.wsf").string() +
-                                                      ", into QE4K file!!!"}));
+                                                          ", into QE4K file!!!",
+                                                      "Items imported: 1 of 2\nNot imported: NineSts.wsf"}));
 }
 
 TEST(StyleItemCommands, ImportingWqItemFiles)
@@ -267,7 +271,7 @@ TEST(StyleItemCommands, ImportRefusalsAndLimits)
     // A Qe item into a Wq document with items.
     Doc wq;
     ASSERT_TRUE(wq.doc.OpenImage(wqFile('9', 1), "/x/w.sty"));
-    EXPECT_TRUE(wq.doc.ImportItems({(dir / "Pop.wsf").string()}).failed);
+    EXPECT_EQ(wq.doc.ImportItems({(dir / "Pop.wsf").string()}).notImported, std::vector<std::string>{"Pop.wsf"});
     EXPECT_EQ(wq.texts(), (std::vector<std::string>{"Cannot import QE-series style: " + (dir / "Pop.wsf").string() +
                                                     ", into wq-series file!!!"}));
     // Into an empty Wq document: the document takes the Qe model.
@@ -292,19 +296,23 @@ TEST(StyleItemCommands, ImportRefusalsAndLimits)
         std::string text;
     } cases[] = {
         {"a.sty", "Error: Not WSF file type: STY"},
-        {"bad.wsf", "Imported File not expected format - Insertion failed!"},
-        {"cut.wsf", "Wrong number of bytes read!"},
-        {"missing.wsf", "Cannot open file - 1"},
+        {"bad.wsf", (dir / "bad.wsf").string() + " holds no item: a style file cannot take it."},
+        {"cut.wsf", (dir / "cut.wsf").string() +
+                        " holds no whole item, it is cut short or damaged: a style file cannot take it."},
+        {"missing.wsf",
+         "Cannot open file - 1\n\nFile: " + (dir / "missing.wsf").string() + "\nReason: The file does not exist"},
     };
+    // Each refusal names its file; the batch goes on and ends with the files it left out.
     for (const auto& c : cases) {
         Doc d;
         ASSERT_TRUE(d.doc.OpenImage(qeFile(), "/x/q.sty"));
         const auto outcome = d.doc.ImportItems({(dir / c.file).string(), (dir / "Pop.wsf").string()});
-        EXPECT_TRUE(outcome.failed) << c.file;
-        EXPECT_EQ(outcome.imported, 0) << c.file;
-        EXPECT_EQ(d.texts(), std::vector<std::string>{c.text}) << c.file;
-        EXPECT_EQ(d.doc.StyCount(), 3);
-        EXPECT_EQ(d.doc.StsCount(), 3);
+        EXPECT_EQ(outcome.notImported, std::vector<std::string>{c.file});
+        EXPECT_EQ(outcome.imported, 1) << c.file;
+        EXPECT_EQ(d.texts(), (std::vector<std::string>{c.text, "Items imported: 1 of 2\nNot imported: " + c.file}))
+            << c.file;
+        EXPECT_EQ(d.names(), (std::vector<std::string>{"Pop", "** (N/A) EMPTY **", "Jazz", "Pop"}));
+        EXPECT_EQ(d.doc.StsCount(), 4);
     }
 
     // 31 items and three files: one is imported, then the limit of 32.
@@ -314,7 +322,8 @@ TEST(StyleItemCommands, ImportRefusalsAndLimits)
         full.doc.m_StyItems.push_back(full.doc.m_StyItems[1]), full.doc.m_StsItems.push_back(full.doc.m_StsItems[1]);
     const std::string pop = (dir / "Pop.wsf").string();
     EXPECT_EQ(full.doc.ImportItems({pop, pop, pop}).imported, 1);
-    EXPECT_EQ(full.texts(), (std::vector<std::string>{"Insertion stopped - LIMIT reached!"}));
+    EXPECT_EQ(full.texts(), (std::vector<std::string>{"Insertion stopped - LIMIT reached!",
+                                                      "Items imported: 1 of 3\nNot imported: Pop.wsf, Pop.wsf"}));
     EXPECT_EQ(full.doc.ImportItems({pop}).imported, 0);
     EXPECT_EQ(full.texts(), (std::vector<std::string>{"Insertion stopped - LIMIT reached!"}));
 }
@@ -337,36 +346,46 @@ TEST(StyleItemCommands, ItemFilesThatDoNotHoldWhatTheySay)
     huge[5] = 0xFF, huge[6] = 0xFF, huge[7] = 0xFF, huge[8] = 0x7F; // a style size past the file
     auto stsPast = pop;
     stsPast[5 + 12] = 0xFF; // an STS size past the file
+    const std::string noItem = " holds no item: a style file cannot take it.";
+    const std::string cut = " holds no whole item, it is cut short or damaged: a style file cannot take it.";
+    std::vector<uint8_t> wqSpaces = head('9', 1168); // offsets of 0x2020 run past the item
     struct Case {
         const char* what;
         std::vector<uint8_t> file;
         std::string text;
     } cases[] = {
-        {"short head", {'D', 'A', 'S'}, "Imported File not expected format - Insertion failed!"},
-        {"unknown letter", head('Z', 2000), "Imported File not expected format - Insertion failed!"},
-        {"Wq item shorter than an empty style", head('9', 1167), "Imported File not expected format - Insertion failed!"},
-        {"Wq41 item shorter than an empty style", head('I', 1175), "Imported File not expected format - Insertion failed!"},
-        {"Wq item over 65504 bytes", head('9', 65505), "Imported File not expected format - Insertion failed!"},
-        {"Qe9z header cut", head('X', 59), "Error reading QE9Z item header data - 2"},
-        {"Qe4k header cut", head('F', 43), "Error reading QE4K item header data - 2"},
-        {"style size past the file", huge, "Wrong number of bytes read!"},
-        {"STS size past the file", stsPast, "Wrong number of bytes read!"},
+        {"short head", {'D', 'A', 'S'}, noItem},
+        {"unknown letter", head('Z', 2000), noItem},
+        {"Wq item shorter than an empty style", head('9', 1167), cut},
+        {"Wq41 item shorter than an empty style", head('I', 1175), cut},
+        {"Wq item over 65504 bytes", head('9', 65505), cut},
+        {"Wq item whose offsets run past it", wqSpaces, cut},
+        {"Qe9z header cut", head('X', 59), cut},
+        {"Qe4k header cut", head('F', 43), cut},
+        {"style size past the file", huge, cut},
+        {"STS size past the file", stsPast, cut},
     };
     for (const auto& c : cases) {
         test::writeFile(dir / "c.wsf", c.file);
         Doc d;
         ASSERT_TRUE(d.doc.OpenImage(qeFile(), "/x/q.sty"));
         EXPECT_EQ(d.doc.ImportStyle(dir / "c.wsf"), 0) << c.what;
-        EXPECT_EQ(d.texts(), std::vector<std::string>{c.text}) << c.what;
+        EXPECT_EQ(d.texts(), std::vector<std::string>{(dir / "c.wsf").string() + c.text}) << c.what;
         EXPECT_EQ(d.notices.size(), 0u);
         EXPECT_EQ(d.doc.StyCount(), 3) << c.what;
         EXPECT_EQ(d.doc.StsCount(), 3) << c.what;
     }
-    // The largest and smallest Wq items are taken.
-    Doc wq;
-    ASSERT_TRUE(wq.doc.OpenImage(wqFile('9', 1), "/x/w.sty"));
-    test::writeFile(dir / "empty.wsf", head('9', 1168));
-    EXPECT_EQ(wq.doc.ImportStyle(dir / "empty.wsf"), 1);
+    // The smallest Wq items are taken: the empty styles of both layouts.
+    for (const char model : {'9', 'M'}) {
+        Doc wq;
+        ASSERT_TRUE(wq.doc.OpenImage(wqFile(model, 1), "/x/w.sty"));
+        std::vector<uint8_t> empty = {'D', 'A', 'S', 'K', uint8_t(model)};
+        const std::vector<uint8_t> image = WqEmptyStyleImage(uint32_t(model), 1);
+        empty.insert(empty.end(), image.begin(), image.end());
+        test::writeFile(dir / "empty.wsf", empty);
+        EXPECT_EQ(wq.doc.ImportStyle(dir / "empty.wsf"), 1) << model << " " << ::testing::PrintToString(wq.texts());
+        EXPECT_EQ(wq.doc.m_StyItems.back().data, image);
+    }
 }
 
 TEST(StyleItemCommands, CommandsAskThroughThePort)

@@ -19,6 +19,7 @@
 #include "platform/AppEvents.h"
 #include "platform/FileIo.h"
 #include "platform/WxText.h"
+#include "platform/ZibBlockDrag.h"
 #include "platform/ZibClipboardFormat.h"
 #include "tests/app/gui/driver/LayoutFaults.h"
 #include "tests/app/gui/driver/MidiWindowProbe.h"
@@ -1195,7 +1196,10 @@ int CTestDriver::Enter(wxDialog* dialog)
         int filter = -1;
         const Words& a = answer[0];
         if (a.size() >= 4 && a[2] == "filter") filter = std::atoi(a[3].c_str());
-        if (auto* zib = dynamic_cast<CZibFileDialog*>(file)) zib->SetAnswer(wxFromUtf8(a[1]), filter);
+        wxArrayString chosen;
+        for (size_t i = 1; i < (first == "paths" ? a.size() : 2); ++i)
+            chosen.push_back(wxFromUtf8(a[i]));
+        if (auto* zib = dynamic_cast<CZibFileDialog*>(file)) zib->SetAnswer(chosen, filter);
         // "; mark NAME": the time the user confirms the file
         for (size_t i = 1; i < answer.size(); ++i)
             Run(answer[i]);
@@ -1234,10 +1238,15 @@ std::string CTestDriver::UnfitAnswer(wxDialog* dialog, const std::vector<Words>&
             return "its answer is one of its buttons: " + buttons;
         return {};
     }
-    // A file dialog: a path, with its filter and marks of the time, or cancel.
+    // A file dialog: a path, with its filter and marks of the time, several
+    // paths where it takes several, or cancel.
     const bool path = first == "path" && (a.size() == 2 || (a.size() == 4 && a[2] == "filter"));
-    if (!path && !(first == "cancel" && a.size() == 1))
-        return "a file dialog takes \"path P [filter N]\" or \"cancel\"";
+    const bool paths = first == "paths" && a.size() >= 2;
+    const auto* file = dynamic_cast<wxFileDialog*>(dialog);
+    if (paths && !(file && (file->GetWindowStyle() & wxFD_MULTIPLE)))
+        return "this file dialog takes one file";
+    if (!path && !paths && !(first == "cancel" && a.size() == 1))
+        return "a file dialog takes \"path P [filter N]\", \"paths P1 P2 ...\" or \"cancel\"";
     for (size_t i = 1; i < answer.size(); ++i)
         if (answer[i].size() != 2 || answer[i][0] != "mark" || first != "path")
             return "only \"mark NAME\" may follow the path of a file dialog";
@@ -2175,6 +2184,20 @@ void CTestDriver::DragBlock(const std::string& from, const std::string& rows, co
     SelectRows(rows, -1);
     const auto block = source->StartBlockDrag();
     if (!block) return StepFailed(command, "nothing to drag from those rows");
+    // As in a real drag, the block passes over the target's list first: a
+    // list that refuses it there (the refusing cursor) does not get the drop.
+    const ZibBlockDrag drag(*block);
+    wxListCtrl* list = firstList(targets.front());
+    if (wxDropTarget* over = list ? list->GetDropTarget() : nullptr) {
+        wxRect rect;
+        const wxPoint at = row >= 0 && list->GetItemRect(row, rect) ? wxPoint(rect.x + 4, rect.y + rect.height / 2)
+                                                                     : wxPoint(4, list->GetClientSize().y - 4);
+        if (over->OnDragOver(at.x, at.y, move ? wxDragMove : wxDragCopy) == wxDragNone) {
+            source->FinishBlockDrag(false);
+            Log("drag: refused while dragged");
+            return;
+        }
+    }
     const bool taken = target->TakeBlockDrop(*block, row, move);
     source->FinishBlockDrag(taken && move);
     Log(std::string("drag: ") + (taken ? "dropped" : "refused"));

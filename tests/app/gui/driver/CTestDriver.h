@@ -63,7 +63,8 @@ namespace zib {
 // Script lines (words separated by blanks, "quoted text" with \" \\ \n):
 //   dialog ACTION [; ACTION ...]  the answer to the next modal dialog
 //       message boxes and file dialogs: ok | cancel | yes | no | path P [filter N]
-//       [; mark NAME] (a file dialog's answer notes the time, as "mark")
+//       [; mark NAME] (a file dialog's answer notes the time, as "mark") |
+//       paths P1 P2 ... (the files chosen in a dialog that takes several)
 //       other dialogs, acted on while shown: set ID TEXT | type ID TEXT |
 //       select ID N (a list of several selections adds N; -1 clears) | check ID 0|1 |
 //       click ID|ok|cancel|yes|no | enter ID | mouse-down|mouse-up|mouse-right ID X Y |
@@ -133,6 +134,11 @@ namespace zib {
 //   label-editor                  whether the active child's list shows its label editor, and its text
 //   edit-label TEXT               the open label editor of the active list takes TEXT
 //   drop-block TITLE ROW FILE     drops the file's bytes (private format) on a row of that list
+//                                 (as a drop from another program: not passed over the list first)
+//   drag FROM ROWS TO ROW move|copy
+//                                 drags the rows of one list over a row of another (or the same)
+//                                 and drops them there unless the list refuses them while dragged
+//                                 ("drag: refused while dragged"); "drag: dropped" or "refused"
 //   clipboard-write FILE | clipboard-read FILE
 //                                 puts the file's bytes on the clipboard / writes the block there
 //   log-grid [ROWS]               writes the active child's grid: title, rows, selection, cells

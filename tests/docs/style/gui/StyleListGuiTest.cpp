@@ -292,15 +292,88 @@ TEST_F(StyleGui, BadBlocksChangeNothing)
     foreign[0] = 'F';
     foreign[1] = 77; // a file kind no list has
     const std::string foreignBlock = file("foreign.bin", foreign);
+    // Dropped (from another program, whose block the list reads only at the
+    // drop), each is refused with the reason a paste gives.
     const ZibRun r = run("clipboard-write " + shortBlock + "\ndialog ok\nmenu 57637\n"
-                         "drop-block qe4k.sty 0 " + shortBlock + "\n"
-                         "clipboard-write " + foreignBlock + "\nmenu 57637\n"
-                         "drop-block qe4k.sty 0 " + foreignBlock + "\nlog-list 5\n",
+                         "dialog ok\ndrop-block qe4k.sty 0 " + shortBlock + "\n"
+                         "clipboard-write " + foreignBlock + "\ndialog ok\nmenu 57637\n"
+                         "dialog ok\ndrop-block qe4k.sty 0 " + foreignBlock + "\nlog-list 5\n",
                          {sty});
     EXPECT_TRUE(r.has("message: title=OnEditPaste text=Wrong clipboard data size")) << logOf(r);
+    EXPECT_TRUE(r.has("message: title=OnDrop text=Wrong clipboard data size")) << logOf(r);
+    EXPECT_TRUE(r.has("message: title=OnEditPaste text=Wrong clipboard data type")) << logOf(r);
+    EXPECT_TRUE(r.has("message: title=OnDrop text=Wrong clipboard data type")) << logOf(r);
     EXPECT_EQ(rowNames(r), (std::vector<std::string>{"Pop", "Rock"})) << logOf(r);
     EXPECT_EQ(r.lines("drop-block: refused").size(), 2u) << logOf(r);
     EXPECT_TRUE(r.line("list:").find("title=qe4k.sty ") != std::string::npos) << "not modified: " << logOf(r);
+}
+
+// A pad block pasted into a style file and a style block into a pad file
+// are refused with a message; dragged, each shows the refusing cursor over
+// the other list and is not dropped. Both files stay as they were.
+TEST_F(StyleGui, BlocksOfTheOtherKindAreRefusedByPasteAndDrag)
+{
+    const std::string sty = file("qe4k.sty", qe4kFile());
+    const std::string pad = file("two.pad", twoPadsFile());
+    const ZibRun r = run("activate-child two.pad\nselect-rows 0 0\nmenu 57634\n"
+                         "activate-child qe4k.sty\ndialog ok\nmenu 57637\n"
+                         "drag two.pad 0 qe4k.sty 0 copy\n"
+                         "activate-child qe4k.sty\nselect-rows 0 0\nmenu 57634\n"
+                         "activate-child two.pad\ndialog ok\nmenu 57637\n"
+                         "drag qe4k.sty 0 two.pad 1 move\n"
+                         "activate-child qe4k.sty\nlog-list 5\nactivate-child two.pad\nlog-list 5\n",
+                         {sty, pad});
+    const std::string log = logOf(r);
+    EXPECT_EQ(r.lines("message: title=OnEditPaste text=Wrong clipboard data type").size(), 2u) << log;
+    EXPECT_EQ(r.lines("drag: refused while dragged").size(), 2u) << log;
+    // Each list as it was, its title without the mark of a change.
+    EXPECT_EQ(rowNames(r, "list: title=qe4k.sty rows="), (std::vector<std::string>{"Pop", "Rock"})) << log;
+    EXPECT_EQ(rowNames(r, "list: title=two.pad rows="), (std::vector<std::string>{"Pad1", "Pad2"})) << log;
+}
+
+// One import of three files whose second is no item: its refusal names the
+// file in the user's language, the two others are imported, and the end
+// says how many were imported and which file was not.
+TEST_F(StyleGui, AnImportOfSeveralFilesGoesOnPastOneThatIsNoItem)
+{
+    const std::string sty = file("qe4k.sty", qe4kFile());
+    const auto item = [this](const char* name) {
+        CStyItem style;
+        style.data = test::qeStyleInstance({name});
+        style.SetName(name);
+        return file(std::string(name) + ".WSF", StyleItemFileBytes('F', style, nullptr));
+    };
+    const std::string one = item("One");
+    Bytes noise(400);
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise[i] = uint8_t(i * 37 + 11);
+    const std::string bad = file("Noise.WSF", noise);
+    const std::string two = item("Two");
+    // The text in the user's language with its values
+    const auto shown = [](const char* english, int language, const std::vector<std::string>& values) {
+        std::string text = UiText(english, language);
+        for (const std::string& value : values) {
+            const size_t at = text.find('%');
+            text.replace(at, 2, value);
+        }
+        return text;
+    };
+    for (const int language : {0, 1, 2}) {
+        SCOPED_TRACE(language);
+        session_.seedAuthor(language);
+        const ZibRun r = run("dialog paths " + one + " " + bad + " " + two + "\ndialog ok\ndialog ok\nmenu 32774\n"
+                             "log-list 5\ndialog no\n",
+                             {sty});
+        EXPECT_EQ(r.lines("message: title=Import"),
+                  (std::vector<std::string>{
+                      "message: title=ImportStyle text=" +
+                          shown("%s holds no item: a style file cannot take it.", language, {bad}),
+                      "message: title=ImportItem text=" +
+                          shown("Items imported: %d of %d", language, {"2", "3"}) + "\\n" +
+                          shown("Not imported: %s", language, {"Noise.WSF"})}))
+            << logOf(r);
+        EXPECT_EQ(rowNames(r), (std::vector<std::string>{"Pop", "Rock", "One", "Two"})) << logOf(r);
+    }
 }
 
 } // namespace
