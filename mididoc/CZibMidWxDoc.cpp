@@ -126,7 +126,8 @@ bool CZibMidWxDoc::OnNewDocument()
 
 bool CZibMidWxDoc::OnOpenDocument(const wxString& path)
 {
-    const auto result = m_model->OnOpenDocument(std::filesystem::path(wxToUtf8(path)));
+    const auto result =
+        m_model->OnOpenDocument(std::filesystem::path(wxToUtf8(path)), VersionToRead(path));
     if (!FinishLoading(result)) return false;
     SetFilename(path, true);
     Modify(false);

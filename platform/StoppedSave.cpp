@@ -1,6 +1,5 @@
 #include "platform/StoppedSave.h"
 
-#include "platform/AtomicFile.h"
 #include "platform/SaveSteps.h"
 #include "platform/SystemCalls.h"
 
@@ -342,58 +341,6 @@ int removeStoppedSave(const StoppedSave& save)
     for (const std::filesystem::path& record : save.records)
         if (systemCalls().unlink(record.c_str()) != 0 && errno != ENOENT) return errno;
     return 0;
-}
-
-FileIoError putBackStoppedSave(const StoppedSave& save, const std::filesystem::path& version,
-                               FileIoFailure& failure)
-{
-    failure = FileIoFailure{};
-    const auto fail = [&failure](FileIoError error, int systemError, const std::filesystem::path& file) {
-        failure.error = error;
-        failure.systemError = systemError;
-        failure.file = file;
-        return error;
-    };
-    std::filesystem::path target;
-    struct stat st {};
-    bool exists = false;
-    if (const int error = findSaveTarget(save.file, target, st, exists))
-        return fail(FileIoError::OpenFailed, error, save.file);
-    if (!exists) return fail(FileIoError::OpenFailed, ENOENT, save.file);
-    int file = -1;
-    if (const int error = openRetrying(target, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0, file))
-        return fail(FileIoError::OpenFailed, error, save.file);
-    if (const int error = lockFileForWriting(file, AtomicFile::kLockWait, save.file)) {
-        ::close(file);
-        return fail(FileIoError::OpenFailed, error, save.file);
-    }
-    // A save of the file that completed since settled them: the file holds what it saved.
-    for (const std::filesystem::path& record : save.records)
-        if (::access(record.c_str(), F_OK) != 0) {
-            ::close(file);
-            return FileIoError::None;
-        }
-    int from = -1;
-    struct stat kept {};
-    if (const int error = openRetrying(version, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0, from)) {
-        ::close(file);
-        return fail(FileIoError::OpenFailed, error, version);
-    }
-    if (::fstat(from, &kept) != 0) {
-        const int error = errno;
-        ::close(from);
-        ::close(file);
-        return fail(FileIoError::ReadFailed, error, version);
-    }
-    const int error = copyFileBytes(from, file, kept.st_size);
-    ::close(from);
-    if (error) {
-        ::close(file);
-        return fail(FileIoError::WriteFailed, error, save.file);
-    }
-    removeStoppedSave(save);
-    ::close(file);
-    return FileIoError::None;
 }
 
 std::filesystem::path settleStoppedSaves(const struct stat& st, const std::filesystem::path& target,

@@ -59,15 +59,6 @@ bool stoppedSaveLeftFileWhole(const StoppedSave& save);
 // then stays)
 int removeStoppedSave(const StoppedSave& save);
 
-// Writes `version` (save.before or save.saving) into the file itself, under
-// its lock, then removes what the saves left. It makes no copy of its own:
-// killed or failed half-way, it leaves the records as they were, and the
-// next open asks again about the same versions. On failure says why in
-// `failure`. Where a save of the file completed since the records were
-// found, they are settled already and nothing is written.
-FileIoError putBackStoppedSave(const StoppedSave& save, const std::filesystem::path& version,
-                               FileIoFailure& failure);
-
 // Settles what stopped or failed saves of the file `st` describes left
 // (found as findStoppedSaves finds them, from `target`'s folder and
 // `name`'s): a save of the file that completed calls it under the file's

@@ -2,6 +2,7 @@
 
 #include "ui/ShellServices.h"
 #include "ui/CZibDocTemplate.h"
+#include "ui/CZibDocument.h"
 #include "ui/ZibMessageBox.h"
 #include "ui/core/FileFilters.h"
 #include "ui/core/FileMessages.h"
@@ -78,23 +79,24 @@ wxDocument* CZibDocManager::OpenZibDocument(const std::string& path)
     // Every message of the open names the file: of several files opened at
     // once, the user sees which one failed.
     MessagesNameFile naming(path);
-    SettleStoppedSaves(path);
+    const std::filesystem::path version = SettleStoppedSaves(path);
+    if (!version.empty()) return CZibDocument::OpenVersion(*this, path, version);
     return CreateDocument(wxFromUtf8(path), wxDOC_SILENT);
 }
 
-void CZibDocManager::SettleStoppedSaves(const std::string& path)
+std::filesystem::path CZibDocManager::SettleStoppedSaves(const std::string& path)
 {
     for (const StoppedSave& save : findStoppedSaves(path)) {
         if (stoppedSaveLeftFileWhole(save)) {
             removeStoppedSave(save);
             continue;
         }
-        // The buttons: a version to put back for each that is kept, the file
-        // as it is, and Cancel to decide later (a closed box changes nothing)
+        // The buttons: a version to open for each that is kept, the file as
+        // it is, and Cancel to decide later (a closed box changes nothing)
         std::vector<std::pair<int, StoppedSaveAnswer>> buttons;
-        if (!save.before.empty()) buttons.emplace_back(wxID_YES, StoppedSaveAnswer::PutBackBefore);
+        if (!save.before.empty()) buttons.emplace_back(wxID_YES, StoppedSaveAnswer::OpenBefore);
         if (!save.saving.empty())
-            buttons.emplace_back(buttons.empty() ? wxID_YES : wxID_NO, StoppedSaveAnswer::PutBackSaving);
+            buttons.emplace_back(buttons.empty() ? wxID_YES : wxID_NO, StoppedSaveAnswer::OpenSaving);
         buttons.emplace_back(buttons.size() == 1 ? wxID_NO : wxID_HELP, StoppedSaveAnswer::KeepAsItIs);
         buttons.emplace_back(wxID_CANCEL, StoppedSaveAnswer::DecideLater);
         const int language = ShellLanguage();
@@ -113,22 +115,16 @@ void CZibDocManager::SettleStoppedSaves(const std::string& path)
         StoppedSaveAnswer answer = StoppedSaveAnswer::DecideLater;
         for (const auto& [button, chosen] : buttons)
             if (button == pressed) answer = chosen;
-        FileIoFailure failure;
+        // A version chosen is only opened: the file, the versions and the
+        // records stay until the document's save completes and settles them.
         switch (answer) {
-        case StoppedSaveAnswer::PutBackBefore:
-        case StoppedSaveAnswer::PutBackSaving:
-            if (putBackStoppedSave(save, answer == StoppedSaveAnswer::PutBackBefore ? save.before : save.saving,
-                                   failure) != FileIoError::None)
-                ZibTextBox(wxFromUtf8(WithFailedFile(UiText("The version could not be put back: every version "
-                                                            "is kept as it was.",
-                                                            language),
-                                                     {failure, FileDeed::Writing}, language)),
-                           ShellServices::kAppName, wxOK | wxICON_ERROR);
-            break;
+        case StoppedSaveAnswer::OpenBefore: return save.before;
+        case StoppedSaveAnswer::OpenSaving: return save.saving;
         case StoppedSaveAnswer::KeepAsItIs: removeStoppedSave(save); break;
         case StoppedSaveAnswer::DecideLater: break;
         }
     }
+    return {};
 }
 
 void CZibDocManager::TellCannotOpen(const std::string& path)

@@ -2,6 +2,7 @@
 
 #include "ui/core/DocTemplateStrings.h"
 
+#include <filesystem>
 #include <string>
 #include <wx/docview.h>
 
@@ -19,8 +20,9 @@ public:
     // Opens `path` as a document; the document, or null when none was opened
     // (a file of no document's extension is refused with a message that names
     // the files the program opens; a document reports its own failures, each
-    // message naming the file). Backups of an interrupted save beside the
-    // file are told of first.
+    // message naming the file). What a stopped save of the file left is
+    // settled first: a version it kept that the user chooses opens in the
+    // file's place, as a changed document.
     wxDocument* OpenZibDocument(const std::string& path);
 
     // The templates of the program, in the order of their ids.
@@ -36,9 +38,11 @@ private:
     static void TellCannotOpen(const std::string& path);
     // What stopped saves of `path` left, settled before it opens: where the
     // file holds a version they kept it is whole and the leftovers go
-    // without a word; else the user chooses the version the file gets (or
-    // to decide later), and what is no longer needed goes.
-    static void SettleStoppedSaves(const std::string& path);
+    // without a word; else the user chooses the version to open (or the file
+    // as it is, or to decide later), and what is no longer needed goes.
+    // Gives the version chosen, which opens as the file's document; empty
+    // for the file itself.
+    static std::filesystem::path SettleStoppedSaves(const std::string& path);
     // The template that opens `path` (ChooseDocTemplate); with an already open
     // document, that document in *openDocument.
     CZibDocTemplate* MatchPath(const std::string& path, MatchConfidence* confidence,

@@ -12,6 +12,13 @@ namespace {
 // The documents answered No in the round of AskToSaveAll that runs, if any
 std::vector<CZibDocument*>* g_answeredNo = nullptr;
 
+// The file whose version OpenVersion opens, and that version, while it opens
+struct VersionOpened {
+    wxString file;
+    std::filesystem::path version;
+};
+const VersionOpened* g_versionOpened = nullptr;
+
 } // namespace
 
 void CZibDocument::OnChangeFilename(bool notifyViews)
@@ -57,6 +64,23 @@ bool CZibDocument::MayWriteFile(const std::filesystem::path& path, const wxStrin
         return false;
     }
     return true;
+}
+
+wxDocument* CZibDocument::OpenVersion(wxDocManager& manager, const std::string& file,
+                                      const std::filesystem::path& version)
+{
+    const VersionOpened opened{wxFromUtf8(file), version};
+    g_versionOpened = &opened;
+    wxDocument* doc = manager.CreateDocument(opened.file, wxDOC_SILENT);
+    g_versionOpened = nullptr;
+    // Not the file's bytes: only a save puts them in the file.
+    if (doc) doc->Modify(true);
+    return doc;
+}
+
+std::filesystem::path CZibDocument::VersionToRead(const wxString& file)
+{
+    return g_versionOpened && g_versionOpened->file == file ? g_versionOpened->version : std::filesystem::path();
 }
 
 void CZibDocument::DropChanges()

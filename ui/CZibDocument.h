@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <vector>
 #include <wx/docview.h>
 
@@ -35,7 +36,19 @@ public:
     static bool MayWriteFile(const std::filesystem::path& path, const wxString& caption,
                              const wxDocument* writer = nullptr);
 
+    // Opens `version`, a whole copy of `file` that a stopped save kept, as
+    // the document of `file`: the document reads the copy's bytes, takes the
+    // file's name and comes up changed. The file stays as it is until the
+    // document is saved. The document, or null when none opened (its
+    // messages said why).
+    static wxDocument* OpenVersion(wxDocManager& manager, const std::string& file,
+                                   const std::filesystem::path& version);
+
 protected:
+    // The file whose bytes the open of `file` reads: the version OpenVersion
+    // opens as its document, else empty (the file itself)
+    static std::filesystem::path VersionToRead(const wxString& file);
+
     // The answer No to the document's save question: its changes are
     // dropped, at once, or inside AskToSaveAll once every document was answered.
     void DropChanges();

@@ -72,7 +72,10 @@ void CProgramWxDoc::CloseAfterFatalError()
 
 bool CProgramWxDoc::OnOpenDocument(const wxString& file)
 {
-    if (!Base().OnOpenDocument(wxToUtf8(file))) return false;
+    Base().readFrom = VersionToRead(file).string();
+    const bool opened = Base().OnOpenDocument(wxToUtf8(file));
+    Base().readFrom.clear();
+    if (!opened) return false;
     SetFilename(file, true);
     Modify(false);
     m_savedYet = true;

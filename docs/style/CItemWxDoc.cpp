@@ -122,8 +122,10 @@ void CItemWxDoc::AbortAndClear()
 bool CItemWxDoc::OnOpenDocument(const wxString& path)
 {
     const std::string file = wxToUtf8(path);
+    const std::filesystem::path version = VersionToRead(path);
+    const std::filesystem::path read = version.empty() ? std::filesystem::path(file) : version;
     std::vector<uint8_t> image;
-    switch (const FileIoError error = readWholeFile(file, image)) {
+    switch (const FileIoError error = readWholeFile(read, image)) {
     case FileIoError::None:
         break;
     case FileIoError::TooLarge:
@@ -131,7 +133,7 @@ bool CItemWxDoc::OnOpenDocument(const wxString& path)
         return false;
     default:
         ShowStyNotice(StyNotice::Numbered(stymsg::CannotOpenFile, "Serialize", StyNoticeIcon::Stop)
-                          .About({ReadFailureOf(file, error), FileDeed::Reading}));
+                          .About({ReadFailureOf(read, error), FileDeed::Reading}));
         return false;
     }
     RefreshSettings();

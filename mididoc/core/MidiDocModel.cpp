@@ -131,11 +131,13 @@ uint32_t MidiDocModel::MidiExtensionTest(const std::filesystem::path& path)
     return tail == ".MID" ? 1u : 0u;
 }
 
-MidiDocModel::OpenResult MidiDocModel::OnOpenDocument(const std::filesystem::path& path)
+MidiDocModel::OpenResult MidiDocModel::OnOpenDocument(const std::filesystem::path& path,
+                                                      const std::filesystem::path& readFrom)
 {
     if (m_hooks.loadInstruments) m_hooks.loadInstruments();
+    const std::filesystem::path& read = readFrom.empty() ? path : readFrom;
     std::vector<uint8_t> image;
-    switch (const FileIoError error = readWholeFile(path, image, kMaxFileSize)) {
+    switch (const FileIoError error = readWholeFile(read, image, kMaxFileSize)) {
     case FileIoError::None:
         break;
     case FileIoError::TooLarge:
@@ -148,7 +150,7 @@ MidiDocModel::OpenResult MidiDocModel::OnOpenDocument(const std::filesystem::pat
         DocMessage m;
         m.message = 9;
         m.caption = "Serialize";
-        m.failedFile = FailedFile{ReadFailureOf(path, error), FileDeed::Reading};
+        m.failedFile = FailedFile{ReadFailureOf(read, error), FileDeed::Reading};
         m_hooks.Reports().Report(m);
         return OpenResult::ReadFailed;
     }

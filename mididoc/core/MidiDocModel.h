@@ -73,8 +73,9 @@ public:
     // ---- Opening, creating, closing (documents) --------------------------
     // 1 when the last four characters of the path, upper-cased, are ".MID"
     static uint32_t MidiExtensionTest(const std::filesystem::path& path);
-    // Reads the file whole and opens its image
-    OpenResult OnOpenDocument(const std::filesystem::path& path);
+    // Reads the file whole and opens its image; with `readFrom`, the bytes
+    // of that file (a version of this one a stopped save kept) in its place
+    OpenResult OnOpenDocument(const std::filesystem::path& path, const std::filesystem::path& readFrom = {});
     OpenResult OpenImage(const std::filesystem::path& path, std::vector<uint8_t> image);
     // A new file from template 0 ("Normal template") or 1 ("16 track
     // template"; a negative choice counts as 0) in the folder LastOpenedDirectory

@@ -132,9 +132,15 @@ enum class After {
     NameRenamed,        // the name saved through renamed
     NameRemoved,        // the name saved through removed
     DecideLaterAndSave, // the question left for later, then the file saved
-    PutBackKilled,      // the version chosen, its put back killed during its copy
-    PutBackKilledLate,  // killed as it removes what the save left
     OtherRunSaves,      // another run saves the file through its other name
+};
+
+// The answer to the question about a cut file: what opens, and what the user does with it
+enum class Answer {
+    Before,        // the version from before the save opens; its save writes the file
+    Saving,        // the version being saved opens; its save writes the file
+    ClosedUnsaved, // a version opens and is closed without saving
+    AsItIs,        // the file as it is; the versions go
 };
 
 struct AfterStop {
@@ -142,6 +148,7 @@ struct AfterStop {
     After after;
     bool throughOtherName; // opened through the file's other name, else the name saved (or its new name)
     bool everyPoint;       // tried after every stop, else after the points marked `also`
+    Answer answer = Answer::Before;
 };
 
 // What is left of the version before the save and the one being saved
@@ -238,12 +245,14 @@ std::string leftoversIn(const std::vector<std::filesystem::path>& folders)
 // (renamed), a hard link and a file in a folder the user may not write (in
 // place); then what a user does next: opens it through either name, renames
 // or removes the name saved through, leaves the question for later and saves,
-// has the put back killed, or saves it from another run. Every version
-// offered is whole; a file that holds the old or the new bytes is whole and
-// the leftovers go without a question; a file cut short asks once, about
-// whole versions, and is put back as the user chooses (the version before
-// the save, the one being saved, or as it is). Once a save of the file has
-// completed, nothing is asked and nothing of the stopped save is left.
+// or saves it from another run. Every version offered is whole; a file that
+// holds the old or the new bytes is whole and the leftovers go without a
+// question; a file cut short asks once, about whole versions. Its answers
+// write nothing: a version chosen only opens, so every name holds what the
+// stop left until the version is saved, which puts it in every name and
+// settles the rest; a version closed unsaved leaves the same question for
+// the next open; the file kept as it is stays so. Once a save of the file
+// has completed, nothing is asked and nothing of the stopped save is left.
 TEST(AtomicFileProcesses, AKilledSaveLeavesOnlyWholeVersionsThatTheOpenFindsFromEveryName)
 {
     const KillPoint points[] = {
@@ -278,17 +287,19 @@ TEST(AtomicFileProcesses, AKilledSaveLeavesOnlyWholeVersionsThatTheOpenFindsFrom
         {"a link to a file in a folder the user may not write", SaveNameKind::SymbolicLink, true, true},
     };
     const AfterStop afters[] = {
-        {"opened through the name saved", After::Nothing, false, true},
-        {"opened through the other name", After::Nothing, true, true},
-        {"the name saved renamed, opened through the new name", After::NameRenamed, false, false},
-        {"the name saved renamed, opened through the other name", After::NameRenamed, true, false},
-        {"the name saved removed, opened through the other name", After::NameRemoved, true, false},
+        {"opened through the name saved, the version from before saved", After::Nothing, false, true,
+         Answer::Before},
+        {"opened through the other name, the version being saved saved", After::Nothing, true, true,
+         Answer::Saving},
+        {"opened through the other name, a version closed unsaved", After::Nothing, true, false,
+         Answer::ClosedUnsaved},
+        {"opened through the name saved, the file kept as it is", After::Nothing, false, false, Answer::AsItIs},
+        {"the name saved renamed, opened through the new name", After::NameRenamed, false, false, Answer::Saving},
+        {"the name saved renamed, opened through the other name", After::NameRenamed, true, false, Answer::Before},
+        {"the name saved removed, opened through the other name", After::NameRemoved, true, false, Answer::Saving},
         {"decided later, then saved", After::DecideLaterAndSave, false, false},
-        {"the put back killed during its copy", After::PutBackKilled, true, false},
-        {"the put back killed as it removes what the save left", After::PutBackKilledLate, true, false},
         {"another run saves it through the other name", After::OtherRunSaves, false, false},
     };
-    enum class Choice { Before, Saving, AsItIs };
     const std::string oldBytes = saveBytes('o', AtomicFile::kCopyChunk * 3 + 1);
     const std::string newBytes = saveBytes('n', AtomicFile::kCopyChunk * 4 + 2);
     const std::string nextBytes = saveBytes('x', 100);
@@ -343,7 +354,6 @@ TEST(AtomicFileProcesses, AKilledSaveLeavesOnlyWholeVersionsThatTheOpenFindsFrom
 
                 const std::string left = fileText(names.target);
                 const bool whole = left == oldBytes || left == newBytes;
-                const Choice choice = Choice(asked % 3);
                 asked += whole ? 0 : 1;
                 // Every name holds the next save, and nothing of the stopped save is left,
                 // whatever name that save went through
@@ -395,65 +405,50 @@ TEST(AtomicFileProcesses, AKilledSaveLeavesOnlyWholeVersionsThatTheOpenFindsFrom
                     continue;
                 }
 
-                // The put back of a cut file, killed: the next open asks once about the same versions
-                if (!whole && (after.after == After::PutBackKilled || after.after == After::PutBackKilledLate)) {
-                    const bool late = after.after == After::PutBackKilledLate;
-                    report = RunInChild(true, [&] {
-                        const std::vector<StoppedSave> first = findStoppedSaves(opened);
-                        if (first.size() != 1) return std::string("no question to answer\n");
-                        std::string ended;
-                        // The put back writes the file through the name it was opened by
-                        if (!killedAt(opened, late ? SystemCall::Unlink : SystemCall::Pwrite,
-                                      late ? CallRole::Backup : CallRole::Target, late ? 1 : 2,
-                                      [&] {
-                                          FileIoFailure failure;
-                                          putBackStoppedSave(first[0], first[0].saving, failure);
-                                      },
-                                      ended))
-                            return "the put back was not stopped: " + ended + "\n";
-                        const std::vector<StoppedSave> again = findStoppedSaves(opened);
-                        std::string report;
-                        if (late) {
-                            // The file holds the version chosen: whole, and asked nothing
-                            if (fileText(names.target) != newBytes) report += "the version chosen is not in the file\n";
-                            for (const StoppedSave& save : again)
-                                if (!stoppedSaveLeftFileWhole(save)) report += "asked: " + describeStoppedSave(save) + "\n";
-                        } else if (again.size() != 1) {
-                            report += std::to_string(again.size()) + " questions after the put back was killed\n";
-                        } else if (again[0].before != first[0].before || again[0].saving != first[0].saving ||
-                                   stoppedSaveLeftFileWhole(again[0])) {
-                            report += "asked about other versions: " + describeStoppedSave(again[0]) + "\n";
-                        }
-                        return report;
-                    });
-                    ASSERT_EQ(report, "");
-                }
-
-                // Settled as the program settles it, then saved again
+                // Answered as the program answers, then saved
                 report = RunInChild(true, [&] {
                     std::string report;
-                    std::string expected = fileText(names.target);
+                    // What every name holds, and whether a name asks
+                    const auto everyNameHolds = [&](const std::string& expected, const char* when) {
+                        for (const auto& name : names.all)
+                            if (fileText(name) != expected)
+                                report += name.filename().string() + " " + when + " does not hold " +
+                                          (expected == left ? "what the stop left" : "the version chosen") + "\n";
+                    };
+                    const auto askedThroughAName = [&] {
+                        std::string asked;
+                        for (const auto& name : names.all)
+                            if (!findStoppedSaves(name).empty()) asked += name.filename().string() + " ";
+                        return asked;
+                    };
+                    std::string saved = nextBytes;
                     for (const StoppedSave& save : findStoppedSaves(opened)) {
-                        FileIoFailure failure;
-                        if (stoppedSaveLeftFileWhole(save) || choice == Choice::AsItIs) {
+                        if (stoppedSaveLeftFileWhole(save) || after.answer == Answer::AsItIs) {
                             if (removeStoppedSave(save) != 0) report += "the leftovers do not go\n";
-                        } else {
-                            expected = choice == Choice::Before ? oldBytes : newBytes;
-                            if (putBackStoppedSave(save, choice == Choice::Before ? save.before : save.saving,
-                                                   failure) != FileIoError::None)
-                                report += "put back: " + describeFailure(failure) + "\n";
+                            continue;
                         }
+                        // The version opens as the document: read, and nothing written
+                        const std::filesystem::path version =
+                            after.answer == Answer::Saving ? save.saving : save.before;
+                        const std::string chosen = fileText(version);
+                        everyNameHolds(left, "after the answer");
+                        const std::vector<StoppedSave> again = findStoppedSaves(opened);
+                        if (again.size() != 1 || again[0].before != save.before || again[0].saving != save.saving ||
+                            stoppedSaveLeftFileWhole(again[0]))
+                            report += "the next open does not ask again about the same versions\n";
+                        // Closed without saving: that was all
+                        if (after.answer == Answer::ClosedUnsaved) continue;
+                        saved = chosen;
                     }
-                    for (const auto& name : names.all)
-                        if (fileText(name) != expected)
-                            report += name.filename().string() + " does not hold the version chosen\n";
-                    if (!findStoppedSaves(opened).empty()) report += "asked again after the choice\n";
                     FileIoFailure failure;
-                    if (writeFileAtomically(opened, nextBytes, failure) != FileIoError::None)
-                        report += "the next save: " + describeFailure(failure) + "\n";
+                    if (writeFileAtomically(opened, saved, failure) != FileIoError::None)
+                        report += "the save: " + describeFailure(failure) + "\n";
+                    everyNameHolds(saved, "after the save");
+                    if (const std::string asked = askedThroughAName(); !asked.empty())
+                        report += "asked after the save through " + asked + "\n";
                     return report;
                 });
-                EXPECT_EQ(report + savedWithNothingLeft(), "");
+                EXPECT_EQ(report + leftoversIn({folder, saves}), "");
                 ::chmod(folder.c_str(), 0755);
             }
         }

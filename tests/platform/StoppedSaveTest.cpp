@@ -173,9 +173,10 @@ TEST(StoppedSave, ARecordOfAFileThatIsGoneIsNeverOffered)
 
 // Several saves stopped or failed one after another leave one question:
 // the version from before the first, the one the last was saving; the
-// others go with it. A record lying beside the file (the saves folder could
-// not be used) is found through its folder's names. Only the copies a save
-// makes are offered or removed, whatever a record names.
+// others go with it, settled by the next save that completes. A record
+// lying beside the file (the saves folder could not be used) is found
+// through its folder's names. Only the copies a save makes are offered or
+// removed, whatever a record names.
 TEST(StoppedSave, SeveralStoppedSavesAskOnce)
 {
     TempDir dir, state;
@@ -199,8 +200,10 @@ TEST(StoppedSave, SeveralStoppedSavesAskOnce)
     EXPECT_EQ(found[0].saving, later.saving);
     EXPECT_EQ(found[0].records, (std::vector<fs::path>{foreignRecord, firstRecord, laterRecord}));
     EXPECT_FALSE(stoppedSaveLeftFileWhole(found[0]));
+    // The version chosen opens as the document; its save, completing, settles them all
     FileIoFailure failure;
-    ASSERT_EQ(putBackStoppedSave(found[0], found[0].saving, failure), FileIoError::None) << describeFailure(failure);
+    ASSERT_EQ(writeFileAtomically(dir / "other.mid", fileText(found[0].saving), failure), FileIoError::None)
+        << describeFailure(failure);
     EXPECT_EQ(fileText(song), "second saving");
     EXPECT_EQ(fileText(dir / "other.mid"), "second saving");
     EXPECT_EQ(folderNames(dir.path()), (std::set<std::string>{"song.mid", "other.mid", "precious.txt"}));

@@ -93,22 +93,32 @@ std::string StoppedSaveQuestion(const StoppedSave& save, int language)
     std::string kept;
     if (!save.before.empty()) kept += "\n" + formatted("From before the save: %s", save.before.string(), language);
     if (!save.saving.empty()) kept += "\n" + formatted("Being saved: %s", save.saving.string(), language);
+    // What each button opens, by its label
+    std::string answers;
+    const auto answer = [&](StoppedSaveAnswer each, std::string_view english) {
+        answers += "\n" + formatted(english, StoppedSaveAnswerLabel(each, language), language);
+    };
+    if (!save.before.empty())
+        answer(StoppedSaveAnswer::OpenBefore, "%s opens the version from before the save as a changed document.");
+    if (!save.saving.empty())
+        answer(StoppedSaveAnswer::OpenSaving, "%s opens the version being saved as a changed document.");
+    answer(StoppedSaveAnswer::KeepAsItIs, "%s opens the file as it is and removes the versions kept.");
+    answer(StoppedSaveAnswer::DecideLater, "%s opens the file as it is and keeps every version until the next save "
+                                           "of the file that completes, which removes them.");
     return NamingFile(formatted("A save of this file was stopped before it ended, and the file now holds neither "
                                 "the version from before that save nor the one being saved: it may be incomplete. "
-                                "The versions it kept are whole:%s\n\nWhich version do you want in the file?",
+                                "The versions it kept are whole:%s\n\nWhich version do you want to open?",
                                 kept, language) +
-                          "\n\n" +
-                          UiText("Decide Later keeps every version as it is until the next save of the file "
-                                 "that completes, which removes them.",
-                                 language),
+                          "\n" + answers + "\n\n" +
+                          UiText("The file changes only when the document is saved.", language),
                       save.file, language);
 }
 
 std::string StoppedSaveAnswerLabel(StoppedSaveAnswer answer, int language)
 {
     switch (answer) {
-    case StoppedSaveAnswer::PutBackBefore: return UiText("Version Before the Save", language);
-    case StoppedSaveAnswer::PutBackSaving: return UiText("Version Being Saved", language);
+    case StoppedSaveAnswer::OpenBefore: return UiText("Version Before the Save", language);
+    case StoppedSaveAnswer::OpenSaving: return UiText("Version Being Saved", language);
     case StoppedSaveAnswer::KeepAsItIs: return UiText("Keep the File as It Is", language);
     case StoppedSaveAnswer::DecideLater: return UiText("Decide Later", language);
     }

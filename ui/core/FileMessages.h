@@ -56,15 +56,19 @@ std::string_view ReadFailureReason(const FileIoFailure& failure);
 
 // The question the open asks of a file that a stopped save left holding
 // neither the version from before it nor the one it was saving: it names
-// the versions that are kept, and the answers StoppedSaveAnswer lists
+// the versions that are kept, says what each answer StoppedSaveAnswer lists
+// opens, and that the file changes only when the document is saved
 std::string StoppedSaveQuestion(const StoppedSave& save, int language);
 
-// The answers to that question, in the order of the box's buttons
+// The answers to that question, in the order of the box's buttons. None
+// writes the file: a version chosen opens as the file's document, changed,
+// and only its save writes the file (and, completing, settles the stopped
+// saves).
 enum class StoppedSaveAnswer {
-    PutBackBefore, // the version from before the save
-    PutBackSaving, // the version that was being saved
-    KeepAsItIs,    // the file as it is; the versions go
-    DecideLater,   // nothing changes; the question comes again at the next open
+    OpenBefore,  // the version from before the save, opened as the file's document
+    OpenSaving,  // the version that was being saved, opened so
+    KeepAsItIs,  // the file as it is; the versions go
+    DecideLater, // the file as it is; the question comes again at the next open
 };
 // The label of an answer's button
 std::string StoppedSaveAnswerLabel(StoppedSaveAnswer answer, int language);

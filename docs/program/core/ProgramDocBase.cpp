@@ -43,10 +43,11 @@ bool ProgramDocBase::SaveTo(const std::string& file)
 
 bool ProgramDocBase::ReadForOpen(const std::string& filePath, size_t limit, std::vector<uint8_t>& bytes) const
 {
-    const FileIoError error = ReadFilePrefix(filePath, limit, bytes);
+    const std::string& read = readFrom.empty() ? filePath : readFrom;
+    const FileIoError error = ReadFilePrefix(read, limit, bytes);
     if (error == FileIoError::None) return true;
     return Failed(DocMessage::Numbered(9, "OnOpenDocument", DocIcon::Stop)
-                      .About({ReadFailureOf(filePath, error), FileDeed::Reading}));
+                      .About({ReadFailureOf(read, error), FileDeed::Reading}));
 }
 
 bool ProgramDocBase::OpenWith(const std::string& filePath, std::span<const uint8_t> image,

@@ -35,6 +35,9 @@ public:
 
     // The file
     std::string path;   // UTF-8, "" for a new document
+    // The file an open reads in place of `path` when not empty: a version of
+    // it that a stopped save kept, opened as its document
+    std::string readFrom;
     std::string folder; // its folder, where the file dialogs start; "" before
     bool modified = false;
     // Set when a fatal error leaves the document unusable: the window closes it.
@@ -51,8 +54,9 @@ public:
     virtual std::optional<std::vector<uint8_t>> BuildFileImage() = 0;
 
 protected:
-    // The file of an open: at most `limit` bytes (a fixed-size file needs
-    // no more than its size + 1 for the size test); false after message 9.
+    // The file of an open (or `readFrom`): at most `limit` bytes (a
+    // fixed-size file needs no more than its size + 1 for the size test);
+    // false after message 9.
     bool ReadForOpen(const std::string& filePath, size_t limit, std::vector<uint8_t>& bytes) const;
     // Opening an image: the old contents gone, the path kept, an empty file
     // refused (46); `parse` checks and reads the image and gives the file

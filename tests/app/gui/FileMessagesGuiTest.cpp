@@ -1,8 +1,8 @@
 // A file that cannot be opened is named in every message about it: of several
 // files opened at once the user sees which ones failed, whatever the road
 // (the command line, File > Open, a drop, the recent-file list), and the
-// others open. A file beside which an interrupted save left a backup says so
-// and names the backup.
+// others open. A file that a stopped save left cut asks which version to
+// open, and only a save writes it.
 #include "tests/app/gui/AppGuiFixture.h"
 #include "platform/SaveLeftovers.h"
 #include "platform/StoppedSave.h"
@@ -226,32 +226,45 @@ StoppedSave stoppedSaveOf(const fs::path& file, const fs::path& stateHome, const
 
 // What stopped saves left is settled as each file opens, from any of its
 // names: a file that holds a version they kept is whole and opens without a
-// word, its leftovers gone; one cut short asks which version it gets, with a
-// button for each version kept, one to keep the file as it is and one to
-// decide later. Each button does what it says: the version put back is in
-// the file, which opens, and nothing of the save is left; the file kept as
-// it is stays cut and its leftovers go; decided later, every file stays for
-// the next open.
-TEST_F(FileMessagesGui, AStoppedSaveIsSettledWhenTheFileOpens)
+// word, its leftovers gone; one cut short asks about the versions kept, with
+// a button for each, one to keep the file as it is and one to decide later.
+// No answer writes the file. A version chosen opens as the file's document,
+// changed: closed unsaved (the program's end asks to save, answered No),
+// every name still holds the cut bytes and the next open asks again; saved,
+// every name holds that version, nothing of the stopped save is left and
+// the next open asks nothing. The file kept as it is stays cut and its
+// leftovers go; decided later, everything stays for the next open. Songs,
+// styles and program files, each opened through its other name.
+TEST_F(FileMessagesGui, AStoppedSavesAnswerOpensAVersionThatOnlyASaveWrites)
 {
     enum class Kept { Both, Before, Saving };
-    enum class Ends { Before, Saving, Cut };
+    enum class Opens { Before, Saving, Cut };
+    struct Kind {
+        const char* extension;
+        std::function<Bytes(const std::string&)> build;
+        size_t cutAt;
+    };
+    const Kind song{".mid", goodSong, 60}, style{".STY", goodStyle, 40}, program{".PCG", goodProgram, 1000};
     struct Row {
         const char* name;
+        const Kind& kind;
         Kept kept;
         const char* answer;
-        Ends ends;
-        bool settled; // nothing of the save is left
+        Opens opens;
+        bool settled; // the answer removes what the save left
     };
     const Row rows[] = {
-        {"both kept, the version from before", Kept::Both, "yes", Ends::Before, true},
-        {"both kept, the version being saved", Kept::Both, "no", Ends::Saving, true},
-        {"both kept, the file as it is", Kept::Both, "help", Ends::Cut, true},
-        {"both kept, decided later", Kept::Both, "cancel", Ends::Cut, false},
-        {"only the version from before, put back", Kept::Before, "yes", Ends::Before, true},
-        {"only the version from before, the file as it is", Kept::Before, "no", Ends::Cut, true},
-        {"only the version being saved, put back", Kept::Saving, "yes", Ends::Saving, true},
-        {"only the version being saved, the file as it is", Kept::Saving, "no", Ends::Cut, true},
+        {"a song, both kept: the version from before", song, Kept::Both, "yes", Opens::Before, false},
+        {"a song, both kept: the version being saved", song, Kept::Both, "no", Opens::Saving, false},
+        {"a song, both kept: the file as it is", song, Kept::Both, "help", Opens::Cut, true},
+        {"a song, both kept: decided later", song, Kept::Both, "cancel", Opens::Cut, false},
+        {"a song, only the version from before: opened", song, Kept::Before, "yes", Opens::Before, false},
+        {"a song, only the version from before: the file as it is", song, Kept::Before, "no", Opens::Cut, true},
+        {"a song, only the version being saved: opened", song, Kept::Saving, "yes", Opens::Saving, false},
+        {"a song, only the version being saved: the file as it is", song, Kept::Saving, "no", Opens::Cut, true},
+        {"a style, both kept: the version being saved", style, Kept::Both, "no", Opens::Saving, false},
+        {"a program file, both kept: the version from before", program, Kept::Both, "yes", Opens::Before, false},
+        {"a program file, only the version being saved", program, Kept::Saving, "yes", Opens::Saving, false},
     };
     const auto buttonsOf = [](Kept kept) -> std::string {
         switch (kept) {
@@ -265,73 +278,132 @@ TEST_F(FileMessagesGui, AStoppedSaveIsSettledWhenTheFileOpens)
         }
         return {};
     };
-    const auto question = [](const StoppedSave& save, const fs::path& opened) {
-        std::string kept;
-        if (!save.before.empty()) kept += "\\nFrom before the save: " + save.before.string();
-        if (!save.saving.empty()) kept += "\\nBeing saved: " + save.saving.string();
-        return "message: title=Zib text=A save of this file was stopped before it ended, and the file now holds "
-               "neither the version from before that save nor the one being saved: it may be incomplete. The "
-               "versions it kept are whole:" +
-               kept +
-               "\\n\\nWhich version do you want in the file?\\n\\nDecide Later keeps every version as it is until "
-               "the next save of the file that completes, which removes them.\\n\\nFile: " +
-               opened.string();
-    };
+    const std::string asking = "message: title=Zib text=A save of this file was stopped before it ended";
 
-    // Each cut song is opened through its other name; the whole one too.
-    std::vector<std::string> args, script, expected;
+    // Each file cut as a stopped save leaves it, with its other name
     std::vector<StoppedSave> saves;
-    std::vector<fs::path> songs;
+    std::vector<fs::path> files, others;
     for (size_t i = 0; i < std::size(rows); ++i) {
-        const fs::path song = session_.files() / ("song" + std::to_string(i) + ".mid");
-        const fs::path other = session_.files() / ("other" + std::to_string(i) + ".mid");
-        ASSERT_EQ(writeFileAtomically(song, cut(goodSong("Saving"), 60)), FileIoError::None);
-        fs::create_hard_link(song, other);
-        saves.push_back(stoppedSaveOf(song, session_.stateHome(), goodSong("Before"), goodSong("Saving"),
-                                      rows[i].kept != Kept::Saving, rows[i].kept != Kept::Before));
-        songs.push_back(song);
-        args.push_back(other.string());
-        script.push_back(std::string("dialog ") + rows[i].answer + "\n");
-        expected.push_back(question(saves.back(), other));
-        expected.push_back(buttonsOf(rows[i].kept));
-        // A song left cut does not open: its message names it
-        if (rows[i].ends == Ends::Cut) script.push_back("dialog ok\n");
+        const Row& row = rows[i];
+        const fs::path file = session_.files() / ("file" + std::to_string(i) + row.kind.extension);
+        const fs::path other = session_.files() / ("other" + std::to_string(i) + row.kind.extension);
+        ASSERT_EQ(writeFileAtomically(file, cut(row.kind.build("Saving"), row.kind.cutAt)), FileIoError::None);
+        fs::create_hard_link(file, other);
+        saves.push_back(stoppedSaveOf(file, session_.stateHome(), row.kind.build("Before"), row.kind.build("Saving"),
+                                      row.kept != Kept::Saving, row.kept != Kept::Before));
+        files.push_back(file);
+        others.push_back(other);
     }
     const fs::path whole = session_.files() / "whole.mid";
     ASSERT_EQ(writeFileAtomically(whole, goodSong("Saving")), FileIoError::None);
-    const StoppedSave wholeSave =
-        stoppedSaveOf(whole, session_.stateHome(), goodSong("Before"), goodSong("Saving"));
-    args.push_back(whole.string());
+    const StoppedSave wholeSave = stoppedSaveOf(whole, session_.stateHome(), goodSong("Before"), goodSong("Saving"));
 
-    std::string text;
-    for (const std::string& line : script)
-        text += line;
-    const ZibRun r = session_.runChecked(text + "await-idle\nlog-tabs\nquit\n", 60, args);
-    std::vector<std::string> asked;
-    for (const std::string& line : r.lines("message"))
-        if (line.rfind("message: ", 0) != 0 || line.find("A save of this file was stopped") != std::string::npos)
-            asked.push_back(line);
-    EXPECT_EQ(asked, expected) << logText(r);
-    std::string opened;
-    for (size_t i = 0; i < std::size(rows); ++i) {
-        const Row& row = rows[i];
-        SCOPED_TRACE(row.name);
-        const Bytes now = readAll(songs[i]);
-        switch (row.ends) {
-        case Ends::Before: EXPECT_EQ(now, goodSong("Before")); break;
-        case Ends::Saving: EXPECT_EQ(now, goodSong("Saving")); break;
-        case Ends::Cut: EXPECT_EQ(now, cut(goodSong("Saving"), 60)); break;
+    // What every name of a row's file holds, and whether what the save left is there
+    const auto expectFiles = [&](const Row& row, size_t i, Opens holding, bool left) {
+        const auto named = [](Opens version) -> std::string {
+            return version == Opens::Cut ? "the cut bytes"
+                   : version == Opens::Before ? "the version from before" : "the version being saved";
+        };
+        for (const fs::path& name : {files[i], others[i]}) {
+            const Bytes now = readAll(name);
+            std::string holds = "other bytes";
+            if (now == cut(row.kind.build("Saving"), row.kind.cutAt)) holds = named(Opens::Cut);
+            if (now == row.kind.build("Before")) holds = named(Opens::Before);
+            if (now == row.kind.build("Saving")) holds = named(Opens::Saving);
+            EXPECT_EQ(holds, named(holding)) << name;
         }
-        if (row.ends != Ends::Cut) opened += "other" + std::to_string(i) + ".mid|";
         for (const fs::path& file : {saves[i].before, saves[i].saving, saves[i].records[0]})
             if (!file.empty()) {
-                EXPECT_EQ(fs::exists(file), !row.settled) << file;
+                EXPECT_EQ(fs::exists(file), left) << file;
             }
+    };
+
+    // The first run answers; as it ends, the question to save each version opened is answered No
+    std::vector<std::string> args, expected;
+    std::string script, titles;
+    size_t changed = 0;
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        args.push_back(others[i].string());
+        script += std::string("dialog ") + rows[i].answer + "\n";
+        expected.push_back(asking);
+        expected.push_back(buttonsOf(rows[i].kept));
+        // A song left cut does not open: its message names it
+        if (rows[i].opens == Opens::Cut) {
+            script += "dialog ok\n";
+        } else {
+            titles += others[i].filename().string() + "*|";
+            ++changed;
+        }
     }
-    EXPECT_NE(r.line("tabs: ").find("titles=" + opened + "whole.mid"), std::string::npos) << r.line("tabs: ");
+    args.push_back(whole.string());
+    script += "await-idle\nlog-tabs\n";
+    for (size_t i = 0; i < changed; ++i)
+        script += "dialog no\n";
+    ZibRun r = session_.runChecked(script, 60, args);
+    const auto titlesOf = [](const ZibRun& run) {
+        const std::string tabs = run.line("tabs: ");
+        const size_t at = tabs.find(" titles=");
+        return at == std::string::npos ? tabs : tabs.substr(at + 8);
+    };
+    const auto questions = [&asking](const ZibRun& run) {
+        std::vector<std::string> asked;
+        for (const std::string& line : run.lines("message"))
+            if (line.rfind("message-buttons: ", 0) == 0) asked.push_back(line);
+            else if (line.rfind(asking, 0) == 0) asked.push_back(asking);
+        return asked;
+    };
+    EXPECT_EQ(questions(r), expected) << logText(r);
+    EXPECT_EQ(titlesOf(r), titles + "whole.mid");
+    size_t askedToSave = 0;
+    for (const std::string& line : r.lines("message: "))
+        askedToSave += line.find(" text=Save changes to") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(askedToSave, changed) << logText(r);
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(std::string("after the answer: ") + rows[i].name);
+        expectFiles(rows[i], i, Opens::Cut, !rows[i].settled);
+    }
     EXPECT_EQ(readAll(whole), goodSong("Saving"));
     for (const fs::path& file : {wholeSave.before, wholeSave.saving, wholeSave.records[0]})
         EXPECT_FALSE(fs::exists(file)) << "a whole file's leftovers go without a word: " << file;
+
+    // The second run is asked again about each file closed unsaved, answers as before and saves each version
+    args.clear();
+    expected.clear();
+    script.clear();
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        if (rows[i].settled) continue;
+        args.push_back(others[i].string());
+        script += std::string("dialog ") + rows[i].answer + "\n";
+        expected.push_back(asking);
+        expected.push_back(buttonsOf(rows[i].kept));
+        if (rows[i].opens == Opens::Cut) script += "dialog ok\n";
+    }
+    script += "await-idle\n";
+    for (size_t i = 0; i < std::size(rows); ++i)
+        if (rows[i].opens != Opens::Cut)
+            script += "activate-child " + others[i].filename().string() + "*\nmenu 57603\nawait-idle\n";
+    r = session_.runChecked(script + "log-tabs\n", 60, args);
+    EXPECT_EQ(questions(r), expected) << logText(r);
+    std::string saved;
+    for (size_t i = 0; i < std::size(rows); ++i)
+        if (rows[i].opens != Opens::Cut) saved += (saved.empty() ? "" : "|") + others[i].filename().string();
+    EXPECT_EQ(titlesOf(r), saved);
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(std::string("after the save: ") + rows[i].name);
+        expectFiles(rows[i], i, rows[i].opens, rows[i].opens == Opens::Cut && !rows[i].settled);
+    }
+
+    // The third run opens each saved file through its first name without a question
+    args.clear();
+    std::string plain;
+    for (size_t i = 0; i < std::size(rows); ++i)
+        if (rows[i].opens != Opens::Cut) {
+            args.push_back(files[i].string());
+            plain += (plain.empty() ? "" : "|") + files[i].filename().string();
+        }
+    r = session_.runChecked("await-idle\nlog-tabs\nquit\n", 60, args);
+    EXPECT_EQ(questions(r), std::vector<std::string>{}) << logText(r);
+    EXPECT_EQ(titlesOf(r), plain);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include <cerrno>
@@ -175,33 +176,77 @@ TEST(FileMessages, ASaveThatNeededTheSavesFolderNamesIt)
 }
 
 // The question after a stopped save names the file and each version that is
-// kept, and only those; its answers have labels of their own in every
-// language.
-TEST(FileMessages, AStoppedSavesQuestionNamesTheVersionsKept)
+// kept, and only those; it says what each of its answers opens, a version as
+// a changed document, and that the file changes only when the document is
+// saved. Its answers have labels of their own in every language, and every
+// line of it is translated.
+TEST(FileMessages, AStoppedSavesQuestionSaysWhatEachAnswerOpens)
 {
     const std::string opening =
         "A save of this file was stopped before it ended, and the file now holds neither the version from before "
         "that save nor the one being saved: it may be incomplete. The versions it kept are whole:";
-    const std::string closing = "\n\nWhich version do you want in the file?\n\nDecide Later keeps every version as "
-                                "it is until the next save of the file that completes, which removes them.\n\n"
-                                "File: /s/a.mid";
+    const std::string asking = "\n\nWhich version do you want to open?\n";
+    const std::string openBefore =
+        "\nVersion Before the Save opens the version from before the save as a changed document.";
+    const std::string openSaving = "\nVersion Being Saved opens the version being saved as a changed document.";
+    const std::string closing =
+        "\nKeep the File as It Is opens the file as it is and removes the versions kept."
+        "\nDecide Later opens the file as it is and keeps every version until the next save of the file that "
+        "completes, which removes them.\n\nThe file changes only when the document is saved.\n\nFile: /s/a.mid";
     StoppedSave save;
     save.file = "/s/a.mid";
     save.before = "/s/a.mid.zibold-1-7";
     save.saving = "/s/a.mid.zibnew-1-7";
     save.records = {"/state/1-2.zibsave-7"};
-    EXPECT_EQ(StoppedSaveQuestion(save, 0), opening + "\nFrom before the save: /s/a.mid.zibold-1-7" +
-                                                "\nBeing saved: /s/a.mid.zibnew-1-7" + closing);
-    save.before.clear();
-    EXPECT_EQ(StoppedSaveQuestion(save, 0), opening + "\nBeing saved: /s/a.mid.zibnew-1-7" + closing);
+    struct Row {
+        const char* name;
+        bool before, saving;
+        std::string expected;
+    };
+    const Row rows[] = {
+        {"both kept", true, true,
+         opening + "\nFrom before the save: /s/a.mid.zibold-1-7\nBeing saved: /s/a.mid.zibnew-1-7" + asking +
+             openBefore + openSaving + closing},
+        {"only the version from before", true, false,
+         opening + "\nFrom before the save: /s/a.mid.zibold-1-7" + asking + openBefore + closing},
+        {"only the version being saved", false, true,
+         opening + "\nBeing saved: /s/a.mid.zibnew-1-7" + asking + openSaving + closing},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        StoppedSave asked = save;
+        if (!row.before) asked.before.clear();
+        if (!row.saving) asked.saving.clear();
+        EXPECT_EQ(StoppedSaveQuestion(asked, 0), row.expected);
+        // Translated line by line: no line of the English, but for the label
+        // it begins with, is left in another language
+        std::set<std::string> english;
+        const std::string text = StoppedSaveQuestion(asked, 0);
+        for (size_t at = 0, end = 0; at < text.size(); at = end + 1) {
+            end = std::min(text.find('\n', at), text.size());
+            std::string line = text.substr(at, end - at);
+            for (const auto answer : {StoppedSaveAnswer::OpenBefore, StoppedSaveAnswer::OpenSaving,
+                                      StoppedSaveAnswer::KeepAsItIs, StoppedSaveAnswer::DecideLater})
+                if (const std::string label = StoppedSaveAnswerLabel(answer, 0); line.rfind(label, 0) == 0)
+                    line.erase(0, label.size());
+            if (!line.empty() && line.rfind("File: ", 0) != 0) english.insert(line);
+        }
+        for (const int language : {1, 2}) {
+            const std::string translated = StoppedSaveQuestion(asked, language);
+            for (const std::string& line : english)
+                EXPECT_EQ(translated.find(line), std::string::npos) << "untranslated in " << language << ": " << line;
+            for (const auto answer : {StoppedSaveAnswer::KeepAsItIs, StoppedSaveAnswer::DecideLater})
+                EXPECT_NE(translated.find(StoppedSaveAnswerLabel(answer, language)), std::string::npos)
+                    << "each answer named by its button's label";
+        }
+    }
     for (const int language : {1, 2}) {
         std::set<std::string> labels;
-        for (const auto answer : {StoppedSaveAnswer::PutBackBefore, StoppedSaveAnswer::PutBackSaving,
+        for (const auto answer : {StoppedSaveAnswer::OpenBefore, StoppedSaveAnswer::OpenSaving,
                                   StoppedSaveAnswer::KeepAsItIs, StoppedSaveAnswer::DecideLater})
             labels.insert(StoppedSaveAnswerLabel(answer, language));
         EXPECT_EQ(labels.size(), 4u);
         EXPECT_EQ(labels.count(StoppedSaveAnswerLabel(StoppedSaveAnswer::DecideLater, 0)), 0u) << "translated";
-        EXPECT_EQ(StoppedSaveQuestion(save, language).find("A save of this file"), std::string::npos);
     }
 }
 
