@@ -17,37 +17,54 @@ namespace zib {
 
 namespace {
 
-// A new file of the save's own named `stem` and the process id (a number
-// after it where that name is taken: a file that is there is never
-// touched), open for reading and writing. It is locked while it lives, so
-// that the next save can tell it from one of a save that was stopped.
-int createLeftover(const std::filesystem::path& stem, mode_t mode, std::filesystem::path& made, int& fd)
+// Makes the file `name` new (never one that is there), open for reading and
+// writing, and locks it for as long as it lives, so that the next save can
+// tell it from one of a save that was stopped. A save that judges leftovers
+// of the file may have taken the lock in the moment before this one did:
+// it is waited for, and where that save removed the file meanwhile, ESTALE
+// says so (the file is made again).
+int createLockedLeftover(const std::filesystem::path& name, mode_t mode, int& fd)
 {
-    const std::string base = stem.string() + std::to_string(::getpid());
-    int error = EEXIST;
-    for (int n = 0; n < 1000 && error == EEXIST; ++n) {
-        made = n == 0 ? base : base + "-" + std::to_string(n);
-        error = openRetrying(made, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode, fd);
-    }
-    if (error) {
-        made.clear();
-        fd = -1;
-        return error;
-    }
-    systemCalls().flock(fd, LOCK_EX | LOCK_NB);
-    return 0;
-}
-
-// The file `name`, made new (never one that is there), open for reading
-// and writing and locked as createLeftover's
-int createNamedLeftover(const std::filesystem::path& name, mode_t mode, int& fd)
-{
+    const SystemCalls& calls = systemCalls();
     if (const int error = openRetrying(name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode, fd)) {
         fd = -1;
         return error;
     }
-    systemCalls().flock(fd, LOCK_EX | LOCK_NB);
-    return 0;
+    int locked = 0;
+    while ((locked = calls.flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    struct stat mine {}, named {};
+    if (locked != 0 || (calls.fstat(fd, &mine) == 0 && calls.lstat(name.c_str(), &named) == 0 &&
+                        mine.st_dev == named.st_dev && mine.st_ino == named.st_ino))
+        return 0; // a file system without locks keeps it as it is
+    ::close(fd);
+    fd = -1;
+    return ESTALE;
+}
+
+// A new file of the save's own named `stem` and the process id (a number
+// after it where that name is taken: a file that is there is never
+// touched), open for reading and writing and locked as createLockedLeftover's
+int createLeftover(const std::filesystem::path& stem, mode_t mode, std::filesystem::path& made, int& fd)
+{
+    const std::string base = stem.string() + std::to_string(::getpid());
+    int error = EEXIST;
+    for (int n = 0; n < 1000 && (error == EEXIST || error == ESTALE); ++n) {
+        made = n == 0 ? base : base + "-" + std::to_string(n);
+        error = createLockedLeftover(made, mode, fd);
+    }
+    if (error) made.clear();
+    return error;
+}
+
+// The file `name`, made new and locked as createLockedLeftover's (again
+// where a save that judged it removed it)
+int createNamedLeftover(const std::filesystem::path& name, mode_t mode, int& fd)
+{
+    int error = ESTALE;
+    for (int tries = 0; tries < 100 && error == ESTALE; ++tries)
+        error = createLockedLeftover(name, mode, fd);
+    return error;
 }
 
 // A name for a file a save in place makes: `stem` and the process id (a

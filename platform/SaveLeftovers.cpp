@@ -373,6 +373,19 @@ std::vector<std::filesystem::path> stoppedSaveLeftovers(const std::filesystem::p
     return stopped;
 }
 
+int holdStoppedLeftover(const std::filesystem::path& leftover, int& fd)
+{
+    fd = -1;
+    if (const int error = openRetrying(leftover, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0, fd)) return error;
+    int error = 0;
+    while (systemCalls().flock(fd, LOCK_EX | LOCK_NB) != 0 && (error = errno) == EINTR)
+        error = 0;
+    if (error != EWOULDBLOCK) return 0; // held, or a file system without locks, where the process id told
+    ::close(fd);
+    fd = -1;
+    return EWOULDBLOCK;
+}
+
 void removeInterruptedSaveTemporaries(const std::filesystem::path& target)
 {
     std::vector<std::filesystem::path> stems;
@@ -383,8 +396,11 @@ void removeInterruptedSaveTemporaries(const std::filesystem::path& target)
     }
     stems.push_back(userTempFolder() / leftoverName(target, SaveLeftover::Temporary, true));
     for (const std::filesystem::path& stem : stems)
-        for (const std::filesystem::path& leftover : stoppedSaveLeftovers(stem))
-            ::unlink(leftover.c_str());
+        for (const std::filesystem::path& leftover : stoppedSaveLeftovers(stem)) {
+            int held = -1;
+            if (holdStoppedLeftover(leftover, held) == 0) ::unlink(leftover.c_str());
+            if (held >= 0) ::close(held);
+        }
 }
 
 } // namespace zib

@@ -99,6 +99,14 @@ std::filesystem::path savesDataFolderPath();
 // locked (the ones told are given all the same).
 std::vector<std::filesystem::path> stoppedSaveLeftovers(const std::filesystem::path& stem, int* error = nullptr);
 
+// Takes the lock of a stopped save's leftover for as long as it is acted on
+// (read, removed with what it names): a save that has just made a file of
+// that name, and not locked it yet, then waits, and finds the file gone if
+// it is removed (it makes another). `fd`, to be closed, holds it; 0 when it
+// is held (or where the file system has no locks), EWOULDBLOCK where a save
+// that works holds it, else the errno of the open or lock (ENOENT: gone).
+int holdStoppedLeftover(const std::filesystem::path& leftover, int& fd);
+
 // Removes what stopped saves of `target` (the file a save writes, its links
 // followed) left that never holds a whole version of the file: temporary
 // files and backups being copied, of the user's own. A save does it before it

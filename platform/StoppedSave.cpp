@@ -10,6 +10,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <fstream>
+#include <memory>
 #include <string_view>
 #include <sys/file.h>
 #include <unistd.h>
@@ -283,6 +284,19 @@ bool removeRecordAndCopies(const std::filesystem::path& path, const ReadRecord* 
     return allGone;
 }
 
+// A stopped save's record, locked while it is acted on (holdStoppedLeftover)
+struct HeldRecord {
+    int fd = -1;
+    int error = 0; // 0 while held
+    explicit HeldRecord(const std::filesystem::path& record) { error = holdStoppedLeftover(record, fd); }
+    ~HeldRecord()
+    {
+        if (fd >= 0) ::close(fd);
+    }
+    HeldRecord(const HeldRecord&) = delete;
+    HeldRecord& operator=(const HeldRecord&) = delete;
+};
+
 // A shared lock on the file, waited for a little: a save that settles its
 // records holds the file's lock, and an open then sees them all or none.
 // The descriptor, to be closed; -1 where the file cannot be opened.
@@ -357,7 +371,7 @@ std::vector<StoppedSave> findStoppedSaves(const std::filesystem::path& path)
         case RecordRead::Read: break;
         case RecordRead::Cut:
             // Cut short as it was written: its save had made nothing yet
-            removeFile(record);
+            if (const HeldRecord held(record); held.error == 0) removeFile(record);
             continue;
         case RecordRead::Unreadable: // it may name copies: it stays for a later open or save
         case RecordRead::Gone: continue;
@@ -367,7 +381,7 @@ std::vector<StoppedSave> findStoppedSaves(const std::filesystem::path& path)
         const bool told = read.hasIdentity && identitiesTellFilesApart(kept, identity);
         if (told && !sameFileIdentity(kept, identity)) {
             // The inode of a file that is gone, given again to this one
-            removeRecordAndCopies(record, &read, notRemoved);
+            if (const HeldRecord held(record); held.error == 0) removeRecordAndCopies(record, &read, notRemoved);
             continue;
         }
         // Where nothing tells the files apart, the record holds only while
@@ -428,6 +442,13 @@ int removeStoppedSave(const StoppedSave& save)
     struct stat st {};
     bool exists = false;
     if (findSaveTarget(save.file, target, st, exists) == 0) removeInterruptedSaveTemporaries(target);
+    // Each record held while what it names goes: none that a save which
+    // works holds, nor what it names, is removed
+    std::vector<std::unique_ptr<HeldRecord>> held;
+    for (const std::filesystem::path& record : save.records) {
+        held.push_back(std::make_unique<HeldRecord>(record));
+        if (held.back()->error && held.back()->error != ENOENT) return held.back()->error;
+    }
     std::vector<std::filesystem::path> copies = save.leftovers;
     copies.push_back(save.before);
     copies.push_back(save.saving);
@@ -506,6 +527,14 @@ SettleOutcome settleStoppedSaves(const struct stat& st, const std::filesystem::p
     SettleOutcome outcome;
     int notTold = 0;
     for (const std::filesystem::path& record : stoppedRecords(st, target, name, &notTold)) {
+        // Held while it and what it names go; one that a save which works
+        // has taken meanwhile, or that is gone, is not this settle's
+        const HeldRecord held(record);
+        if (held.error == EWOULDBLOCK || held.error == ENOENT) continue;
+        if (held.error) {
+            outcome.complete = false;
+            continue;
+        }
         ReadRecord read;
         switch (readRecord(record, read)) {
         case RecordRead::Gone: break;

@@ -959,15 +959,16 @@ TEST(AtomicFileProcesses, ASavesFolderThatCannotBeUsedFailsOnlyASaveThatNeedsIt)
             }
 }
 
-// An open that comes while a completing save settles what an earlier save
-// left (held as it removes the earlier backup) waits for the save's lock,
-// and then finds nothing to ask about: the save settled it all under that
-// lock. Were the settle made after the lock went, or the open not wait,
-// the open would read what the settle had not yet removed.
+// An open that comes while a completing save settles what two earlier saves
+// left (held as it removes the first earlier backup) waits for the save's
+// lock, and then finds nothing to ask about: the save settled it all under
+// that lock. Were the settle made after the lock went, or the open not
+// wait, the open would read what the settle had not yet removed.
 TEST(AtomicFileProcesses, AnOpenWaitsForASaveThatSettlesAndThenAsksNothing)
 {
     const UserSong song(SaveNameKind::HardLink, kSongBefore);
     const SaveNames& names = song.names;
+    ASSERT_EQ(failSaveKeepingBackup(names, kSongCut), "");
     ASSERT_EQ(failSaveKeepingBackup(names, kSongCut), "");
 
     StoppedChild saving = stopAt(names.target, SystemCall::Unlink, CallRole::EarlierBackup, 1,
@@ -1145,4 +1146,23 @@ TEST(AtomicFileProcesses, ANewFileGivenARemovedFilesInodeIsNotOfferedItsVersions
         GTEST_SKIP() << "no ext4 image can be mounted here: " << report.substr(5);
     }
     EXPECT_EQ(report, "");
+}
+
+// Two saves of a file of one name: the first has made its temporary file
+// and not yet locked it when the second, as it begins, judges what saves of
+// the file left, takes that file for a stopped save's and removes it. The
+// first, finding its file gone once it has its lock, makes another: both
+// saves complete, the file holds the first's bytes and nothing is left.
+TEST(AtomicFileProcesses, ASaveWhoseNewFileIsTakenBeforeItsLockMakesItAgain)
+{
+    const UserSong song(SaveNameKind::Plain, kSongBefore);
+    const SaveNames& names = song.names;
+    StoppedChild first = stopAt(
+        names.target, SystemCall::Flock, CallRole::Temporary, 1,
+        [&] { writeFileAtomically(names.name, kSongAfter); }, false, true);
+    ASSERT_TRUE(first.stopped) << kill(first);
+    EXPECT_EQ(savedAsUser(names.name, kSongCut), "");
+    EXPECT_EQ(resume(first), "");
+    EXPECT_TRUE(SameBytes(fileText(names.name), kSongAfter)) << "the first save's bytes";
+    EXPECT_EQ(leftoversIn({song.top.songs, song.top.saves(), song.top.dataSaves()}), "");
 }
