@@ -91,9 +91,14 @@ function(zib_test name)
   endif()
   # gtest_discover_tests marks a test that skips itself (no Xvfb, no real
   # fixtures) as skipped; in CI such a test fails instead (tests/support/CiRun.h).
-  # What a save keeps in the user's state folder goes to the build's, never
-  # to the home of whoever runs the tests.
+  # What a save keeps in the user's state folder (or, where that cannot be
+  # used, in the data folder) goes to the build's, never to the home of
+  # whoever runs the tests. (A test's own environment takes the place of
+  # the data folder's: each property holds one value here.)
   set(props ENVIRONMENT_MODIFICATION "XDG_STATE_HOME=set:${CMAKE_BINARY_DIR}/tests/state")
+  if(NOT ARG_ENVIRONMENT)
+    list(APPEND props ENVIRONMENT "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/tests/data")
+  endif()
   if(ARG_LABELS)
     list(APPEND props LABELS "${ARG_LABELS}")
   endif()

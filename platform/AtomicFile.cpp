@@ -17,37 +17,54 @@ namespace zib {
 
 namespace {
 
-// A new file of the save's own named `stem` and the process id (a number
-// after it where that name is taken: a file that is there is never
-// touched), open for reading and writing. It is locked while it lives, so
-// that the next save can tell it from one of a save that was stopped.
-int createLeftover(const std::filesystem::path& stem, mode_t mode, std::filesystem::path& made, int& fd)
+// Makes the file `name` new (never one that is there), open for reading and
+// writing, and locks it for as long as it lives, so that the next save can
+// tell it from one of a save that was stopped. A save that judges leftovers
+// of the file may have taken the lock in the moment before this one did:
+// it is waited for, and where that save removed the file meanwhile, ESTALE
+// says so (the file is made again).
+int createLockedLeftover(const std::filesystem::path& name, mode_t mode, int& fd)
 {
-    const std::string base = stem.string() + std::to_string(::getpid());
-    int error = EEXIST;
-    for (int n = 0; n < 1000 && error == EEXIST; ++n) {
-        made = n == 0 ? base : base + "-" + std::to_string(n);
-        error = openRetrying(made, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode, fd);
-    }
-    if (error) {
-        made.clear();
-        fd = -1;
-        return error;
-    }
-    systemCalls().flock(fd, LOCK_EX | LOCK_NB);
-    return 0;
-}
-
-// The file `name`, made new (never one that is there), open for reading
-// and writing and locked as createLeftover's
-int createNamedLeftover(const std::filesystem::path& name, mode_t mode, int& fd)
-{
+    const SystemCalls& calls = systemCalls();
     if (const int error = openRetrying(name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode, fd)) {
         fd = -1;
         return error;
     }
-    systemCalls().flock(fd, LOCK_EX | LOCK_NB);
-    return 0;
+    int locked = 0;
+    while ((locked = calls.flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    struct stat mine {}, named {};
+    if (locked != 0 || (calls.fstat(fd, &mine) == 0 && calls.lstat(name.c_str(), &named) == 0 &&
+                        mine.st_dev == named.st_dev && mine.st_ino == named.st_ino))
+        return 0; // a file system without locks keeps it as it is
+    ::close(fd);
+    fd = -1;
+    return ESTALE;
+}
+
+// A new file of the save's own named `stem` and the process id (a number
+// after it where that name is taken: a file that is there is never
+// touched), open for reading and writing and locked as createLockedLeftover's
+int createLeftover(const std::filesystem::path& stem, mode_t mode, std::filesystem::path& made, int& fd)
+{
+    const std::string base = stem.string() + std::to_string(::getpid());
+    int error = EEXIST;
+    for (int n = 0; n < 1000 && (error == EEXIST || error == ESTALE); ++n) {
+        made = n == 0 ? base : base + "-" + std::to_string(n);
+        error = createLockedLeftover(made, mode, fd);
+    }
+    if (error) made.clear();
+    return error;
+}
+
+// The file `name`, made new and locked as createLockedLeftover's (again
+// where a save that judged it removed it)
+int createNamedLeftover(const std::filesystem::path& name, mode_t mode, int& fd)
+{
+    int error = ESTALE;
+    for (int tries = 0; tries < 100 && error == ESTALE; ++tries)
+        error = createLockedLeftover(name, mode, fd);
+    return error;
 }
 
 // A name for a file a save in place makes: `stem` and the process id (a
@@ -116,7 +133,10 @@ FileIoError AtomicFile::Open()
             CloseOriginal();
             return Fail(FileIoError::OpenFailed, error);
         }
-        m_inPlace = old.st_nlink > 1;
+        // A file that stopped saves left versions of is written in place too:
+        // its save then settles them under the file's lock, and whatever
+        // stops that, the file keeps the inode their records are found by.
+        m_inPlace = old.st_nlink > 1 || mayHaveStoppedSaves(old, m_target, m_path);
     }
     m_old = old;
     m_existed = regular;
@@ -177,6 +197,9 @@ FileIoError AtomicFile::PrepareInPlace()
             place = SaveLeftoverPlace::StateFolder;
             continue;
         }
+        // Copies that the saves folder cannot take are that folder's failure
+        if (place == SaveLeftoverPlace::StateFolder && failed.savesFolder.empty())
+            failed.savesFolder = savesStateFolderPath();
         Discard();
         Fail(FileIoError::OpenFailed, error);
         m_failure.savesFolder = failed.savesFolder;
@@ -195,13 +218,13 @@ FileIoError AtomicFile::Write(const void* bytes, size_t n)
         m_pending.insert(m_pending.end(), from, from + n);
         return FileIoError::None;
     }
-    if (const int error = FlushPending()) return Fail(FileIoError::WriteFailed, error);
+    if (const int error = FlushPending()) return FailKeeping(FileIoError::WriteFailed, error, m_temp);
     if (n < kCopyChunk) {
         m_pending.assign(from, from + n);
         return FileIoError::None;
     }
     if (const int error = writeAllAt(m_tempFd, from, n, m_tempSize))
-        return Fail(FileIoError::WriteFailed, error);
+        return FailKeeping(FileIoError::WriteFailed, error, m_temp);
     m_tempSize += off_t(n);
     return FileIoError::None;
 }
@@ -225,8 +248,9 @@ FileIoError AtomicFile::Commit()
     int error = FlushPending();
     if (!error && systemCalls().fsync(m_tempFd) != 0) error = errno;
     if (error) {
+        const std::filesystem::path temp = m_temp;
         Discard();
-        return Fail(FileIoError::WriteFailed, error);
+        return FailKeeping(FileIoError::WriteFailed, error, temp);
     }
     return m_inPlace ? CopyIntoOriginal() : Rename();
 }
@@ -239,10 +263,11 @@ FileIoError AtomicFile::Rename()
         return Fail(FileIoError::RenameFailed, error);
     }
     m_temp.clear(); // it is the target now
-    // The file that was there is gone from every name: what saves of it left goes too
+    // The file that was there is gone from every name: what saves of it left
+    // since this one began goes too (what they left before made it go in place)
     if (m_existed) Settle();
     Discard();
-    if (!m_failure.leftOver.empty()) m_failure.file = m_path;
+    if (!m_failure.leftOvers.empty()) m_failure.file = m_path;
     if (const int error = syncFolderOf(m_target)) {
         m_failure.notConfirmedOnDisk = true;
         m_failure.systemError = error;
@@ -259,48 +284,85 @@ FileIoError AtomicFile::Rename()
 // that ties them to the file was made as the save opened, so that whatever
 // stops the save, the file's every name leads to what it left. Once the
 // copy is done, still under the lock, what earlier saves of the file left
-// goes.
+// goes, and then the save's own copies.
 FileIoError AtomicFile::CopyIntoOriginal()
 {
-    const SystemCalls& calls = systemCalls();
     if (const int error = lockFileForWriting(m_original, m_lockWait, m_path)) {
         Discard();
         return Fail(FileIoError::OpenFailed, error);
     }
-    int error = KeepBackup(m_kept);
-    if (!error) error = KeepNewVersion(m_kept);
+    std::filesystem::path failedCopy;
+    int error = KeepBackup(m_kept, failedCopy);
+    if (!error) {
+        error = KeepNewVersion(m_kept);
+        if (error) failedCopy = m_temp;
+    }
     if (error) {
         Discard();
-        return Fail(FileIoError::WriteFailed, error);
+        return FailKeeping(FileIoError::WriteFailed, error, failedCopy);
     }
     const int copyError = copyFileBytes(m_tempFd, m_original, m_tempSize);
     if (copyError && copyFileBytes(m_kept.backupFd, m_original, m_kept.backupSize) != 0) {
         // The file may be cut short: the backup, the new version and the
         // record stay, for the user to choose at the next open.
         const std::filesystem::path backup = m_kept.backup;
-        for (int fd : {m_kept.backupFd, m_kept.recordFd})
-            ::close(fd);
-        m_kept = KeptVersions{};
+        KeepOwnRecord();
+        m_kept.backup.clear();
         m_temp.clear();
         Discard();
         Fail(FileIoError::WriteFailed, copyError);
         m_failure.keptBackup = backup;
         return m_error;
     }
-    // The file is whole: the copies go, the record last, so that it names
-    // what a failed removal leaves
-    for (std::filesystem::path* copy : {&m_kept.backup, &m_temp})
-        if (calls.unlink(copy->c_str()) != 0 && m_failure.leftOver.empty()) m_failure.leftOver = *copy;
+    if (copyError) {
+        // The old bytes are back, as the backup holds them: the version
+        // being saved goes first, so that the record never names only a
+        // version the file does not hold.
+        if (!RemoveOwnCopy(m_temp, false) || !RemoveOwnCopy(m_kept.backup, false)) KeepOwnRecord();
+        m_kept.backup.clear();
+        m_temp.clear();
+        Discard();
+        return Fail(FileIoError::WriteFailed, copyError);
+    }
+    // The file holds the new bytes, as the save's own new version does. What
+    // earlier saves left goes first, while that version is there: whatever
+    // stops the settle, or a record of theirs or a copy it names that cannot
+    // be read, locked or removed, the next open finds the file holding a
+    // version that a record names, and asks nothing. The backup goes before
+    // the new version, which stays (and is named) while either stays, and
+    // the record only once both are gone.
+    const bool settled = Settle();
+    const bool backupGone = RemoveOwnCopy(m_kept.backup, true);
+    if (!backupGone || !settled) m_failure.leftOvers.push_back({m_temp, false});
+    if (!backupGone || !settled || !RemoveOwnCopy(m_temp, true)) KeepOwnRecord();
     m_kept.backup.clear();
     m_temp.clear();
-    if (!copyError) Settle();
     Discard();
-    if (!copyError) {
-        if (!m_failure.leftOver.empty()) m_failure.file = m_path;
-        return FileIoError::None;
+    if (!m_failure.leftOvers.empty()) m_failure.file = m_path;
+    return FileIoError::None;
+}
+
+// Removes a copy of the save's own (a whole version); whether it went. One
+// that stays is named in the failure where `tell`.
+bool AtomicFile::RemoveOwnCopy(const std::filesystem::path& copy, bool tell)
+{
+    const SystemCalls& calls = systemCalls();
+    while (calls.unlink(copy.c_str()) != 0) {
+        if (errno == ENOENT) return true;
+        if (errno == EINTR) continue;
+        if (tell) m_failure.leftOvers.push_back({copy, false});
+        return false;
     }
-    m_failure.leftOver.clear();
-    return Fail(FileIoError::WriteFailed, copyError);
+    return true;
+}
+
+// The save's record stays, naming what of its copies stays, for the next
+// open or save of the file to settle; its lock goes with the save.
+void AtomicFile::KeepOwnRecord()
+{
+    if (m_kept.recordFd >= 0) ::close(m_kept.recordFd);
+    m_kept.recordFd = -1;
+    m_kept.record.clear();
 }
 
 // The names a save in place gives its files in `place`, each free now and
@@ -364,9 +426,38 @@ AtomicFile::KeepFailure AtomicFile::KeepRecord(SaveLeftoverPlace place)
     if (!failed.error) failed.error = write(folder);
     if (!failed.error) return {};
     failed.savesFolder = savesStateFolderPath();
-    if (place == SaveLeftoverPlace::StateFolder) return failed;
+    // Another folder of the user's own, which every name finds as well
+    std::filesystem::path other;
+    if (savesDataFolder(other) == 0 && write(other) == 0) return {};
+    // Beside the file only where a name of it in another folder would not
+    // miss it: else the save refuses, naming the saves folder and its reason
+    if (place == SaveLeftoverPlace::StateFolder || HasNamesInOtherFolders()) return failed;
     if (const int error = write(folderOfFile(m_target))) return {error, {}, SavesFolderFault::None};
     return {};
+}
+
+// Whether the file has names in folders other than its own: its links
+// outnumber its names there (a folder that cannot be read says yes)
+bool AtomicFile::HasNamesInOtherFolders() const
+{
+    if (m_old.st_nlink <= 1) return false;
+    const std::filesystem::path folder = folderOfFile(m_target);
+    std::vector<FolderEntry> entries;
+    if (systemCalls().listFolder(folder.c_str(), &entries) != 0) return true;
+    // The inodes the listing gives, where they are those of the files (some
+    // file systems give others); else each name's own
+    bool listedInodes = false;
+    for (const FolderEntry& entry : entries)
+        if (entry.name == m_target.filename().string()) listedInodes = entry.inode == m_old.st_ino;
+    nlink_t here = 0;
+    for (const FolderEntry& entry : entries) {
+        struct stat st {};
+        if (listedInodes ? entry.inode == m_old.st_ino
+                         : systemCalls().lstat((folder / entry.name).c_str(), &st) == 0 &&
+                               st.st_dev == m_old.st_dev && st.st_ino == m_old.st_ino)
+            ++here;
+    }
+    return here < m_old.st_nlink;
 }
 
 // The temporary file (where it is not made yet) and the backup being
@@ -387,17 +478,28 @@ int AtomicFile::MakeKeptFiles(bool makeTemporary)
     return 0;
 }
 
-// The file's old bytes, whole and on the disk, named a backup
-int AtomicFile::KeepBackup(KeptVersions& kept)
+// The file's old bytes, whole and on the disk, named a backup; a failure of
+// the backup's own names it in `failedCopy`. A read that comes short
+// (another program cut the file) fails: a backup is never padded.
+int AtomicFile::KeepBackup(KeptVersions& kept, std::filesystem::path& failedCopy)
 {
     struct stat now {};
     if (systemCalls().fstat(m_original, &now) != 0) return errno;
     kept.backupSize = now.st_size;
-    int error = copyFileBytes(m_original, kept.backupFd, kept.backupSize);
-    if (!error && systemCalls().renameNoReplace(kept.copying.c_str(), kept.backup.c_str()) != 0) error = errno;
-    if (error) return error;
+    bool backupFailed = false;
+    int error = copyFileBytes(m_original, kept.backupFd, kept.backupSize, &backupFailed);
+    if (!error && systemCalls().renameNoReplace(kept.copying.c_str(), kept.backup.c_str()) != 0) {
+        error = errno;
+        backupFailed = true;
+    }
+    if (error) {
+        if (backupFailed) failedCopy = kept.copying;
+        return error;
+    }
     kept.copying.clear();
-    return syncFolderOf(kept.backup);
+    error = syncFolderOf(kept.backup);
+    if (error) failedCopy = kept.backup;
+    return error;
 }
 
 // The new bytes, whole and on the disk since Commit flushed them, named the
@@ -424,10 +526,12 @@ void AtomicFile::DropKeptVersions(KeptVersions& kept)
 // A save that completed settles what stopped and failed saves of the file
 // left: the file holds what this one saved, so nothing of theirs is asked
 // about again.
-void AtomicFile::Settle()
+bool AtomicFile::Settle()
 {
-    const std::filesystem::path notRemoved = settleStoppedSaves(m_old, m_target, m_path);
-    if (!notRemoved.empty() && m_failure.leftOver.empty()) m_failure.leftOver = notRemoved;
+    const SettleOutcome outcome = settleStoppedSaves(m_old, m_target, m_path);
+    for (const std::filesystem::path& copy : outcome.notRemoved)
+        m_failure.leftOvers.push_back({copy, true});
+    return outcome.complete;
 }
 
 FileIoError AtomicFile::Fail(FileIoError error, int systemError)
@@ -437,6 +541,17 @@ FileIoError AtomicFile::Fail(FileIoError error, int systemError)
     m_failure.systemError = systemError;
     m_failure.file = m_path;
     return error;
+}
+
+FileIoError AtomicFile::FailKeeping(FileIoError error, int systemError, const std::filesystem::path& copy)
+{
+    Fail(error, systemError);
+    const std::filesystem::path saves = savesStateFolderPath();
+    if (!copy.empty() && !saves.empty() && copy.parent_path() == saves) {
+        m_failure.savesFolder = saves;
+        m_failure.savesFolderFault = SavesFolderFault::None;
+    }
+    return m_error;
 }
 
 void AtomicFile::CloseOriginal()

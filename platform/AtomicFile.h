@@ -28,26 +28,35 @@ namespace zib {
 //   and mode (a new file: the mode the user's umask gives), is flushed to the
 //   disk and renamed over the target.
 // - In place: for a file of several hard links (a rename would give only one
-//   name the new bytes), in a folder the user may not write, or whose owner
+//   name the new bytes), in a folder the user may not write, whose owner
 //   and group a new file of the user's cannot take (a group-writable file of
-//   another user), the file itself is written, so that it keeps its names,
-//   owner, group and mode. Under a lock on the file (a second save waits;
+//   another user), or that stopped or failed saves left versions of (its
+//   settle then keeps the inode their records are found by), the file itself
+//   is written, so that it keeps its names, owner, group and mode. Under a
+//   lock on the file (a second save waits;
 //   a lock held longer than the lock wait, by a program that keeps the
 //   file, fails the save with EWOULDBLOCK rather than hang it, and the
 //   program's LockWait tells the user and lets them stop it, ECANCELED),
 //   its old bytes and the new ones are first made whole on the disk beside
 //   it (else in the user's saves folder) and tied to it by a record
-//   (platform/StoppedSave.h), written before anything else is made: in the
-//   saves folder, else beside the file. A copy that fails then puts the old
-//   bytes back, and where even that fails the backup is kept and named in
+//   (platform/StoppedSave.h), written before anything else is made where
+//   every name of the file finds it: in the saves folder, else in the
+//   user's data folder, else, where every name lies in the file's folder,
+//   beside the file. A copy that fails then puts the old bytes back, and
+//   where even that fails the backup is kept and named in
 //   Failure().keptBackup. A saves folder that cannot be used fails the save
-//   only where the copies cannot lie beside the file either; the failure
-//   then names it (Failure().savesFolder).
+//   only where the copies cannot lie beside the file either, or where the
+//   record has no place that a name in another folder finds; the failure
+//   then names it with its own reason (Failure().savesFolder), and so does
+//   one of the copies that the saves folder holds.
 // What a save that was stopped (killed) or failed left is found by the next
 // ones: its temporary files are removed by the next save of the file, the
 // versions a save in place kept are found from any name of the file by
 // findStoppedSaves, and a save of the file that completes, by either road,
-// settles them all (the file then holds what it saved).
+// settles them all (the file then holds what it saved). It settles them
+// before its own copies go, so that, whatever stops it or fails there, the
+// next open finds the file holding a version a record names; the copies it
+// could not remove, its own or an earlier save's, Failure().leftOvers names.
 //
 // The result is a failure exactly when a name of the file does not hold the
 // new bytes. So a failing flush of the temporary file or of the file written
@@ -106,12 +115,19 @@ private:
     };
     KeepFailure PlanKeptVersions(SaveLeftoverPlace place);
     KeepFailure KeepRecord(SaveLeftoverPlace place);
+    bool HasNamesInOtherFolders() const;
     int MakeKeptFiles(bool makeTemporary);
-    int KeepBackup(KeptVersions& kept);
+    int KeepBackup(KeptVersions& kept, std::filesystem::path& failedCopy);
     int KeepNewVersion(KeptVersions& kept);
     void DropKeptVersions(KeptVersions& kept);
-    void Settle();
+    bool RemoveOwnCopy(const std::filesystem::path& copy, bool tell);
+    void KeepOwnRecord();
+    // Settles what earlier saves left; whether all of it went
+    bool Settle();
     FileIoError Fail(FileIoError error, int systemError);
+    // A failure of `copy`, a copy the save keeps: where it lies in the saves
+    // folder, the failure is that folder's
+    FileIoError FailKeeping(FileIoError error, int systemError, const std::filesystem::path& copy);
     void CloseOriginal();
     void Discard();
 

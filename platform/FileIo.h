@@ -29,6 +29,14 @@ enum class FileIoError {
     TooLarge,     // the file is larger than the caller allows
 };
 
+// A copy of the file, made by a save that wrote every name or left by an
+// earlier save of the file that it settled, that could not be removed
+struct LeftOverCopy {
+    std::filesystem::path file;
+    bool earlierSave = false; // an earlier save's, not this one's
+    bool operator==(const LeftOverCopy&) const = default;
+};
+
 // What went wrong with a file, for the message that tells the user: which
 // file, the system's reason, and where the old bytes lie when a failed save
 // could not put them back.
@@ -42,14 +50,16 @@ struct FileIoFailure {
     // not confirm that the bytes are on the disk
     bool notConfirmedOnDisk = false;
     // A write that succeeded, every name holding the new bytes, but that
-    // could not remove this file of its own (a copy of the old or the new
-    // bytes), which is left for the user
-    std::filesystem::path leftOver;
+    // could not remove these copies of the old or the new bytes, its own or
+    // an earlier save's, each of which is left for the user (a record still
+    // names them, so that the next save of the file that completes removes them)
+    std::vector<LeftOverCopy> leftOvers;
     // A save refused because its target is neither a regular file nor a
     // folder (a pipe, a device, a socket), which a save would replace
     bool notRegularFile = false;
     // A save in place that needed the user's saves folder, which cannot be
-    // used: the folder; `systemError` and `savesFolderFault` say why
+    // used (for its copies, or for its record where the file has names in
+    // other folders): the folder; `systemError` and `savesFolderFault` say why
     std::filesystem::path savesFolder;
     SavesFolderFault savesFolderFault = SavesFolderFault::None;
     explicit operator bool() const { return error != FileIoError::None; }
@@ -99,7 +109,7 @@ bool fileIsReadOnlyForUser(const std::filesystem::path& path);
 FileIoError writeFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 FileIoError writeFileAtomically(const std::filesystem::path& path, std::string_view text);
 // The same, saying in `failure` what went wrong (cleared on success, but for
-// `notConfirmedOnDisk` and `leftOver`)
+// `notConfirmedOnDisk` and `leftOvers`)
 FileIoError writeFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes,
                                 FileIoFailure& failure);
 FileIoError writeFileAtomically(const std::filesystem::path& path, std::string_view text, FileIoFailure& failure);

@@ -1,5 +1,6 @@
 #include "platform/SaveLeftovers.h"
 
+#include "platform/SaveSteps.h"
 #include "platform/SystemCalls.h"
 
 #include <algorithm>
@@ -9,11 +10,11 @@
 #include <cstdlib>
 #include <csignal>
 #include <cstdint>
-#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <string>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <system_error>
@@ -66,18 +67,24 @@ struct FoundLeftover {
     long pid;
 };
 
-// Each entry of `folder` named `stem` and then "<pid>" or "<pid>-<n>". Read
-// with the system's own calls and compared byte by byte: the fuzz builds
+// Each entry of `folder` named `stem` and then "<pid>" or "<pid>-<n>";
+// `error` 0, or the errno of a listing that failed (a folder that is not
+// there, no folder, or one the user may not read holds none of the user's).
+// Compared byte by byte: the fuzz builds
 // leave this function uninstrumented (fuzz/coverage-ignorelist.txt), since
 // the names in a temporary folder differ from run to run.
 std::vector<FoundLeftover> scanFolderForLeftovers(const std::filesystem::path& folder,
-                                                  const std::string& stem)
+                                                  const std::string& stem, int& error)
 {
     std::vector<FoundLeftover> found;
-    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir) return found;
-    while (const dirent* entry = ::readdir(dir)) {
-        const char* name = entry->d_name;
+    std::vector<FolderEntry> entries;
+    error = 0;
+    if (systemCalls().listFolder(folder.empty() ? "." : folder.c_str(), &entries) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR && errno != EACCES && errno != EPERM) error = errno;
+        return found;
+    }
+    for (const FolderEntry& entry : entries) {
+        const char* name = entry.name.c_str();
         size_t at = 0;
         while (at < stem.size() && name[at] == stem[at])
             ++at;
@@ -96,7 +103,6 @@ std::vector<FoundLeftover> scanFolderForLeftovers(const std::filesystem::path& f
         if (name[at] != '\0') continue;
         found.push_back({folder / name, pid});
     }
-    ::closedir(dir);
     return found;
 }
 
@@ -104,18 +110,32 @@ std::vector<FoundLeftover> scanFolderForLeftovers(const std::filesystem::path& f
 // save holds the lock of each of its leftovers, so a lock that can be taken
 // tells; only where the file system has no locks does the process id, whose
 // process is then gone (never this one: where every start gets the same id,
-// the id alone would keep a leftover for good, or take a live one).
-bool isStoppedSaveLeftover(const FoundLeftover& leftover)
+// the id alone would keep a leftover for good, or take a live one). `error`
+// says why it could not be told (one that is gone, or that the user may not
+// open, is no stopped save of the user's).
+bool isStoppedSaveLeftover(const FoundLeftover& leftover, int& error)
 {
-    const int fd = ::open(leftover.path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
+    const SystemCalls& calls = systemCalls();
+    error = 0;
+    int fd = -1;
+    if (const int failed = openRetrying(leftover.path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0, fd)) {
+        if (failed != ENOENT && failed != EACCES && failed != EPERM) error = failed;
+        return false;
+    }
     struct stat st {};
-    bool stopped = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
-    if (stopped && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int error = errno;
-        stopped = error != EWOULDBLOCK && error != EINTR && leftover.pid > 0 &&
-                  leftover.pid != long(::getpid()) && leftover.pid <= long(INT_MAX) &&
-                  ::kill(pid_t(leftover.pid), 0) != 0 && errno == ESRCH;
+    if (calls.fstat(fd, &st) != 0) {
+        error = errno;
+        ::close(fd);
+        return false;
+    }
+    bool stopped = S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+    int locked = 0;
+    while (stopped && (locked = calls.flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    if (stopped && locked != 0) {
+        const int why = errno;
+        stopped = why != EWOULDBLOCK && leftover.pid > 0 && leftover.pid != long(::getpid()) &&
+                  leftover.pid <= long(INT_MAX) && ::kill(pid_t(leftover.pid), 0) != 0 && errno == ESRCH;
     }
     ::close(fd);
     return stopped;
@@ -217,17 +237,37 @@ FileIdentity identityFromStatx(const struct statx& st)
     return identity;
 }
 
+// The inode's generation, where the file system keeps one: the request
+// <linux/fs.h> names FS_IOC_GETVERSION (that header and <sys/mount.h> do not
+// go together), which fills an int
+void addGeneration(int fd, FileIdentity& identity)
+{
+    constexpr unsigned long kGetGeneration = _IOR('v', 1, long);
+    int generation = 0;
+    if (::ioctl(fd, kGetGeneration, &generation) != 0) return;
+    identity.hasGeneration = true;
+    identity.generation = uint32_t(generation);
+}
+
 } // namespace
 
 FileIdentity fileIdentityOf(int fd)
 {
     struct statx st {};
     if (::statx(fd, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &st) != 0) return {};
-    return identityFromStatx(st);
+    FileIdentity identity = identityFromStatx(st);
+    addGeneration(fd, identity);
+    return identity;
 }
 
 FileIdentity fileIdentityOf(const std::filesystem::path& path)
 {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0) {
+        const FileIdentity identity = fileIdentityOf(fd);
+        ::close(fd);
+        return identity;
+    }
     struct statx st {};
     if (::statx(AT_FDCWD, path.c_str(), 0, STATX_INO | STATX_BTIME, &st) != 0) return {};
     return identityFromStatx(st);
@@ -241,29 +281,38 @@ bool sameInode(const FileIdentity& a, const FileIdentity& b)
 bool sameFileIdentity(const FileIdentity& a, const FileIdentity& b)
 {
     if (!sameInode(a, b)) return false;
-    return !a.hasBirth || !b.hasBirth ||
-           (a.birthSeconds == b.birthSeconds && a.birthNanoseconds == b.birthNanoseconds);
+    if (a.hasBirth && b.hasBirth && (a.birthSeconds != b.birthSeconds || a.birthNanoseconds != b.birthNanoseconds))
+        return false;
+    return !a.hasGeneration || !b.hasGeneration || a.generation == b.generation;
 }
 
-std::filesystem::path savesStateFolderPath()
+bool identitiesTellFilesApart(const FileIdentity& a, const FileIdentity& b)
 {
-    std::filesystem::path state;
-    if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && *xdg == '/') {
-        state = xdg;
+    return (a.hasBirth && b.hasBirth) || (a.hasGeneration && b.hasGeneration);
+}
+
+namespace {
+
+// "zib/saves" in the folder $`variable` names, else in `fallback` of the home
+std::filesystem::path savesFolderIn(const char* variable, const char* fallback)
+{
+    std::filesystem::path base;
+    if (const char* xdg = std::getenv(variable); xdg && *xdg == '/') {
+        base = xdg;
     } else if (const char* home = std::getenv("HOME"); home && *home == '/') {
-        state = std::filesystem::path(home) / ".local" / "state";
+        base = std::filesystem::path(home) / fallback;
     } else if (const passwd* user = ::getpwuid(::geteuid()); user && user->pw_dir && *user->pw_dir == '/') {
-        state = std::filesystem::path(user->pw_dir) / ".local" / "state";
+        base = std::filesystem::path(user->pw_dir) / fallback;
     } else {
         return {};
     }
-    return state / "zib" / "saves";
+    return base / "zib" / "saves";
 }
 
-int savesStateFolder(std::filesystem::path& folder, SavesFolderFault* fault)
+// Makes `folder` where missing and says whether it is one the user's files may go in
+int usableSavesFolder(const std::filesystem::path& folder, SavesFolderFault* fault)
 {
     if (fault) *fault = SavesFolderFault::None;
-    folder = savesStateFolderPath();
     if (folder.empty()) return ENOENT;
     std::error_code ec;
     std::filesystem::create_directories(folder.parent_path(), ec);
@@ -286,13 +335,55 @@ int savesStateFolder(std::filesystem::path& folder, SavesFolderFault* fault)
     return why == SavesFolderFault::None ? 0 : EPERM;
 }
 
-std::vector<std::filesystem::path> stoppedSaveLeftovers(const std::filesystem::path& stem)
+} // namespace
+
+std::filesystem::path savesStateFolderPath()
+{
+    return savesFolderIn("XDG_STATE_HOME", ".local/state");
+}
+
+int savesStateFolder(std::filesystem::path& folder, SavesFolderFault* fault)
+{
+    folder = savesStateFolderPath();
+    return usableSavesFolder(folder, fault);
+}
+
+std::filesystem::path savesDataFolderPath()
+{
+    return savesFolderIn("XDG_DATA_HOME", ".local/share");
+}
+
+int savesDataFolder(std::filesystem::path& folder, SavesFolderFault* fault)
+{
+    folder = savesDataFolderPath();
+    return usableSavesFolder(folder, fault);
+}
+
+std::vector<std::filesystem::path> stoppedSaveLeftovers(const std::filesystem::path& stem, int* error)
 {
     std::vector<std::filesystem::path> stopped;
-    for (const FoundLeftover& leftover : scanFolderForLeftovers(stem.parent_path(), stem.filename().string()))
-        if (isStoppedSaveLeftover(leftover)) stopped.push_back(leftover.path);
+    int failed = 0;
+    for (const FoundLeftover& leftover : scanFolderForLeftovers(stem.parent_path(), stem.filename().string(), failed)) {
+        int notTold = 0;
+        if (isStoppedSaveLeftover(leftover, notTold)) stopped.push_back(leftover.path);
+        if (notTold && !failed) failed = notTold;
+    }
     std::sort(stopped.begin(), stopped.end());
+    if (error) *error = failed;
     return stopped;
+}
+
+int holdStoppedLeftover(const std::filesystem::path& leftover, int& fd)
+{
+    fd = -1;
+    if (const int error = openRetrying(leftover, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0, fd)) return error;
+    int error = 0;
+    while (systemCalls().flock(fd, LOCK_EX | LOCK_NB) != 0 && (error = errno) == EINTR)
+        error = 0;
+    if (error != EWOULDBLOCK) return 0; // held, or a file system without locks, where the process id told
+    ::close(fd);
+    fd = -1;
+    return EWOULDBLOCK;
 }
 
 void removeInterruptedSaveTemporaries(const std::filesystem::path& target)
@@ -305,8 +396,11 @@ void removeInterruptedSaveTemporaries(const std::filesystem::path& target)
     }
     stems.push_back(userTempFolder() / leftoverName(target, SaveLeftover::Temporary, true));
     for (const std::filesystem::path& stem : stems)
-        for (const std::filesystem::path& leftover : stoppedSaveLeftovers(stem))
-            ::unlink(leftover.c_str());
+        for (const std::filesystem::path& leftover : stoppedSaveLeftovers(stem)) {
+            int held = -1;
+            if (holdStoppedLeftover(leftover, held) == 0) ::unlink(leftover.c_str());
+            if (held >= 0) ::close(held);
+        }
 }
 
 } // namespace zib

@@ -23,9 +23,9 @@ namespace zib {
 // user's saves folder (savesStateFolder); beside the file the hash is of its
 // name, in the saves folder of its whole path. A save in place also keeps a
 // record, named after the file's device and inode ("<dev>-<ino>.zibsave-<pid>"),
-// in the saves folder (else, where that folder cannot be used, beside the
-// file), so that the versions it kept are found from every name of the file
-// (platform/StoppedSave.h).
+// in the saves folder (else, where that folder cannot be used, in the data
+// folder, savesDataFolder, else beside the file), so that the versions it
+// kept are found from every name of the file (platform/StoppedSave.h).
 //
 // A save holds a lock on each while it works, so one whose lock nobody
 // holds is the leftover of a save that was stopped (killed, a power cut).
@@ -51,21 +51,31 @@ std::filesystem::path saveLeftoverStem(const std::filesystem::path& target, Save
 std::filesystem::path saveRecordStem(const struct stat& st, const std::filesystem::path& folder);
 
 // What tells one file from another: its device and inode, and its birth
-// time where the file system keeps one. An inode is given again once its
-// file is gone; the birth time tells the new file from the old.
+// time and its inode's generation where the file system keeps them. An inode
+// is given again once its file is gone; the birth time tells the new file
+// from the old, and so does the generation, which the file system changes
+// each time it gives the number again (ext4 keeps it even where its inodes
+// have no room for a birth time).
 struct FileIdentity {
     uint64_t device = 0;
     uint64_t inode = 0;
     bool hasBirth = false;
     int64_t birthSeconds = 0;
     uint32_t birthNanoseconds = 0;
+    bool hasGeneration = false;
+    uint32_t generation = 0;
 };
+// The identity of the file open as `fd`, or that `path` names (its links
+// followed; the generation where the file may be opened for reading)
 FileIdentity fileIdentityOf(int fd);
 FileIdentity fileIdentityOf(const std::filesystem::path& path);
 bool sameInode(const FileIdentity& a, const FileIdentity& b);
-// Whether the two are one file: the same inode, and the same birth time
-// where both have one
+// Whether the two are one file: the same inode, and the same birth time and
+// generation where both have them
 bool sameFileIdentity(const FileIdentity& a, const FileIdentity& b);
+// Whether the two identities can tell one file from another that took its
+// inode: both have a birth time, or both a generation
+bool identitiesTellFilesApart(const FileIdentity& a, const FileIdentity& b);
 
 // The user's folder for what a save cannot keep beside its file and for the
 // records of saves in place: "zib/saves" in $XDG_STATE_HOME (by default
@@ -75,11 +85,27 @@ bool sameFileIdentity(const FileIdentity& a, const FileIdentity& b);
 int savesStateFolder(std::filesystem::path& folder, SavesFolderFault* fault = nullptr);
 // The same folder, not made: empty where it cannot be named
 std::filesystem::path savesStateFolderPath();
+// Where a record goes when the saves folder cannot be used: "zib/saves" in
+// $XDG_DATA_HOME (by default ~/.local/share), also the user's own and kept
+// by a restart; made and refused as the saves folder is
+int savesDataFolder(std::filesystem::path& folder, SavesFolderFault* fault = nullptr);
+std::filesystem::path savesDataFolderPath();
 
 // The user's own leftovers named `stem` and then "<pid>" or "<pid>-<n>"
 // whose save was stopped: nobody holds their lock (where the file system
-// has no locks, their process is gone).
-std::vector<std::filesystem::path> stoppedSaveLeftovers(const std::filesystem::path& stem);
+// has no locks, their process is gone). A lock tried while a signal comes is
+// tried again, never taken as held. In `error`, 0 or the errno of what could
+// not be told: the folder could not be listed, or a leftover opened or
+// locked (the ones told are given all the same).
+std::vector<std::filesystem::path> stoppedSaveLeftovers(const std::filesystem::path& stem, int* error = nullptr);
+
+// Takes the lock of a stopped save's leftover for as long as it is acted on
+// (read, removed with what it names): a save that has just made a file of
+// that name, and not locked it yet, then waits, and finds the file gone if
+// it is removed (it makes another). `fd`, to be closed, holds it; 0 when it
+// is held (or where the file system has no locks), EWOULDBLOCK where a save
+// that works holds it, else the errno of the open or lock (ENOENT: gone).
+int holdStoppedLeftover(const std::filesystem::path& leftover, int& fd);
 
 // Removes what stopped saves of `target` (the file a save writes, its links
 // followed) left that never holds a whole version of the file: temporary

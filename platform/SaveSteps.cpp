@@ -34,9 +34,14 @@ int writeAllAt(int fd, const char* bytes, size_t n, off_t at)
     return 0;
 }
 
-int copyFileBytes(int from, int to, off_t size)
+int copyFileBytes(int from, int to, off_t size, bool* toFailed)
 {
     const SystemCalls& calls = systemCalls();
+    if (toFailed) *toFailed = false;
+    const auto failedTo = [toFailed](int error) {
+        if (toFailed) *toFailed = true;
+        return error;
+    };
     std::vector<char> buffer(size_t(std::min<off_t>(size, off_t(kSaveCopyPiece))));
     off_t at = 0;
     while (at < size) {
@@ -44,11 +49,11 @@ int copyFileBytes(int from, int to, off_t size)
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return errno;
         if (got == 0) return EIO; // the file is shorter than it was
-        if (const int error = writeAllAt(to, buffer.data(), size_t(got), at)) return error;
+        if (const int error = writeAllAt(to, buffer.data(), size_t(got), at)) return failedTo(error);
         at += got;
     }
-    if (calls.ftruncate(to, size) != 0) return errno;
-    return calls.fsync(to) == 0 ? 0 : errno;
+    if (calls.ftruncate(to, size) != 0) return failedTo(errno);
+    return calls.fsync(to) == 0 ? 0 : failedTo(errno);
 }
 
 std::filesystem::path folderOfFile(const std::filesystem::path& file)

@@ -21,8 +21,10 @@ int writeAllAt(int fd, const char* bytes, size_t n, off_t at);
 
 // The first `size` bytes of `from` into `to`, which then holds those bytes
 // and no more, on the disk. Exactly `size` bytes are read: a file that ends
-// before is EIO, and nothing is read past them.
-int copyFileBytes(int from, int to, off_t size);
+// before (another program cut it) is EIO, never a copy padded to the size,
+// and nothing is read past them. `toFailed`, where given, says whether the
+// failure was `to`'s.
+int copyFileBytes(int from, int to, off_t size, bool* toFailed = nullptr);
 
 // The folder `file` lies in: "." for a name without one
 std::filesystem::path folderOfFile(const std::filesystem::path& file);

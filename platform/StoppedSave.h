@@ -40,18 +40,27 @@ struct StoppedSave {
     std::filesystem::path saving; // the bytes the last one was saving; empty when gone
     std::vector<std::filesystem::path> records;   // oldest first
     std::vector<std::filesystem::path> leftovers; // every other file the records name that is there
+    // Nothing tells this file from an earlier one that had its inode (the
+    // file system keeps neither birth times nor generations): the versions
+    // may belong to an earlier file of that name
+    bool mayBeEarlierFile = false;
 };
 
 // The stopped saves of the file `path` names, through any of its names (the
-// record is found by the file itself, not its name: in the saves folder, or
-// beside the file in its folder or the folder of `path`), as one: empty, or
-// one StoppedSave with the versions that are still there and are the user's
-// own. A record cut short as it was written holds nothing and goes, and so
-// does one of a file that is gone (an inode given again to a new file).
+// record is found by the file itself, not its name: in the saves folder or
+// the data folder, or beside the file in its folder or the folder of
+// `path`), as one: empty, or one StoppedSave with the versions that are
+// still there and are the user's own. Read once a save of the file that
+// holds its lock (and settles them) is done. A record cut short as it was
+// written holds nothing and goes, and so does one of a file that is gone (an
+// inode given again to a new file, told by its birth time or generation); a
+// record that cannot be read stays for a later open or save.
 std::vector<StoppedSave> findStoppedSaves(const std::filesystem::path& path);
 
-// Whether the file holds one of the versions kept, or no version is left:
-// then it is whole and nothing need be asked
+// Whether the file holds the version from before the first save or one a
+// save was saving (a save that completed keeps its own until what earlier
+// saves left is gone), or no version is left: then it is whole and nothing
+// need be asked
 bool stoppedSaveLeftFileWhole(const StoppedSave& save);
 
 // Removes the versions, what the saves began and never finished, and the
@@ -59,11 +68,27 @@ bool stoppedSaveLeftFileWhole(const StoppedSave& save);
 // then stays)
 int removeStoppedSave(const StoppedSave& save);
 
+// Whether stopped or failed saves of the file `st` describes left records
+// (found as findStoppedSaves finds them), or whether that cannot be told
+bool mayHaveStoppedSaves(const struct stat& st, const std::filesystem::path& target,
+                         const std::filesystem::path& name);
+
+// What a settle did: whether every copy the records it found name went (a
+// record that stays then names none that is there), and the copies it could
+// not remove (or tell), each still named by a record
+struct SettleOutcome {
+    bool complete = true;
+    std::vector<std::filesystem::path> notRemoved;
+};
+
 // Settles what stopped or failed saves of the file `st` describes left
 // (found as findStoppedSaves finds them, from `target`'s folder and
 // `name`'s): a save of the file that completed calls it under the file's
-// lock. Gives the first file that could not be removed, or an empty path.
-std::filesystem::path settleStoppedSaves(const struct stat& st, const std::filesystem::path& target,
-                                         const std::filesystem::path& name);
+// lock. A record goes only once the copies it names are gone; a copy that
+// cannot be told or removed, a record that cannot be read or locked, or a
+// folder that cannot be listed leaves the settle incomplete, for the next
+// open or save to end.
+SettleOutcome settleStoppedSaves(const struct stat& st, const std::filesystem::path& target,
+                                 const std::filesystem::path& name);
 
 } // namespace zib

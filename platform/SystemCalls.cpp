@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -20,6 +21,33 @@ int renameWithoutReplacing(const char* from, const char* to)
     return ::unlink(from);
 }
 
+// Read with the system's own calls and the dots told byte by byte: the fuzz
+// builds leave this function uninstrumented (fuzz/coverage-ignorelist.txt),
+// since the names in a temporary folder differ from run to run.
+int listFolderEntries(const char* folder, std::vector<FolderEntry>* entries)
+{
+    entries->clear();
+    DIR* dir = ::opendir(folder);
+    if (!dir) return -1;
+    int error = 0;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (!entry) {
+            error = errno;
+            break;
+        }
+        const char* name = entry->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+        entries->push_back({name, entry->d_ino});
+    }
+    ::closedir(dir);
+    if (!error) return 0;
+    entries->clear();
+    errno = error;
+    return -1;
+}
+
 const SystemCalls kRealSystemCalls = {
     [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
     [](int fd, void* buffer, size_t n, off_t at) { return ::pread(fd, buffer, n, at); },
@@ -36,6 +64,7 @@ const SystemCalls kRealSystemCalls = {
     [](int fd, int command, struct flock* lock) { return ::fcntl(fd, command, lock); },
     [](int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); },
     [](int fd, mode_t mode) { return ::fchmod(fd, mode); },
+    listFolderEntries,
 };
 
 #ifdef ZIB_SYSTEM_CALL_SEAM

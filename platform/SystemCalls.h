@@ -1,10 +1,18 @@
 #pragma once
 
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <vector>
 
 namespace zib {
+
+// One name of a folder and the inode it names
+struct FolderEntry {
+    std::string name;
+    ino_t inode = 0;
+};
 
 // The system calls the file writer makes (and the lock of the program's
 // temporary folders), one pointer each. The shipped program calls the
@@ -31,6 +39,9 @@ struct SystemCalls {
     int (*rangeLock)(int fd, int command, struct flock* lock);
     int (*fchown)(int fd, uid_t owner, gid_t group);
     int (*fchmod)(int fd, mode_t mode);
+    // The names a folder holds, but "." and ".."; -1 with errno where it
+    // cannot be read to its end
+    int (*listFolder)(const char* folder, std::vector<FolderEntry>* entries);
 };
 
 // The system's own calls

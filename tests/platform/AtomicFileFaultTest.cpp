@@ -183,13 +183,29 @@ TEST(AtomicFileFaults, EveryFailedStepLeavesEveryNameWholeAndSaysWhy)
                 EXPECT_EQ(failure.keptBackup, std::filesystem::path());
             }
             if (outcome == StepOutcome::LeavesCopy) {
-                // Said once, now: the open after it asks nothing
-                ASSERT_FALSE(failure.leftOver.empty());
-                EXPECT_TRUE(fileText(failure.leftOver) == oldBytes || fileText(failure.leftOver) == newBytes);
-                leftBeside.insert(failure.leftOver.filename().string());
-                EXPECT_TRUE(findStoppedSaves(names.name).empty());
+                // Said now, each copy named by the save's record: the open
+                // after it asks nothing, as the file holds a version it names
+                ASSERT_FALSE(failure.leftOvers.empty());
+                for (const LeftOverCopy& left : failure.leftOvers) {
+                    EXPECT_FALSE(left.earlierSave);
+                    const std::string copy = fileText(left.file);
+                    EXPECT_TRUE(copy == oldBytes || copy == newBytes) << left.file;
+                }
+                for (const auto& name : names.all) {
+                    const std::vector<StoppedSave> found = findStoppedSaves(name);
+                    ASSERT_EQ(found.size(), 1u) << name;
+                    EXPECT_TRUE(stoppedSaveLeftFileWhole(found[0])) << name;
+                    std::vector<std::filesystem::path> kept = found[0].leftovers;
+                    kept.insert(kept.end(), found[0].records.begin(), found[0].records.end());
+                    for (const auto& version : {found[0].before, found[0].saving})
+                        if (!version.empty()) kept.push_back(version);
+                    for (const auto& file : kept)
+                        (file.parent_path() == dir.path() ? leftBeside : leftInState).insert(file.filename().string());
+                }
+                for (const LeftOverCopy& left : failure.leftOvers)
+                    EXPECT_TRUE(leftBeside.count(left.file.filename().string())) << left.file;
             } else {
-                EXPECT_EQ(failure.leftOver, std::filesystem::path());
+                EXPECT_TRUE(failure.leftOvers.empty());
             }
             EXPECT_EQ(folderNames(dir.path()), leftBeside);
             EXPECT_EQ(folderNames(saves), leftInState);
@@ -205,6 +221,177 @@ TEST(AtomicFileFaults, EveryFailedStepLeavesEveryNameWholeAndSaysWhy)
                 (step.faults.size() == 1 && step.faults[0].call == SystemCall::Fchown)) {
                 EXPECT_EQ(now.st_ino, old.st_ino) << "written in place";
             }
+
+            // The next save settles whatever is left
+            const std::string nextBytes = saveBytes('x', AtomicFile::kCopyChunk + 3);
+            FileIoFailure next;
+            EXPECT_EQ(writeFileAtomically(names.name, nextBytes, next), FileIoError::None) << describeFailure(next);
+            for (const auto& name : names.all)
+                EXPECT_TRUE(SameBytes(fileText(name), nextBytes)) << name;
+            EXPECT_EQ(folderNames(dir.path()), before) << "after the next save";
+            EXPECT_TRUE(folderNames(saves).empty()) << "after the next save";
         }
     }
+}
+
+namespace {
+
+// A step of the settle of a completing save that fails once: the copies the
+// notice then names, by their roles (the save's own new version stays, and
+// is named, while what it settles or its own backup stays)
+struct SettleStep {
+    const char* name;
+    SystemCallFaults::Fault fault;
+    std::vector<CallRole> named;
+    bool settledNow; // the failure is gone round: nothing is left after the save itself
+};
+
+const SettleStep kSettleSteps[] = {
+    {"no failure", {C::Open, R::Other, 1000, 0}, {}, true},
+    {"listing the saves folder", {C::ListFolder, R::Folder, 1, EIO}, {R::Temporary}, false},
+    {"listing the file's folder", {C::ListFolder, R::Folder, 3, ENOMEM}, {R::Temporary}, false},
+    {"opening the earlier record", {C::Open, R::EarlierRecord, 1, EIO}, {R::Temporary}, false},
+    {"opening the earlier record, stopped by a signal", {C::Open, R::EarlierRecord, 1, EINTR}, {}, true},
+    {"the stat of the earlier record", {C::Fstat, R::EarlierRecord, 1, EIO}, {R::Temporary}, false},
+    {"locking the earlier record, stopped by a signal", {C::Flock, R::EarlierRecord, 1, EINTR}, {}, true},
+    {"reading the earlier record", {C::Pread, R::EarlierRecord, 1, EIO}, {R::Temporary}, false},
+    {"reading the earlier record, stopped by a signal", {C::Pread, R::EarlierRecord, 1, EINTR}, {}, true},
+    {"the stat of the earlier backup", {C::Lstat, R::EarlierBackup, 1, EIO}, {R::EarlierBackup, R::Temporary},
+     false},
+    {"the stat of the earlier new version", {C::Lstat, R::EarlierTemporary, 1, EIO},
+     {R::EarlierTemporary, R::Temporary}, false},
+    {"removing the earlier backup", {C::Unlink, R::EarlierBackup, 1, EIO}, {R::EarlierBackup, R::Temporary}, false},
+    {"removing the earlier backup, stopped by a signal", {C::Unlink, R::EarlierBackup, 1, EINTR}, {}, true},
+    {"removing the earlier new version", {C::Unlink, R::EarlierTemporary, 1, EBUSY},
+     {R::EarlierTemporary, R::Temporary}, false},
+    {"removing the earlier record", {C::Unlink, R::EarlierRecord, 1, EIO}, {}, false},
+    {"removing the save's own backup", {C::Unlink, R::Backup, 1, EBUSY}, {R::Backup, R::Temporary}, false},
+    {"removing the save's own new version", {C::Unlink, R::Temporary, 1, EBUSY}, {R::Temporary}, false},
+    {"removing the save's own record", {C::Unlink, R::Record, 1, EIO}, {}, false},
+};
+
+// The role of a copy the notice names
+CallRole roleOfLeftOver(const LeftOverCopy& copy)
+{
+    const bool backup = copy.file.filename().string().find(".zibold-") != std::string::npos;
+    if (copy.earlierSave) return backup ? R::EarlierBackup : R::EarlierTemporary;
+    return backup ? R::Backup : R::Temporary;
+}
+
+// The save files in `folder`, by name
+std::set<std::string> saveFilesIn(const std::filesystem::path& folder)
+{
+    std::set<std::string> files;
+    for (const std::string& name : folderNames(folder))
+        for (const char* tag : {".zibtmp-", ".zibcpy-", ".zibold-", ".zibnew-", ".zibsave-"})
+            if (name.find(tag) != std::string::npos) files.insert(name);
+    return files;
+}
+
+} // namespace
+
+// A save that completes after an earlier one failed (its copy and the put
+// back of the old bytes, so that the file is cut and the earlier backup,
+// new version and record stay) settles them, and one call of that settle
+// fails in turn: listing a folder of records, opening, locking or reading
+// the earlier record, the stat or the removal of one of its copies or of the
+// save's own. Whatever fails, the file holds the completed save, the notice
+// names each copy it could not remove and whose it is, the next open through
+// either name asks nothing, and after the next save nothing is left. A call
+// that a signal stopped is made again: nothing is left at once.
+TEST(AtomicFileFaults, EveryFailedStepOfTheSettleLeavesWhatTheNextOpenReadsAsWhole)
+{
+    const std::string oldBytes = saveBytes('o', AtomicFile::kCopyChunk * 2 + 1000);
+    const std::string cutBytes = saveBytes('c', AtomicFile::kCopyChunk * 3 + 10);
+    const std::string newBytes = saveBytes('n', AtomicFile::kCopyChunk * 2 + 77);
+    for (const SettleStep& step : kSettleSteps) {
+        SCOPED_TRACE(std::string("failing: ") + step.name);
+        TempDir dir, state, data;
+        ScopedEnvironment folders({{"XDG_STATE_HOME", state.path().string()}, {"XDG_DATA_HOME", data.path().string()}});
+        const std::filesystem::path saves = state / "zib" / "saves";
+        const SaveNames names = makeSaveNames(dir.path(), SaveNameKind::HardLink, oldBytes);
+        const std::set<std::string> before = folderNames(dir.path());
+        FileIoFailure failure;
+        {
+            SystemCallFaults faults(names.target, {{C::Pwrite, R::Target, 2, ENOSPC, true}});
+            writeFileAtomically(names.name, cutBytes, failure);
+        }
+        ASSERT_FALSE(failure.keptBackup.empty()) << describeFailure(failure);
+        ASSERT_EQ(saveFilesIn(dir.path()).size(), 2u) << "the earlier backup and new version";
+        ASSERT_EQ(saveFilesIn(saves).size(), 1u) << "the earlier record";
+
+        // The completing save, its fault armed once its copy is on the disk
+        int failed = 0;
+        {
+            SystemCallFaults faults(names.target, {},
+                                    [&](SystemCall call, CallRole role, int nth) {
+                                        if (call == C::Fsync && role == R::Target && nth == 1) faults.Arm({step.fault});
+                                    },
+                                    true);
+            writeFileAtomically(names.name, newBytes, failure);
+            failed = faults.Failed();
+        }
+        EXPECT_EQ(failed, step.fault.error ? 1 : 0) << "the step is met";
+        EXPECT_FALSE(failure) << describeFailure(failure);
+        for (const auto& name : names.all)
+            EXPECT_TRUE(SameBytes(fileText(name), newBytes)) << name;
+        std::vector<CallRole> named;
+        for (const LeftOverCopy& left : failure.leftOvers) {
+            named.push_back(roleOfLeftOver(left));
+            EXPECT_TRUE(std::filesystem::exists(left.file)) << left.file;
+        }
+        EXPECT_EQ(named, step.named) << "the copies the notice names";
+        if (step.settledNow) {
+            EXPECT_EQ(folderNames(dir.path()), before);
+            EXPECT_TRUE(folderNames(saves).empty());
+        }
+
+        // The next open, through either name
+        for (const auto& name : names.all)
+            for (const StoppedSave& save : findStoppedSaves(name))
+                EXPECT_TRUE(stoppedSaveLeftFileWhole(save)) << name << " asks";
+        // The next save settles what is left
+        const std::string nextBytes = saveBytes('x', 999);
+        EXPECT_EQ(writeFileAtomically(names.all.back(), nextBytes, failure), FileIoError::None)
+            << describeFailure(failure);
+        for (const auto& name : names.all)
+            EXPECT_EQ(fileText(name), nextBytes) << name;
+        EXPECT_EQ(folderNames(dir.path()), before) << "after the next save";
+        EXPECT_TRUE(folderNames(saves).empty()) << "after the next save";
+    }
+}
+
+// Another program cuts the file while a save in place copies it into its
+// backup: the read comes short, so the backup is no whole version and the
+// save fails with the system's reason before it writes the file (which
+// keeps what that program left). Were the backup padded to the size and the
+// copy failed after it, it would be kept and offered; none is.
+TEST(AtomicFileFaults, ABackupCutShortByAnotherProgramIsNeverOffered)
+{
+    const std::string oldBytes = saveBytes('o', AtomicFile::kCopyChunk * 3 + 5);
+    const std::string newBytes = saveBytes('n', AtomicFile::kCopyChunk * 2 + 9);
+    const off_t cutTo = off_t(AtomicFile::kCopyChunk + 100);
+    TempDir dir, state, data;
+    ScopedEnvironment folders({{"XDG_STATE_HOME", state.path().string()}, {"XDG_DATA_HOME", data.path().string()}});
+    const SaveNames names = makeSaveNames(dir.path(), SaveNameKind::HardLink, oldBytes);
+    const std::set<std::string> before = folderNames(dir.path());
+    FileIoFailure failure;
+    {
+        // The copy into the file and every write of the put back fail too
+        SystemCallFaults faults(names.target, {{C::Pwrite, R::Target, 2, ENOSPC, true}},
+                                [&](SystemCall call, CallRole role, int nth) {
+                                    if (call == C::Pread && role == R::Target && nth == 2)
+                                        ::truncate(names.target.c_str(), cutTo);
+                                });
+        writeFileAtomically(names.name, newBytes, failure);
+    }
+    EXPECT_EQ(failure.error, FileIoError::WriteFailed);
+    EXPECT_EQ(failure.systemError, EIO) << describeFailure(failure);
+    EXPECT_EQ(failure.keptBackup, std::filesystem::path());
+    for (const auto& name : names.all) {
+        EXPECT_EQ(fileText(name), oldBytes.substr(0, size_t(cutTo))) << name;
+        EXPECT_TRUE(findStoppedSaves(name).empty()) << name;
+    }
+    EXPECT_EQ(folderNames(dir.path()), before);
+    EXPECT_TRUE(folderNames(state / "zib" / "saves").empty());
 }

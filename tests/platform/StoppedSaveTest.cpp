@@ -2,6 +2,7 @@
 #include "platform/SaveLeftovers.h"
 #include "platform/StoppedSave.h"
 #include "tests/platform/SaveFixture.h"
+#include "tests/support/CiRun.h"
 #include "tests/support/SameBytes.h"
 #include "tests/support/SystemCallFaults.h"
 #include "tests/support/OrdinaryUser.h"
@@ -75,6 +76,15 @@ SaveRecord versionsOf(const fs::path& file, const std::string& tag, const std::s
     return record;
 }
 
+// A song and the saves folder, in folders of their own (XDG_STATE_HOME)
+struct SongAndSavesFolder {
+    TempDir dir, state;
+    ScopedEnvironment stateFolder{{{"XDG_STATE_HOME", state.path().string()}}};
+    fs::path saves = state / "zib" / "saves";
+    fs::path song = dir / "song.mid";
+    SongAndSavesFolder() { EXPECT_EQ(writeFileAtomically(song, std::string_view("the song now")), FileIoError::None); }
+};
+
 } // namespace
 
 // The record of a stopped save is found by the file itself, whatever its
@@ -142,11 +152,8 @@ TEST(StoppedSave, FoundByTheFileWhateverItsNamesAreNow)
 // holds only while the name it names is the file.
 TEST(StoppedSave, ARecordOfAFileThatIsGoneIsNeverOffered)
 {
-    TempDir dir, state;
-    ScopedEnvironment stateFolder({{"XDG_STATE_HOME", state.path().string()}});
-    const fs::path saves = state / "zib" / "saves";
-    const fs::path song = dir / "song.mid";
-    ASSERT_EQ(writeFileAtomically(song, std::string_view("the song now")), FileIoError::None);
+    const SongAndSavesFolder folders;
+    const fs::path &dir = folders.dir.path(), &saves = folders.saves, &song = folders.song;
     SaveRecord gone = versionsOf(dir / "gone.mid", "0badf00d-77", "gone before", "gone saving", 1);
     gone.identity = fileIdentityOf(song);
     ASSERT_TRUE(gone.identity.hasBirth) << "the file system keeps no birth times";
@@ -262,4 +269,51 @@ TEST(StoppedSave, OffersOnlyTheUsersOwnVersions)
     });
     EXPECT_EQ(second, "");
     EXPECT_EQ(fileText(record.before), "root's file") << "another user's file is never removed";
+}
+
+// Where the file system keeps no birth times, the inode's generation tells a
+// new file that took a gone file's inode from it: that file's record offers
+// nothing and goes with its copies, while a record of the same generation is
+// the file's own. Where neither tells, the record holds while the name it
+// names is the file, and its versions are said to maybe be an earlier
+// file's.
+TEST(StoppedSave, WithoutBirthTimesTheGenerationTellsTheFilesApart)
+{
+    const SongAndSavesFolder folders;
+    const fs::path &saves = folders.saves, &song = folders.song;
+    const FileIdentity now = fileIdentityOf(song);
+    if (!now.hasGeneration) {
+        reportMissingInCi("a file system that keeps inode generations");
+        GTEST_SKIP() << "the file system here keeps no inode generations";
+    }
+    struct Row {
+        const char* name;
+        bool birth, generation, sameGeneration;
+        bool offered, mayBeEarlier;
+    };
+    const Row rows[] = {
+        {"the generation of a file that is gone", false, true, false, false, false},
+        {"the file's own generation", false, true, true, true, false},
+        {"neither a birth time nor a generation", false, false, false, true, true},
+        {"the file's birth time and generation", true, true, true, true, false},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string tag = "0badf00d-" + std::to_string(40 + n);
+        SaveRecord record = versionsOf(song, tag, "before", "saving", 1);
+        record.identity.hasBirth = row.birth;
+        record.identity.hasGeneration = row.generation;
+        if (!row.sameGeneration) record.identity.generation += 1;
+        const fs::path path = writeRecord(saves, song, record, std::to_string(40 + n++).c_str());
+        const std::vector<StoppedSave> found = findStoppedSaves(song);
+        ASSERT_EQ(found.size(), row.offered ? 1u : 0u);
+        for (const fs::path& file : {path, record.before, record.saving})
+            EXPECT_EQ(fs::exists(file), row.offered) << file;
+        if (!row.offered) continue;
+        EXPECT_EQ(found[0].before, record.before);
+        EXPECT_EQ(found[0].mayBeEarlierFile, row.mayBeEarlier);
+        ASSERT_EQ(removeStoppedSave(found[0]), 0);
+    }
+    EXPECT_TRUE(folderNames(saves).empty());
 }

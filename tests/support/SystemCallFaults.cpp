@@ -1,7 +1,9 @@
 #include "tests/support/SystemCallFaults.h"
 
+#include "platform/SaveLeftovers.h"
 #include "tests/support/SystemCallSeam.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <iterator>
 #include <string>
@@ -90,7 +92,23 @@ const SystemCalls kFaultyCalls = {
     [](int fd, mode_t mode) {
         return callFails(SystemCall::Fchmod, g_faults->RoleOfFd(fd)) ? -1 : realCalls().fchmod(fd, mode);
     },
+    [](const char* folder, std::vector<FolderEntry>* entries) {
+        if (!callFails(SystemCall::ListFolder, CallRole::Folder)) return realCalls().listFolder(folder, entries);
+        entries->clear();
+        return -1;
+    },
 };
+
+// A role of a save's file as one of an earlier save's
+CallRole earlierRole(CallRole role)
+{
+    switch (role) {
+    case CallRole::Record: return CallRole::EarlierRecord;
+    case CallRole::Backup: return CallRole::EarlierBackup;
+    case CallRole::Temporary: return CallRole::EarlierTemporary;
+    default: return role;
+    }
+}
 
 // The value of `Enum` whose name in `names` (in the enum's order) is `name`
 template <typename Enum, size_t N>
@@ -109,24 +127,34 @@ bool valueNamed(const char* const (&names)[N], const std::string& name, Enum& va
 
 bool systemCallNamed(const std::string& name, SystemCall& call)
 {
-    static const char* const kNames[] = {"Open",     "Pread",           "Pwrite", "Fsync", "Ftruncate",
-                                         "Lstat",    "Fstat",           "Readlink", "Rename", "RenameNoReplace",
-                                         "Unlink",   "Flock",           "RangeLock", "Fchown", "Fchmod"};
+    static const char* const kNames[] = {"Open",   "Pread",  "Pwrite",   "Fsync",          "Ftruncate", "Lstat",
+                                         "Fstat",  "Readlink", "Rename", "RenameNoReplace", "Unlink",  "Flock",
+                                         "RangeLock", "Fchown", "Fchmod", "ListFolder"};
     return valueNamed(kNames, name, call);
 }
 
 bool callRoleNamed(const std::string& name, CallRole& role)
 {
-    static const char* const kNames[] = {"Target", "Temporary", "Backup", "Record", "Folder", "Other", "Any"};
+    static const char* const kNames[] = {"Target",        "Temporary",     "Backup",           "Record", "Folder",
+                                         "Other",         "EarlierRecord", "EarlierBackup",    "EarlierTemporary",
+                                         "Any"};
     return valueNamed(kNames, name, role);
 }
 
 SystemCallFaults::SystemCallFaults(const std::filesystem::path& target, std::vector<Fault> faults,
-                                   Watcher watcher)
+                                   Watcher watcher, bool tellEarlierSaves)
     : m_target(std::filesystem::absolute(target).lexically_normal()),
       m_canonical(std::filesystem::weakly_canonical(m_target)), m_faults(std::move(faults)),
       m_watcher(std::move(watcher))
 {
+    if (tellEarlierSaves)
+        for (const std::filesystem::path& folder :
+             {m_canonical.parent_path(), savesStateFolderPath(), savesDataFolderPath()}) {
+            std::error_code ec;
+            for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+                if (roleOfName(entry.path().filename().string()) != CallRole::Other)
+                    m_earlier.push_back(std::filesystem::weakly_canonical(entry.path(), ec));
+        }
     g_faults = this;
     m_before = swapSystemCalls(&kFaultyCalls);
 }
@@ -137,10 +165,20 @@ SystemCallFaults::~SystemCallFaults()
     g_faults = nullptr;
 }
 
+void SystemCallFaults::Arm(std::vector<Fault> faults)
+{
+    m_faults = std::move(faults);
+    m_armedAt = m_counts;
+}
+
 CallRole SystemCallFaults::RoleOfPath(const char* path) const
 {
     const CallRole role = roleOfName(path);
-    if (role != CallRole::Other) return role;
+    if (role != CallRole::Other) {
+        std::error_code ec;
+        const std::filesystem::path real = std::filesystem::weakly_canonical(path, ec);
+        return std::find(m_earlier.begin(), m_earlier.end(), real) != m_earlier.end() ? earlierRole(role) : role;
+    }
     return std::filesystem::absolute(path).lexically_normal() == m_target ? CallRole::Target
                                                                           : CallRole::Other;
 }
@@ -152,7 +190,10 @@ CallRole SystemCallFaults::RoleOfFd(int fd) const
     const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), name.data(), name.size());
     name.resize(size_t(n > 0 ? n : 0));
     const CallRole role = roleOfName(name);
-    if (role != CallRole::Other) return role;
+    if (role != CallRole::Other)
+        return std::find(m_earlier.begin(), m_earlier.end(), std::filesystem::path(name)) != m_earlier.end()
+                   ? earlierRole(role)
+                   : role;
     if (name == m_canonical.string()) return CallRole::Target;
     struct stat st {};
     return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) ? CallRole::Folder : CallRole::Other;
@@ -166,7 +207,7 @@ int SystemCallFaults::Decide(SystemCall call, CallRole role)
     if (m_watcher) m_watcher(call, role, counts[size_t(role)]);
     for (const Fault& fault : m_faults) {
         if (fault.call != call || (fault.role != role && fault.role != CallRole::Any)) continue;
-        const int n = counts[size_t(fault.role)];
+        const int n = counts[size_t(fault.role)] - m_armedAt[size_t(call)][size_t(fault.role)];
         if (n == fault.nth || (fault.andLater && n > fault.nth)) {
             ++m_failed;
             return fault.error;

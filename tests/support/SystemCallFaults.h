@@ -27,12 +27,27 @@ enum class SystemCall {
     RangeLock,
     Fchown,
     Fchmod,
+    ListFolder,
     Count
 };
 // Which file a call is about: the file written, a save's temporary file (or
 // its new version), its backup (being copied or whole), the record of a save
-// in place, a folder, another (a link's name); Any for every one
-enum class CallRole { Target, Temporary, Backup, Record, Folder, Other, Any, Count };
+// in place, a folder, another (a link's name); where the faults tell earlier
+// saves apart, the record, backup and temporary file or new version of a save
+// that was there before this one; Any for every one
+enum class CallRole {
+    Target,
+    Temporary,
+    Backup,
+    Record,
+    Folder,
+    Other,
+    EarlierRecord,
+    EarlierBackup,
+    EarlierTemporary,
+    Any,
+    Count
+};
 
 // The kind and role named as the enumerators are ("Unlink", "Backup"); false for another name
 bool systemCallNamed(const std::string& name, SystemCall& call);
@@ -54,14 +69,20 @@ public:
     // about its role, before it is made
     using Watcher = std::function<void(SystemCall, CallRole, int nth)>;
 
-    // `target`: the file the save writes, its links followed
-    SystemCallFaults(const std::filesystem::path& target, std::vector<Fault> faults, Watcher watcher = {});
+    // `target`: the file the save writes, its links followed. With
+    // `tellEarlierSaves`, the files of saves that are there as it is made
+    // (beside the target and in the saves folders) have the Earlier roles.
+    SystemCallFaults(const std::filesystem::path& target, std::vector<Fault> faults, Watcher watcher = {},
+                     bool tellEarlierSaves = false);
     ~SystemCallFaults();
     SystemCallFaults(const SystemCallFaults&) = delete;
     SystemCallFaults& operator=(const SystemCallFaults&) = delete;
 
     // How many calls the faults made fail
     int Failed() const { return m_failed; }
+    // Puts `faults` in place of the ones it has, their calls counted from
+    // now: a watcher arms them as a chosen call is made
+    void Arm(std::vector<Fault> faults);
 
     // For the calls in place: what a call is about, and the errno it fails
     // with (0: it goes to the system)
@@ -74,7 +95,10 @@ private:
     std::filesystem::path m_canonical; // with every link followed
     std::vector<Fault> m_faults;
     Watcher m_watcher;
-    std::array<std::array<int, size_t(CallRole::Count)>, size_t(SystemCall::Count)> m_counts{};
+    std::vector<std::filesystem::path> m_earlier; // the files of earlier saves, every link followed
+    using Counts = std::array<std::array<int, size_t(CallRole::Count)>, size_t(SystemCall::Count)>;
+    Counts m_counts{};
+    Counts m_armedAt{}; // the counts as the faults were armed
     int m_failed = 0;
     const SystemCalls* m_before = nullptr;
 };

@@ -71,11 +71,33 @@ std::string SaveNoticeText(const FileIoFailure& failure, int language)
         return WithFailedFile(
             UiText("The file was written, but the system could not confirm that it is on the disk.", language),
             {failure, FileDeed::Writing}, language);
-    if (!failure.leftOver.empty())
-        return NamingFile(formatted("The file was saved, but a copy that the save made could not be removed: %s",
-                                    failure.leftOver.string(), language),
-                          failure.file, language);
-    return {};
+    if (failure.leftOvers.empty()) return {};
+    const LeftOverNotice notice = LeftOverCopiesNotice(failure.leftOvers);
+    std::string text = notice.args.empty() ? UiText(notice.text, language)
+                                           : formatted(notice.text, notice.args[0], language);
+    for (const auto& [line, value] : notice.lines)
+        text += "\n" + formatted(line, value, language);
+    return NamingFile(text, failure.file, language);
+}
+
+LeftOverNotice LeftOverCopiesNotice(const std::vector<LeftOverCopy>& copies)
+{
+    LeftOverNotice notice;
+    if (copies.size() == 1) {
+        notice.text = copies[0].earlierSave
+                          ? "The file was saved, but a copy that an earlier save of the file left could not be "
+                            "removed: %s"
+                          : "The file was saved, but a copy that the save made could not be removed: %s";
+        notice.args = {copies[0].file.string()};
+        return notice;
+    }
+    if (copies.empty()) return notice;
+    notice.text = "The file was saved, but these copies could not be removed:";
+    for (const LeftOverCopy& copy : copies)
+        notice.lines.emplace_back(
+            copy.earlierSave ? "Left by an earlier save of the file: %s" : "Made by this save: %s",
+            copy.file.string());
+    return notice;
 }
 
 std::string_view ReadFailureReason(const FileIoFailure& failure)
@@ -105,13 +127,17 @@ std::string StoppedSaveQuestion(const StoppedSave& save, int language)
     answer(StoppedSaveAnswer::KeepAsItIs, "%s opens the file as it is and removes the versions kept.");
     answer(StoppedSaveAnswer::DecideLater, "%s opens the file as it is and keeps every version until the next save "
                                            "of the file that completes, which removes them.");
-    return NamingFile(formatted("A save of this file was stopped before it ended, and the file now holds neither "
-                                "the version from before that save nor the one being saved: it may be incomplete. "
-                                "The versions it kept are whole:%s\n\nWhich version do you want to open?",
-                                kept, language) +
-                          "\n" + answers + "\n\n" +
-                          UiText("The file changes only when the document is saved.", language),
-                      save.file, language);
+    std::string question =
+        formatted("A save of this file was stopped before it ended, and the file now holds neither "
+                  "the version from before that save nor the one being saved: it may be incomplete. "
+                  "The versions it kept are whole:%s\n\nWhich version do you want to open?",
+                  kept, language) +
+        "\n" + answers + "\n\n" + UiText("The file changes only when the document is saved.", language);
+    if (save.mayBeEarlierFile)
+        question += "\n\n" + UiText("These versions may belong to an earlier file of this name: the file system "
+                                     "cannot tell the two files apart.",
+                                     language);
+    return NamingFile(question, save.file, language);
 }
 
 std::string StoppedSaveAnswerLabel(StoppedSaveAnswer answer, int language)

@@ -7,6 +7,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace zib {
 
@@ -39,9 +41,19 @@ std::string WithFailedFile(std::string_view text, const FailedFile& failed, int 
 
 // What a save that wrote every name of the file has to say: that the
 // system could not confirm its flush to the disk (with the system's reason),
-// or that a copy the save made could not be removed (naming it), each with
-// the file; empty when there is nothing to say.
+// or that copies it made or an earlier save of the file left could not be
+// removed (naming each, and which save it is of), each with the file; empty
+// when there is nothing to say.
 std::string SaveNoticeText(const FileIoFailure& failure, int language);
+
+// That notice about copies as English texts of the catalogue: its text and
+// value, then, where it names several, a line and its value for each
+struct LeftOverNotice {
+    std::string text;
+    std::vector<std::string> args;
+    std::vector<std::pair<std::string, std::string>> lines;
+};
+LeftOverNotice LeftOverCopiesNotice(const std::vector<LeftOverCopy>& copies);
 
 // A file of the program's own settings (the settings, the instruments) that
 // could not be written: the English `headline` translated, naming the file,
@@ -56,8 +68,10 @@ std::string_view ReadFailureReason(const FileIoFailure& failure);
 
 // The question the open asks of a file that a stopped save left holding
 // neither the version from before it nor the one it was saving: it names
-// the versions that are kept, says what each answer StoppedSaveAnswer lists
-// opens, and that the file changes only when the document is saved
+// the versions that are kept (and, where nothing tells the file from an
+// earlier one of its name, says they may be that file's), says what each
+// answer StoppedSaveAnswer lists opens, and that the file changes only when
+// the document is saved
 std::string StoppedSaveQuestion(const StoppedSave& save, int language);
 
 // The answers to that question, in the order of the box's buttons. None

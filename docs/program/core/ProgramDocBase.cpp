@@ -31,10 +31,13 @@ bool ProgramDocBase::SaveTo(const std::string& file)
         Notify(DocMessage::Text("The file was written, but the system could not confirm that it is on the disk.", {},
                                 "OnSaveDocument", DocIcon::Exclamation)
                    .About({failure, FileDeed::Writing}));
-    else if (!failure.leftOver.empty())
-        Notify(DocMessage::Text("The file was saved, but a copy that the save made could not be removed: %s",
-                                {failure.leftOver.string()}, "OnSaveDocument", DocIcon::Exclamation)
-                   .About({failure, FileDeed::Writing}));
+    else if (!failure.leftOvers.empty()) {
+        const LeftOverNotice notice = LeftOverCopiesNotice(failure.leftOvers);
+        DocMessage message = DocMessage::Text(notice.text, notice.args, "OnSaveDocument", DocIcon::Exclamation);
+        for (const auto& [line, value] : notice.lines)
+            message = message.With(line, {value});
+        Notify(message.About({failure, FileDeed::Writing}));
+    }
     path = file;
     folder = FolderOf(file);
     modified = false;

@@ -392,10 +392,11 @@ TEST_F(SaveFileGui, AFailedSaveNamesTheFileAndWhy)
     }
 }
 
-// A save of a file of two names that wrote the file but could not remove a
-// copy it made says so as it ends, naming the copy, which holds a whole
-// version of the file: a song, a style and a program file. The document is
-// saved.
+// A save of a file of two names that wrote the file but could not remove
+// its backup says so as it ends, naming each copy it leaves: the backup,
+// which holds the version from before the save, and the version it saved,
+// which stays with it until the next open or save of the file: a song, a
+// style and a program file. The document is saved.
 TEST_F(SaveFileGui, ASaveThatCouldNotRemoveACopyNamesIt)
 {
     std::vector<std::string> args;
@@ -412,7 +413,8 @@ TEST_F(SaveFileGui, ASaveThatCouldNotRemoveACopyNamesIt)
     const ZibRun r = run(script + "log-tabs\n", args);
     const std::vector<std::string> messages = r.lines("message: ");
     ASSERT_EQ(messages.size(), files.size()) << logText(r);
-    const std::string saying = " text=The file was saved, but a copy that the save made could not be removed: ";
+    const std::string saying = " text=The file was saved, but these copies could not be removed:";
+    const std::string made = "\\nMade by this save: ";
     for (size_t i = 0; i < files.size(); ++i) {
         SCOPED_TRACE(files[i].filename().string());
         const std::string& message = messages[i];
@@ -421,10 +423,22 @@ TEST_F(SaveFileGui, ASaveThatCouldNotRemoveACopyNamesIt)
         const std::string end = "\\n\\nFile: " + files[i].string();
         ASSERT_GT(message.size(), end.size());
         EXPECT_EQ(message.substr(message.size() - end.size()), end);
-        const fs::path copy = message.substr(at + saying.size(), message.size() - end.size() - at - saying.size());
-        EXPECT_EQ(copy.parent_path(), files[i].parent_path());
-        EXPECT_NE(copy.filename().string().find(".zibold-"), std::string::npos) << copy;
-        EXPECT_TRUE(holds(read(copy), "Mine")) << "the copy holds the version from before the save";
+        // The copies, one a line
+        std::vector<fs::path> copies;
+        std::string lines = message.substr(at + saying.size(), message.size() - end.size() - at - saying.size());
+        while (lines.rfind(made, 0) == 0) {
+            const size_t next = lines.find(made, made.size());
+            copies.emplace_back(lines.substr(made.size(), next == std::string::npos ? next : next - made.size()));
+            lines = next == std::string::npos ? std::string() : lines.substr(next);
+        }
+        EXPECT_EQ(lines, "") << message;
+        ASSERT_EQ(copies.size(), 2u) << message;
+        for (const fs::path& copy : copies)
+            EXPECT_EQ(copy.parent_path(), files[i].parent_path());
+        EXPECT_NE(copies[0].filename().string().find(".zibold-"), std::string::npos) << copies[0];
+        EXPECT_TRUE(holds(read(copies[0]), "Mine")) << "the backup holds the version from before the save";
+        EXPECT_NE(copies[1].filename().string().find(".zibnew-"), std::string::npos) << copies[1];
+        EXPECT_TRUE(holds(read(copies[1]), "Edited")) << "the version saved";
         EXPECT_TRUE(holds(read(files[i]), "Edited"));
         EXPECT_TRUE(holds(read(files[i].string() + ".other"), "Edited"));
     }

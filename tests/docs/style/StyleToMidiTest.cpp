@@ -471,17 +471,22 @@ struct PlacedFiles {
     }
 };
 
-// The chord variations that Style To MIDI and Pad To MIDI collect lie in a
-// folder of the command's own in the temporary folder, readable by the user
-// alone (mode 700, its files mode 600 whatever the umask gives a new file).
+// The chord variations that Style To MIDI and Pad To MIDI collect, and those
+// a Wq style's playback reads back, lie in a folder of the command's own in
+// the temporary folder, readable by the user alone (mode 700, its files mode
+// 600 whatever the umask gives a new file), never in the shared temporary
+// folder itself.
 TEST(StyleToMidi, TheTemporaryFilesAreTheUsersAlone)
 {
     const auto style =
         test::dasfImage({test::qeEntry("Pop", 2, 2, 0, test::qeStyleInstance({"Pop", 0, {0, 4}}))});
     const auto pads =
         test::dasfImage({test::qeEntry("Pop", 9, 3, 0, test::qeStyleInstance({"Pop", 0, {0, 4}, 0, true}))});
-    for (const bool pad : {false, true}) {
-        SCOPED_TRACE(pad ? "Pad To MIDI" : "Style To MIDI");
+    enum class Command { StyleToMidi, PadToMidi, WqStylePlayback };
+    for (const Command command : {Command::StyleToMidi, Command::PadToMidi, Command::WqStylePlayback}) {
+        SCOPED_TRACE(command == Command::StyleToMidi ? "Style To MIDI"
+                     : command == Command::PadToMidi ? "Pad To MIDI"
+                                                     : "a Wq style's playback");
         test::TempDir dir;
         TempEnvironment temp;
         Doc d;
@@ -491,17 +496,26 @@ TEST(StyleToMidi, TheTemporaryFilesAreTheUsersAlone)
         calls.rename = PlacedFiles::rename;
         PlacedFiles::placed.clear();
         const SystemCalls* before = test::swapSystemCalls(&calls);
-        if (pad) {
-            ASSERT_TRUE(p.doc.OpenImage(pads, "/x/p.pad"));
-            EXPECT_EQ(p.doc.PadsToMidi(std::vector<int>{0}, dir.path()), 1);
-        } else {
+        switch (command) {
+        case Command::StyleToMidi:
             ASSERT_TRUE(d.doc.OpenImage(style, "/x/q.sty"));
             EXPECT_EQ(d.doc.StylesToMidi(std::vector<int>{0}, dir.path()), 1);
+            break;
+        case Command::PadToMidi:
+            ASSERT_TRUE(p.doc.OpenImage(pads, "/x/p.pad"));
+            EXPECT_EQ(p.doc.PadsToMidi(std::vector<int>{0}, dir.path()), 1);
+            break;
+        case Command::WqStylePlayback:
+            ASSERT_TRUE(d.doc.OpenImage(test::wqStyleFile('9', {wqStyle("Pop")}), "/x/w.sty"));
+            d.ui.select({0});
+            EXPECT_TRUE(d.doc.PlaySelectedStyle()) << d.ui.lastText();
+            break;
         }
         test::swapSystemCalls(before);
         ::umask(umask);
         size_t temporary = 0;
         for (const auto& placed : PlacedFiles::placed) {
+            if (placed.file.parent_path() == temp.dir.path()) ADD_FAILURE() << "in the shared folder: " << placed.file;
             if (placed.file.parent_path().parent_path() != temp.dir.path()) continue;
             ++temporary;
             EXPECT_EQ(placed.file.parent_path().filename().string().rfind(
@@ -511,8 +525,11 @@ TEST(StyleToMidi, TheTemporaryFilesAreTheUsersAlone)
             EXPECT_EQ(placed.folderMode, 0700u) << placed.file;
             EXPECT_EQ(placed.mode, 0600u) << placed.file;
         }
-        EXPECT_EQ(temporary, 2u) << "the chord variations V11 and I11";
-        EXPECT_TRUE(std::filesystem::exists(dir / "Pop_QECOLLECT.MID"));
+        // The chord variations V11 and I11 of the Qe styles, each of the Wq style's
+        EXPECT_EQ(temporary, command == Command::WqStylePlayback ? 3u : 2u);
+        if (command != Command::WqStylePlayback) {
+            EXPECT_TRUE(std::filesystem::exists(dir / "Pop_QECOLLECT.MID"));
+        }
         EXPECT_EQ(temp.files(), 0u);
     }
 }

@@ -333,8 +333,8 @@ ZibLaunch ZibSession::start(const std::string& script, int seconds, const std::v
     for (char** e = environ; *e; ++e) {
         std::string v = *e;
         for (const char* drop :
-             {"DISPLAY=", "XDG_CONFIG_HOME=", "XDG_STATE_HOME=", "ZIB_TEST_", "ASAN_OPTIONS=", "WAYLAND_DISPLAY=", "ZIB_MIDI_BACKEND=",
-              "ZIB_FAKE_MIDI_LOG="})
+             {"DISPLAY=", "XDG_CONFIG_HOME=", "XDG_STATE_HOME=", "XDG_DATA_HOME=", "ZIB_TEST_", "ASAN_OPTIONS=",
+              "WAYLAND_DISPLAY=", "ZIB_MIDI_BACKEND=", "ZIB_FAKE_MIDI_LOG="})
             if (v.rfind(drop, 0) == 0) v.clear();
         if (!v.empty()) env.push_back(v);
     }
@@ -343,6 +343,7 @@ ZibLaunch ZibSession::start(const std::string& script, int seconds, const std::v
     env.push_back("NO_AT_BRIDGE=1");
     env.push_back("XDG_CONFIG_HOME=" + (dir_.path() / "config").string());
     env.push_back("XDG_STATE_HOME=" + stateHome().string());
+    env.push_back("XDG_DATA_HOME=" + (dir_.path() / "data").string());
     env.push_back("ZIB_TEST_SCRIPT=" + scriptPath.string());
     env.push_back("ZIB_TEST_LOG=" + logPath.string());
     env.push_back("ZIB_TEST_SHOTS=" + shots.string());

@@ -122,8 +122,9 @@ TEST(FileChecks, AFailedReadGivesTheSystemsReason)
 }
 
 // A save that wrote the file but whose flush the disk did not confirm, or
-// that could not remove a copy it made, says so with the file (and the
-// reason, or the copy); one with nothing of either says nothing.
+// that could not remove copies, says so with the file (and the reason, or
+// each copy and which save it is of: this one or an earlier one of the
+// file); one with nothing of either says nothing.
 TEST(FileMessages, ASavesNoticeSaysWhatIsLeftToKnow)
 {
     FileIoFailure failure = failureOf("/songs/a.mid", EIO);
@@ -135,10 +136,34 @@ TEST(FileMessages, ASavesNoticeSaysWhatIsLeftToKnow)
               "File: /songs/a.mid\nReason: Input/output error");
     failure.notConfirmedOnDisk = false;
     failure.systemError = 0;
-    failure.leftOver = "/songs/a.mid.zibold-0a1b2c3d-77";
-    EXPECT_EQ(SaveNoticeText(failure, 0),
-              "The file was saved, but a copy that the save made could not be removed: "
-              "/songs/a.mid.zibold-0a1b2c3d-77\n\nFile: /songs/a.mid");
+    const LeftOverCopy own{"/songs/a.mid.zibold-0a1b2c3d-77", false};
+    const LeftOverCopy ownNew{"/songs/a.mid.zibnew-0a1b2c3d-77", false};
+    const LeftOverCopy earlier{"/songs/a.mid.zibnew-0a1b2c3d-12", true};
+    const struct {
+        std::vector<LeftOverCopy> copies;
+        std::string said;
+    } rows[] = {
+        {{own},
+         "The file was saved, but a copy that the save made could not be removed: /songs/a.mid.zibold-0a1b2c3d-77"},
+        {{earlier},
+         "The file was saved, but a copy that an earlier save of the file left could not be removed: "
+         "/songs/a.mid.zibnew-0a1b2c3d-12"},
+        {{own, ownNew, earlier},
+         "The file was saved, but these copies could not be removed:\n"
+         "Made by this save: /songs/a.mid.zibold-0a1b2c3d-77\nMade by this save: /songs/a.mid.zibnew-0a1b2c3d-77\n"
+         "Left by an earlier save of the file: /songs/a.mid.zibnew-0a1b2c3d-12"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.said);
+        failure.leftOvers = row.copies;
+        EXPECT_EQ(SaveNoticeText(failure, 0), row.said + "\n\nFile: /songs/a.mid");
+        for (const int language : {1, 2}) {
+            const std::string translated = SaveNoticeText(failure, language);
+            EXPECT_EQ(translated.find("The file was saved"), std::string::npos) << translated;
+            for (const LeftOverCopy& copy : row.copies)
+                EXPECT_NE(translated.find(copy.file.string()), std::string::npos) << translated;
+        }
+    }
 }
 
 // A save that needed the saves folder names that folder with its own reason
@@ -247,6 +272,31 @@ TEST(FileMessages, AStoppedSavesQuestionSaysWhatEachAnswerOpens)
             labels.insert(StoppedSaveAnswerLabel(answer, language));
         EXPECT_EQ(labels.size(), 4u);
         EXPECT_EQ(labels.count(StoppedSaveAnswerLabel(StoppedSaveAnswer::DecideLater, 0)), 0u) << "translated";
+    }
+}
+
+// Where nothing tells the file from an earlier one of its name, the question
+// says that the versions may be that file's, in every language, and else
+// says nothing of it.
+TEST(FileMessages, AStoppedSavesQuestionSaysWhenItsVersionsMayBeAnEarlierFiles)
+{
+    const std::string maybe = "These versions may belong to an earlier file of this name: the file system cannot "
+                              "tell the two files apart.";
+    StoppedSave save;
+    save.file = "/s/a.mid";
+    save.saving = "/s/a.mid.zibnew-1-7";
+    save.records = {"/state/1-2.zibsave-7"};
+    const std::string fileLine = "\n\nFile: /s/a.mid";
+    const std::string sure = StoppedSaveQuestion(save, 0);
+    ASSERT_EQ(sure.substr(sure.size() - fileLine.size()), fileLine);
+    EXPECT_EQ(sure.find("earlier file"), std::string::npos);
+    save.mayBeEarlierFile = true;
+    EXPECT_EQ(StoppedSaveQuestion(save, 0),
+              sure.substr(0, sure.size() - fileLine.size()) + "\n\n" + maybe + fileLine);
+    for (const int language : {1, 2}) {
+        ASSERT_TRUE(HasUiText(maybe));
+        EXPECT_NE(UiText(maybe, language), maybe) << "translated";
+        EXPECT_NE(StoppedSaveQuestion(save, language).find(UiText(maybe, language)), std::string::npos);
     }
 }
 
