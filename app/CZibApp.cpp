@@ -31,6 +31,7 @@
 #include "ui/core/SettingsCommands.h"
 #include "ui/texts/UiText.h"
 #include "ui/texts/ZibMessageTable.h"
+#include "styles/ProgramLog.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -600,18 +601,23 @@ bool CZibApp::RunCollection(bool qeSeries)
 
     const std::string folder = FolderOfPath(path, m_settings->LastOpenedDirectory);
     m_settings->SetLastOpenedDirectory(folder);
-    const std::string log = PathInFolder(folder, qeSeries ? kCollectQeLogName : kCollectWqLogName);
+    const ProgramLog logKind = qeSeries ? ProgramLog::QeCvCollection : ProgramLog::WqCvCollection;
+    const std::string log = PathInFolder(folder, ProgramLogName(logKind));
 
     // The collected file's name is the collector's; before any work a file
     // an open document holds is refused and one that exists is asked about.
+    // The log of an earlier collection is replaced without a question.
     const wxString caption = qeSeries ? "CollectQeCvMidi" : "CollectCvMidi";
     const auto mayWrite = [this, &caption](const std::string& file) {
         return MayReplaceMadeFile(std::filesystem::u8path(file), caption, MainFrame());
     };
+    const auto mayWriteLog = [this, &caption, &log, logKind] {
+        return MayReplaceLog(std::filesystem::u8path(log), logKind, caption, MainFrame());
+    };
     CollectResult result;
     {
         wxBusyCursor wait;
-        result = collect(path, log, mayWrite);
+        result = collect(path, log, mayWrite, mayWriteLog);
     }
     if (result.refused) return false;
     if (result.logFailure) showOutputFailure(result.logFailure, caption);
@@ -645,14 +651,16 @@ void CZibApp::OnConvertYamahaStyToQeSty(wxCommandEvent&)
     }
 
     // The style and the dump log are asked about before any work: a
-    // conversion the user stops writes nothing. A dump log the user keeps
-    // leaves the conversion without one.
+    // conversion the user stops writes nothing. A file of the dump log's name
+    // that the user keeps leaves the conversion without one; the dump log of
+    // an earlier conversion is replaced without a question.
     const std::string fileName(FileNameOfPath(path));
     const std::string outName = PsrOutputName(fileName);
     const std::string outPath = PathInFolder(folder, outName);
     if (!MayReplaceMadeFile(std::filesystem::u8path(outPath), caption, MainFrame())) return;
-    const std::string logPath = PathInFolder(folder, kPsrDumpLogName);
-    const bool logged = MayReplaceMadeFile(std::filesystem::u8path(logPath), caption, MainFrame());
+    const std::string logPath = PathInFolder(folder, ProgramLogName(ProgramLog::PsrToQeStyle));
+    const bool logged =
+        MayReplaceLog(std::filesystem::u8path(logPath), ProgramLog::PsrToQeStyle, caption, MainFrame());
 
     wxBusyCursor wait;
     PsrConvertResult result = m_subsystems.ConvertPsrStyle(input.bytes, fileName, logged);

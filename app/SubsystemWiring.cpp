@@ -35,17 +35,18 @@ CollectResult collectResultOf(const CvCollectResult& r)
 }
 
 // A collection and its log. The log is kept in memory and written whole
-// once the collection ran, where `mayWrite` lets it replace the file of its
-// name (asked after the collected file, or after a picked name that names
-// no set); without leave the collection runs without it. A collection
-// stopped at its collected file (refused, or it could not be written)
-// writes nothing more: its old log stays.
+// once the collection ran, where `mayWriteLog` lets it replace the file of
+// its name (asked after `mayWrite` let the collected file be written, or
+// after a picked name that names no set); without leave the collection runs
+// without it. A collection stopped at its collected file (refused, or it
+// could not be written) writes nothing more: its old log stays.
 CollectResult collectWithLog(const std::string& logPath, const std::function<bool(const std::string&)>& mayWrite,
+                             const std::function<bool()>& mayWriteLog,
                              const std::function<CvCollectResult(std::ostream*, const CollectOutputCheck&)>& collect)
 {
     std::ostringstream log;
     std::optional<bool> logAllowed;
-    const auto askLog = [&] { logAllowed = !mayWrite || mayWrite(logPath); };
+    const auto askLog = [&] { logAllowed = !mayWriteLog || mayWriteLog(); };
     const CollectOutputCheck check = [&](const std::filesystem::path& collected) {
         if (mayWrite && !mayWrite(collected.string())) return false;
         askLog();
@@ -64,17 +65,19 @@ CollectResult collectWithLog(const std::string& logPath, const std::function<boo
 void connectConverters(ZibSubsystems& s)
 {
     s.CollectWqCvMidi = [](const std::string& chosenPath, const std::string& logPath,
-                           const std::function<bool(const std::string&)>& mayWrite) {
+                           const std::function<bool(const std::string&)>& mayWrite,
+                           const std::function<bool()>& mayWriteLog) {
         const ZibSettings& settings = wxGetApp().Settings();
-        return collectWithLog(logPath, mayWrite, [&](std::ostream* log, const CollectOutputCheck& check) {
+        return collectWithLog(logPath, mayWrite, mayWriteLog, [&](std::ostream* log, const CollectOutputCheck& check) {
             return CollectWqCvMidi(chosenPath, WqCvCollectSettings{settings.KeyChordDetermination, settings.KeyChord},
                                    log, check);
         });
     };
     s.CollectQeCvMidi = [](const std::string& chosenPath, const std::string& logPath,
-                           const std::function<bool(const std::string&)>& mayWrite) {
+                           const std::function<bool(const std::string&)>& mayWrite,
+                           const std::function<bool()>& mayWriteLog) {
         const ZibSettings& settings = wxGetApp().Settings();
-        return collectWithLog(logPath, mayWrite, [&](std::ostream* log, const CollectOutputCheck& check) {
+        return collectWithLog(logPath, mayWrite, mayWriteLog, [&](std::ostream* log, const CollectOutputCheck& check) {
             return CollectQeCvMidi(chosenPath,
                                    QeCvCollectSettings{settings.QeKeyChordDetermination, settings.QeKeyChord}, log,
                                    nullptr, nullptr, check);

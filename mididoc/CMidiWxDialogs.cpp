@@ -254,6 +254,11 @@ bool CMidiWxDialogs::MayReplaceMadeFile(const std::filesystem::path& file, std::
     return zib::MayReplaceMadeFile(file, UiTextWx(caption), ShellFrame());
 }
 
+bool CMidiWxDialogs::MayReplaceLog(const std::filesystem::path& file, ProgramLog log, std::string_view caption)
+{
+    return zib::MayReplaceLog(file, log, UiTextWx(caption), ShellFrame());
+}
+
 std::optional<MidiToStyleTarget> CMidiWxDialogs::MidiToStyleFile(StyleSeries series,
                                                                  const std::string& defaultName,
                                                                  const std::filesystem::path& folder,

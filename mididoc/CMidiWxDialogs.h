@@ -34,6 +34,7 @@ public:
                                                      const std::filesystem::path& folder,
                                                      uint32_t model) override;
     bool MayReplaceMadeFile(const std::filesystem::path& file, std::string_view caption) override;
+    bool MayReplaceLog(const std::filesystem::path& file, ProgramLog log, std::string_view caption) override;
 
     // MidiDocReports
     void Report(const DocMessage& message) override;

@@ -1,6 +1,7 @@
 #include "mididoc/CTrackListCtrl.h"
 
 #include "ui/ListColumns.h"
+#include "ui/ShellServices.h"
 #include "mididoc/core/CTrackListModel.h"
 #include "platform/WxText.h"
 
@@ -23,7 +24,7 @@ wxWindow* CTrackListCtrl::RowsWindow()
 
 wxString CTrackListCtrl::OnGetItemText(long item, long column) const
 {
-    return m_model ? wxFromCp1252(m_model->CellText(int(item), int(column))) : wxString();
+    return m_model ? wxFromCp1252(m_model->CellText(int(item), int(column), ShellLanguage())) : wxString();
 }
 
 int CTrackListCtrl::OnGetItemImage(long /*item*/) const

@@ -140,6 +140,8 @@ int CCvMidiCollector::OnTrackChunk()
 
 int CCvMidiCollector::Collect(const std::filesystem::path& pickedFile)
 {
+    // The heading first, whatever follows: a later run knows its own log by it.
+    log_.Printf("%s\n\n", series_.logHeading);
     int rc = CheckTerminator(pickedFile);
     if (rc == kSuccess && outputCheck_ && !outputCheck_(outputPath_)) rc = kOutputRefused;
     if (rc == kSuccess) {

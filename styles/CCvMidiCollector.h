@@ -40,6 +40,7 @@ struct CvCollectSeries {
     uint16_t fixedChannels;                      // bit c: channel c (0-based) always gets a track
     const char* outputSuffix;                    // appended to the set's prefix
     const char* channelMarkerPrefix;             // before the markers of the channel tracks
+    const char* logHeading;                      // the log's first line (ProgramLog)
 };
 
 // The machinery shared by the chord-variation (CV) MIDI collectors: they join

@@ -20,7 +20,8 @@ const CvCollectSeries kWqSeries{kElementMarkers,
                                 96,
                                 0x7E00, // channels 10-15: DRUM ... ACC3
                                 "_COLLECT.MID",
-                                ""};
+                                "",
+                                "Collecting CV MIDI files to wq-series collected MIDI file"};
 
 // The bass line that decides a CV's key plays on the channel of style track 2.
 constexpr int kBassChannel = 11;

@@ -27,7 +27,6 @@ struct WqCvCollectSettings {
 // conductor and on every channel track; channels 10-15 always get a track.
 class CMidiCollect : public CCvMidiCollector {
 public:
-    static constexpr const char* kLogFileName = "CollectCVMidi.txt";
     static constexpr int kCvSlots = 36;
 
     CMidiCollect();

@@ -167,6 +167,9 @@ int CPsrStyConverter::Convert(const uint8_t* image, uint32_t size, uint8_t* outp
 int CPsrStyConverter::Convert(std::span<const uint8_t> image, uint32_t capacity)
 {
     Reset();
+    // The heading first, also for a file that is no MIDI file: a later run
+    // knows its own log by it.
+    m_log.Printf("Converting Yamaha style: %s to DASK QE4K style\n\n", m_fileName.c_str());
     int rc = image.size() > std::numeric_limits<uint32_t>::max() ? int(kBadByteCount) : RunPass1(image);
     if (rc == 0) rc = FinishPass1();
     if (rc == 0) {
@@ -368,7 +371,6 @@ int CPsrStyConverter::BeforeEvent()
 int CPsrStyConverter::OnHeader()
 {
     if (m_pass == Pass::Two) return 0;
-    m_log.Printf("Converting Yamaha style: %s to DASK QE4K style\n\n", m_fileName.c_str());
     m_log.Printf("STY File size: %ld\n", long(m_imageSize));
     m_log.Printf("Format: %d, Num of tracks: %d, Division: %d\n\n", int(m_format), int(m_tracks), int(m_division));
     if (m_format != 0) {

@@ -30,7 +30,8 @@ constexpr const char* kTerminators[] = {"V11", "V12", "V13", "V14", "V15", "V16"
 
 const CvCollectSeries kQeSeries{kElementMarkers,  kTerminators, 384,
                                 0xFF00, // channels 9-16: the eight style tracks
-                                "_QECOLLECT.MID", "__"};
+                                "_QECOLLECT.MID", "__",
+                                "Collecting CV MIDI files to QE4K collected MIDI file"};
 
 constexpr int kElements = 12;
 constexpr int kShortStyleElements = 10; // without FILL3 and INT3

@@ -78,7 +78,6 @@ public:
         kChannelAlreadyProcessed = 113,
     };
 
-    static constexpr const char* kLogFileName = "CollectQeCVMidi.txt";
     static constexpr int kCvSlots = 40;
 
     CQeMidiCollect();

@@ -73,4 +73,13 @@ bool MayReplaceMadeFile(const std::filesystem::path& file, const wxString& capti
                                   AskToReplace(file, caption, parent)));
 }
 
+bool MayReplaceLog(const std::filesystem::path& file, ProgramLog log, const wxString& caption, wxWindow* parent)
+{
+    return CZibDocument::MayWriteFile(file, caption) &&
+           (!nameTaken(file) ||
+            (!refusedAsReadOnly(file, UiTextWx("%s is read-only. It is kept, and no log is written."), caption,
+                                parent) &&
+             (HoldsProgramLog(file, log) || AskToReplace(file, caption, parent))));
+}
+
 } // namespace zib

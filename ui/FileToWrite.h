@@ -5,6 +5,8 @@
 #include <string>
 #include <wx/string.h>
 
+#include "styles/ProgramLog.h"
+
 class wxDocument;
 class wxWindow;
 
@@ -50,5 +52,13 @@ bool AskToReplace(const std::filesystem::path& file, const wxString& caption, wx
 // open document holds it or when it is read-only, asked about when it
 // exists. True to write it.
 bool MayReplaceMadeFile(const std::filesystem::path& file, const wxString& caption, wxWindow* parent = nullptr);
+
+// The same checks for a log a command writes by itself beside its files,
+// but the log an earlier run left there (told by its first line) is replaced
+// without a question: only a file of that name the program did not write is
+// asked about. A read-only file is kept, and the user told that no log is
+// written. True to write the log.
+bool MayReplaceLog(const std::filesystem::path& file, ProgramLog log, const wxString& caption,
+                   wxWindow* parent = nullptr);
 
 } // namespace zib

@@ -101,12 +101,13 @@ struct ZibSubsystems {
     SettingsSheet<QeConversionValues> QeConversionSheet;
 
     // Converters of the heavy commands. The collectors ask `mayWrite` about
-    // the collected file before they start, and then about their log
-    // `logPath`, which they write whole once they ran (not at all when the
-    // collected file was refused or could not be written); the PSR converter
-    // gives its dump log when `withDumpLog`.
+    // the collected file before they start, and then `mayWriteLog` about
+    // their log `logPath`, which they write whole once they ran (not at all
+    // when the collected file was refused or could not be written); the PSR
+    // converter gives its dump log when `withDumpLog`.
     using CollectCommand = std::function<CollectResult(const std::string& chosenPath, const std::string& logPath,
-                                                       const std::function<bool(const std::string&)>& mayWrite)>;
+                                                       const std::function<bool(const std::string&)>& mayWrite,
+                                                       const std::function<bool()>& mayWriteLog)>;
     CollectCommand CollectWqCvMidi;
     CollectCommand CollectQeCvMidi;
     std::function<PsrConvertResult(const std::vector<uint8_t>& image, const std::string& fileName, bool withDumpLog)>

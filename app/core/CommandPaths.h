@@ -18,9 +18,4 @@ std::string_view FileNameOfPath(std::string_view path);
 // `folder` + "/" + `name` ("/" alone when the folder is empty).
 std::string PathInFolder(std::string_view folder, std::string_view name);
 
-// Log files of the two collections and the PSR conversion.
-inline constexpr std::string_view kCollectWqLogName = "CollectCVMidi.txt";
-inline constexpr std::string_view kCollectQeLogName = "CollectQeCVMidi.txt";
-inline constexpr std::string_view kPsrDumpLogName = "YamahaStyToQeStyDump.txt";
-
 } // namespace zib

@@ -79,7 +79,7 @@ void OpenWindowData(benchmark::State& state)
         CTrackListModel tracks(doc->model, names);
         size_t chars = 0;
         for (int row = 0; row < 64; ++row)
-            for (int col = 0; col < CTrackListModel::kColumnCount; ++col) chars += tracks.CellText(row, col).size();
+            for (int col = 0; col < CTrackListModel::kColumnCount; ++col) chars += tracks.CellText(row, col, 0).size();
         EventListModel list(doc->model);
         showAll(list);
         CEventGridTable table(list);

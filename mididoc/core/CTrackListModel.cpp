@@ -1,7 +1,9 @@
 #include "mididoc/core/CTrackListModel.h"
 
 #include "ui/core/CTrackNameSource.h"
+#include "ui/texts/UiText.h"
 #include "mididoc/core/MidiDocModel.h"
+#include "platform/Cp1252.h"
 #include "styles/StringPrintf.h"
 
 #include <algorithm>
@@ -49,7 +51,7 @@ std::string CTrackListModel::InPortText(uint32_t code)
     return "";
 }
 
-std::string CTrackListModel::CellText(int row, int column) const
+std::string CTrackListModel::CellText(int row, int column, int language) const
 {
     const CTrackInfo* t = m_doc.TrackRecord(row);
     if (!t) return "";
@@ -77,7 +79,7 @@ std::string CTrackListModel::CellText(int row, int column) const
         return m_names.BankName(t->port, t->channel, bankNumber);
     case kPatchColumn:
         if (!table.programSeen) return "---";
-        if (t->program == 0xFF) return "<Undefined>";
+        if (t->program == 0xFF) return utf8ToCp1252(UiText("<Undefined>", language));
         return m_names.PatchName(t->port, t->channel, bankNumber, t->program);
     case kVolumeColumn:
         return table.volumeSeen ? StringPrintf("%d", t->volume) : "---";

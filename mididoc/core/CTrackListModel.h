@@ -62,8 +62,9 @@ public:
     CTrackListModel(MidiDocModel& doc, const CTrackNameSource& names) : m_doc(doc), m_names(names) {}
 
     int RowCount() const;
-    // Texts are Windows-1252 bytes; a row not in use shows only its number
-    std::string CellText(int row, int column) const;
+    // Texts are Windows-1252 bytes, the program's own in `language`; a row
+    // not in use shows only its number
+    std::string CellText(int row, int column, int language) const;
     uint32_t CellBackColor(int row, int column) const;
     // The In Port text of a record-input code
     static std::string InPortText(uint32_t code);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "styles/ProgramLog.h"
 #include "styles/StyleSeriesTraits.h"
 
 #include <array>
@@ -166,6 +167,14 @@ public:
     // document holds it, and asked about when it exists; the question under
     // `caption` (English, shown in the user's language). Without windows: yes.
     virtual bool MayReplaceMadeFile(const std::filesystem::path& /*file*/, std::string_view /*caption*/)
+    {
+        return true;
+    }
+    // The same for a log a command writes by itself beside its files, but
+    // the log an earlier run left there is replaced without a question; a
+    // read-only file is kept. Without windows: yes.
+    virtual bool MayReplaceLog(const std::filesystem::path& /*file*/, ProgramLog /*log*/,
+                               std::string_view /*caption*/)
     {
         return true;
     }

@@ -8,6 +8,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Cp1252.h"
 #include "platform/FileIo.h"
+#include "styles/ProgramLog.h"
 
 #include <new>
 #include <sstream>
@@ -106,9 +107,12 @@ EditResult MidiDocModel::RunMidiToStyle(bool qe)
     }
     const char* caption = qe ? "OnUtilMidiToQeSty" : "OnUtilMidiToSty";
     MidiToStyleOutcome outcome;
-    // A log the user keeps, or another document holds, leaves the conversion without one.
-    const std::filesystem::path logPath = m_folder / std::string(kMidiToStyleLogName);
-    const bool logged = m_hooks.Dialogs().MayReplaceMadeFile(logPath, caption);
+    // A file of the log's name that the user keeps, or another document
+    // holds, leaves the conversion without a log; the log of an earlier
+    // conversion is replaced without a question.
+    const std::string_view logName = ProgramLogName(ProgramLog::MidiToStyle);
+    const std::filesystem::path logPath = m_folder / std::string(logName);
+    const bool logged = m_hooks.Dialogs().MayReplaceLog(logPath, ProgramLog::MidiToStyle, caption);
     {
         WaitCursor wait(m_hooks.Reports());
         outcome = zib::RunMidiToStyle(m_rawImage, series, target->path, model, m_settings,
@@ -120,7 +124,7 @@ EditResult MidiDocModel::RunMidiToStyle(bool qe)
         // The style is written and opens; a log that could not be written is said first.
         if (outcome.logFailure) {
             m.uiText = "Cannot open output file %s";
-            m.extra = std::string(kMidiToStyleLogName);
+            m.extra = std::string(logName);
             m.failedFile = FailedFile{outcome.logFailure, FileDeed::Writing};
             m_hooks.Reports().Report(m);
         }

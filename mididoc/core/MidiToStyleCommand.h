@@ -16,9 +16,6 @@ class ZibSettings;
 // The steps of the two MIDI-to-style commands that need no document: the
 // suggested target name and the conversion of a file image with its log.
 
-// The conversion log, written beside the MIDI file
-inline constexpr std::string_view kMidiToStyleLogName = "MIDI2STY.TXT";
-
 // The title without everything from its last "."
 std::string TitleWithoutExtension(std::string_view title);
 

@@ -1,7 +1,9 @@
 #include "mididoc/core/TrackPropertiesDlgModel.h"
 
 #include "ui/core/AsciiCase.h"
+#include "ui/texts/UiText.h"
 #include "mididoc/core/PositionDlgModels.h"
+#include "platform/Cp1252.h"
 
 #include <algorithm>
 
@@ -27,15 +29,17 @@ std::string portEntry(int number, std::string_view name)
 
 } // namespace
 
-TrackPropertiesDlgModel::TrackPropertiesDlgModel(const TrackProperties& values, TrackPropertiesSources sources)
-    : values_(values), sources_(std::move(sources)), channel_(values.channel), port_(values.port),
+TrackPropertiesDlgModel::TrackPropertiesDlgModel(const TrackProperties& values, TrackPropertiesSources sources,
+                                                 int language)
+    : values_(values), sources_(std::move(sources)), undefined_(utf8ToCp1252(UiText("<Undefined>", language))),
+      channel_(values.channel), port_(values.port),
       bank_(values.bank >> 8 == 0xFF ? -1 : (values.bank >> 8) * 128 + (values.bank & 0xFF)),
       program_(values.program == 255 ? -1 : values.program), volume_(values.volume), pan_(values.pan)
 {
     relate(port_, channel_);
-    channels_.push_back({"<undefined>", kNoChannel});
+    channels_.push_back({utf8ToCp1252(UiText("<undefined>", language)), kNoChannel});
     for (int c = 0; c < 16; ++c) channels_.push_back({std::to_string(c + 1), c});
-    inputs_.push_back({"<Undefined>", 0});
+    inputs_.push_back({undefined_, 0});
     inputs_.push_back({"MIDI Omni", 17});
     for (int c = 1; c <= 16; ++c) inputs_.push_back({std::string(c < 10 ? "MIDI Channel  " : "MIDI Channel ") + std::to_string(c), c});
     fillPorts();
@@ -129,7 +133,7 @@ void TrackPropertiesDlgModel::fillBanks()
         if (bank.number >= 0) {
             if (channel_ < 16) banks_.push_back({numberDashName(bank.number, bank.name), bank.number});
         } else {
-            banks_.push_back({"<Undefined>", -1});
+            banks_.push_back({undefined_, -1});
         }
     }
 }
@@ -137,7 +141,7 @@ void TrackPropertiesDlgModel::fillBanks()
 void TrackPropertiesDlgModel::fillPatches()
 {
     patches_.clear();
-    patches_.push_back({"<Undefined>", -1});
+    patches_.push_back({undefined_, -1});
     const auto* instrument = definition();
     const TrackPropertiesSources::Bank* bank = nullptr;
     if (instrument && !instrument->banks.empty()) {

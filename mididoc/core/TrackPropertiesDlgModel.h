@@ -67,7 +67,8 @@ public:
     enum class Focus { Name, Channel, Input, Port, Bank, Patch, Volume, Pan };
     static constexpr int kBankLimit = 16384;
 
-    TrackPropertiesDlgModel(const TrackProperties& values, TrackPropertiesSources sources);
+    // `language` names the entries without a value ("<Undefined>") in the user's language.
+    TrackPropertiesDlgModel(const TrackProperties& values, TrackPropertiesSources sources, int language);
 
     // The dialog as it opens
     Focus InitialFocus() const;
@@ -127,6 +128,7 @@ private:
 
     TrackProperties values_;
     TrackPropertiesSources sources_;
+    std::string undefined_; // "<Undefined>" in the user's language
     int channel_;
     int port_;
     int bank_;

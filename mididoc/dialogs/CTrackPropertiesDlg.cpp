@@ -1,5 +1,6 @@
 #include "mididoc/dialogs/CTrackPropertiesDlg.h"
 
+#include "ui/ShellServices.h"
 #include "ui/ZibMessageBox.h"
 #include "ui/core/FormatText.h"
 #include "platform/Cp1252.h"
@@ -50,7 +51,7 @@ wxSizer* levelField(wxWindow* parent, wxTextCtrl*& edit, int editId, int spinId,
 
 CTrackPropertiesDlg::CTrackPropertiesDlg(wxWindow* parent, const TrackProperties& values,
                                          TrackPropertiesSources sources, RunPortInstruments runPortInstruments)
-    : CZibDialog(parent, "Track Properties"), model_(values, std::move(sources)), result_(values),
+    : CZibDialog(parent, "Track Properties"), model_(values, std::move(sources), ShellLanguage()), result_(values),
       runPortInstruments_(std::move(runPortInstruments))
 {
     SetTitle(wxFromUtf8(FormatText(wxToUtf8(T("Track Properties - Track No: %d")), {std::to_string(values.trackNumber)})));

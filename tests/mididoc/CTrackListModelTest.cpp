@@ -1,6 +1,7 @@
 #include "mididoc/core/CTrackListModel.h"
 
 #include "ui/core/CTrackNameSource.h"
+#include "ui/texts/ZibLanguage.h"
 #include "mididoc/core/MidiDocModel.h"
 #include "tests/mididoc/MidDocTestHelpers.h"
 
@@ -88,7 +89,7 @@ TEST(CTrackListModel, CellTextsOfEveryColumn)
     auto row = [&](int r) {
         std::vector<std::string> cells;
         for (int c = 0; c < Model::kColumnCount; ++c)
-            cells.push_back(model.CellText(r, c));
+            cells.push_back(model.CellText(r, c, kLanguageEnglish));
         return cells;
     };
     EXPECT_EQ(row(0), (std::vector<std::string>{"1   ", "Lead", "S", "M", "R", "3", "", "out2/2", "bank2:133",
@@ -99,12 +100,15 @@ TEST(CTrackListModel, CellTextsOfEveryColumn)
     EXPECT_EQ(row(2)[8], "---");
     // Rows not in use show only their number.
     EXPECT_EQ(row(3), (std::vector<std::string>{"4   ", "", "", "", "", "", "", "", "", "", "", "", "", ""}));
-    EXPECT_EQ(model.CellText(63, 0), "64  ");
-    EXPECT_EQ(model.CellText(64, 0), "");
+    EXPECT_EQ(model.CellText(63, 0, kLanguageEnglish), "64  ");
+    EXPECT_EQ(model.CellText(64, 0, kLanguageEnglish), "");
 
-    // A program of 255 that the sequence holds.
+    // A program of 255 that the sequence holds, in the user's language.
     doc->TrackRecord(0)->program = 255;
-    EXPECT_EQ(model.CellText(0, Model::kPatchColumn), "<Undefined>");
+    const std::pair<int, const char*> undefined[] = {
+        {kLanguageEnglish, "<Undefined>"}, {kLanguageItalian, "<Non definito>"}, {kLanguageGerman, "<Undefiniert>"}};
+    for (const auto& [language, text] : undefined)
+        EXPECT_EQ(model.CellText(0, Model::kPatchColumn, language), text) << language;
 }
 
 TEST(CTrackListModel, InPortTextsOfTheRecordInputCodes)
@@ -209,8 +213,8 @@ TEST(CTrackListModel, LiveValuesAreClampedAndKept)
     model.ApplyLiveValue(2, Model::kVolumeColumn, 300);
     EXPECT_EQ(doc->TrackRecord(2)->volume, 127);
     EXPECT_EQ(doc->m_LiveVolume[2], 127);
-    EXPECT_EQ(model.CellText(2, Model::kVolumeColumn), "127");
+    EXPECT_EQ(model.CellText(2, Model::kVolumeColumn, kLanguageEnglish), "127");
     model.ApplyLiveValue(2, Model::kPanColumn, 20);
-    EXPECT_EQ(model.CellText(2, Model::kPanColumn), "20");
+    EXPECT_EQ(model.CellText(2, Model::kPanColumn, kLanguageEnglish), "20");
     EXPECT_EQ(doc->m_LivePan[2], 20);
 }

@@ -207,7 +207,8 @@ public:
     std::vector<TempoDlgValues> tempoSeen;
     std::vector<std::string> styleNamesSeen;
     std::vector<uint32_t> styleModelsSeen;
-    std::vector<std::pair<std::filesystem::path, std::string>> madeFilesAsked; // file, caption
+    std::vector<std::pair<std::filesystem::path, std::string>> madeFilesAsked; // file, caption (logs too)
+    std::vector<ProgramLog> logsAsked;                                         // the kind of each log asked about
 
     std::optional<int> TransposeAmount() override { return transpose; }
     std::optional<uint32_t> ShiftTo(const CMidiParserEx&, uint32_t, uint32_t) override { return shiftTo; }
@@ -252,6 +253,11 @@ public:
     {
         madeFilesAsked.emplace_back(file, std::string(caption));
         return replaceMadeFiles;
+    }
+    bool MayReplaceLog(const std::filesystem::path& file, ProgramLog log, std::string_view caption) override
+    {
+        logsAsked.push_back(log);
+        return MayReplaceMadeFile(file, caption);
     }
     std::optional<MidiToStyleTarget> MidiToStyleFile(StyleSeries, const std::string& name,
                                                      const std::filesystem::path&, uint32_t model) override

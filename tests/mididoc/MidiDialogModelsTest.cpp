@@ -3,6 +3,7 @@
 #include "mididoc/core/PasteEventsDlgModel.h"
 #include "mididoc/core/TempoDlgModel.h"
 #include "mididoc/core/TrackPropertiesDlgModel.h"
+#include "ui/texts/ZibLanguage.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +60,7 @@ TrackProperties track()
 
 TEST(TrackPropertiesDlgModel, ListsComeFromThePortsInstrumentsAndRelations)
 {
-    TrackPropertiesDlgModel m(track(), sources());
+    TrackPropertiesDlgModel m(track(), sources(), kLanguageEnglish);
     EXPECT_EQ(m.InstrumentName(), "SYNTH");
     EXPECT_EQ(m.DefinitionIndex(), 1) << "names match without regard to case";
     ASSERT_EQ(m.Ports().size(), 2u);
@@ -87,9 +88,47 @@ TEST(TrackPropertiesDlgModel, ListsComeFromThePortsInstrumentsAndRelations)
     EXPECT_EQ(m.Patches()[1].text, "0-Piano");
 }
 
+// The entries without a value speak the user's language in every list:
+// channel, input, bank and patch; the values they stand for stay.
+TEST(TrackPropertiesDlgModel, EntriesWithoutAValueSpeakTheUsersLanguage)
+{
+    using Entry = TrackPropertiesDlgModel::Entry;
+    const struct {
+        int language;
+        const char* channel;
+        const char* undefined;
+    } rows[] = {
+        {kLanguageEnglish, "<undefined>", "<Undefined>"},
+        {kLanguageItalian, "<non definito>", "<Non definito>"},
+        {kLanguageGerman, "<undefiniert>", "<Undefiniert>"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.language);
+        TrackProperties t = track();
+        t.channel = 4; // no relation: the first definition, whose only bank has no number
+        t.program = 255;
+        TrackPropertiesDlgModel m(t, sources(), row.language);
+        EXPECT_EQ(m.Channels()[0], (Entry{row.channel, 255}));
+        EXPECT_EQ(m.Inputs()[0], (Entry{row.undefined, 0}));
+        ASSERT_EQ(m.Banks().size(), 1u);
+        EXPECT_EQ(m.Banks()[0], (Entry{row.undefined, -1}));
+        EXPECT_EQ(m.Patches()[0], (Entry{row.undefined, -1}));
+        EXPECT_EQ(m.PatchSelection(), 0);
+        // Refilled after a choice, still in the language
+        m.ChooseChannel(5);
+        EXPECT_EQ(m.Banks()[0].text, row.undefined);
+        EXPECT_EQ(m.Patches()[0].text, row.undefined);
+        // OK on the entries keeps their values
+        const TrackProperties r = m.Ok(0, 0, m.PortSelection(), "Bass");
+        EXPECT_EQ(r.channel, 255);
+        EXPECT_EQ(r.input, 0u);
+        EXPECT_EQ(r.program, 255);
+    }
+}
+
 TEST(TrackPropertiesDlgModel, TypedBankSplitsIntoMsbAndLsbAndRefusesTooLarge)
 {
-    TrackPropertiesDlgModel m(track(), sources());
+    TrackPropertiesDlgModel m(track(), sources(), kLanguageEnglish);
     EXPECT_EQ(m.TypeBank("300"), "300");
     EXPECT_EQ(m.Patches()[2].text, "1-Pad");
     EXPECT_EQ(m.TypeBank("20000"), "300") << "the previous bank stays";
@@ -106,20 +145,20 @@ TEST(TrackPropertiesDlgModel, EdgeCasesOfTheTrackValues)
     TrackProperties none = track();
     none.channel = 255;
     none.bank = 0x0105; // MSB 1, LSB 5: bank 133
-    TrackPropertiesDlgModel noChannel(none, sources());
+    TrackPropertiesDlgModel noChannel(none, sources(), kLanguageEnglish);
     EXPECT_EQ(noChannel.ChannelSelection(), 0);
     EXPECT_EQ(noChannel.BankSelection(), -1);
     EXPECT_EQ(noChannel.BankText(), "133");
     for (const auto& e : noChannel.Banks()) EXPECT_LT(e.data, 0) << e.text;
 
     // Unchanged values leave the flag clear.
-    TrackPropertiesDlgModel same(track(), sources());
+    TrackPropertiesDlgModel same(track(), sources(), kLanguageEnglish);
     EXPECT_FALSE(same.Ok(same.ChannelSelection(), same.InputSelection(), same.PortSelection(), "Bass").changed);
 
     // A port that is no longer offered gets an entry of its own and stays.
     TrackProperties gone = track();
     gone.port = 5;
-    TrackPropertiesDlgModel missing(gone, sources());
+    TrackPropertiesDlgModel missing(gone, sources(), kLanguageEnglish);
     ASSERT_EQ(missing.Ports().size(), 3u);
     EXPECT_EQ(missing.Ports()[2], (TrackPropertiesDlgModel::Entry{"Gone", 5}));
     EXPECT_EQ(missing.PortSelection(), 2);
@@ -128,14 +167,14 @@ TEST(TrackPropertiesDlgModel, EdgeCasesOfTheTrackValues)
     // A set of input channels has no entry and survives OK with all its bits.
     TrackProperties set = track();
     set.input = 18 | 0x8001u << 16;
-    TrackPropertiesDlgModel channels(set, sources());
+    TrackPropertiesDlgModel channels(set, sources(), kLanguageEnglish);
     EXPECT_EQ(channels.InputSelection(), -1);
     const TrackProperties kept = channels.Ok(channels.ChannelSelection(), -1, channels.PortSelection(), "Bass");
     EXPECT_EQ(kept.input, set.input);
     EXPECT_FALSE(kept.changed);
 
     // Volume 300 puts the previous value back; no bank gives MSB 255 and keeps the LSB.
-    TrackPropertiesDlgModel levels(track(), sources());
+    TrackPropertiesDlgModel levels(track(), sources(), kLanguageEnglish);
     EXPECT_EQ(levels.TypeVolume("300"), "100");
     EXPECT_FALSE(levels.TypeVolume("90"));
     EXPECT_EQ(levels.TypePan("128"), "64");
@@ -175,19 +214,19 @@ TEST(TrackPropertiesDlgModel, ANewTrackNeedsAChannelForItsFirstValues)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TrackPropertiesDlgModel m(empty, sources());
+        TrackPropertiesDlgModel m(empty, sources(), kLanguageEnglish);
         c.edit(m);
         EXPECT_EQ(m.NeedsChannel(m.ChannelSelection()), c.needsChannel);
         // A channel chosen, or a track whose events have a channel, is fine.
         EXPECT_FALSE(m.NeedsChannel(1 + 6));
         TrackProperties used = empty;
         used.channelEvents = true;
-        TrackPropertiesDlgModel mixed(used, sources());
+        TrackPropertiesDlgModel mixed(used, sources(), kLanguageEnglish);
         c.edit(mixed);
         EXPECT_FALSE(mixed.NeedsChannel(mixed.ChannelSelection()));
     }
     // The values stay as typed for the OK that follows a chosen channel.
-    TrackPropertiesDlgModel m(empty, sources());
+    TrackPropertiesDlgModel m(empty, sources(), kLanguageEnglish);
     m.TypeVolume("90");
     ASSERT_TRUE(m.NeedsChannel(0));
     m.ChooseChannel(6);
@@ -205,12 +244,12 @@ TEST(TrackPropertiesDlgModel, FocusFollowsTheClickedColumn)
     for (auto [column, focus] : cases) {
         TrackProperties t = track();
         t.column = column;
-        EXPECT_EQ(TrackPropertiesDlgModel(t, sources()).InitialFocus(), focus) << column;
+        EXPECT_EQ(TrackPropertiesDlgModel(t, sources(), kLanguageEnglish).InitialFocus(), focus) << column;
     }
     // Without loaded definitions there is no bank, and patches are numbers.
     TrackPropertiesSources bare = sources();
     bare.instruments.clear();
-    TrackPropertiesDlgModel m(track(), bare);
+    TrackPropertiesDlgModel m(track(), bare, kLanguageEnglish);
     EXPECT_EQ(m.DefinitionIndex(), -1);
     EXPECT_TRUE(m.Banks().empty());
     EXPECT_EQ(m.Patches()[6].text, "5");

@@ -106,7 +106,8 @@ TEST(MidiToStyle, TheFileDumpGoesBesideTheFileAndIntoTheViewer)
 }
 
 // The files whose names the song's commands make (its text dump, the event
-// list's dump, the conversion log) are asked about before they are written;
+// list's dump, the conversion log) are asked about before they are written
+// (the log as the conversion's log);
 // a file the user keeps stays as it was: the dumps do not run, the
 // conversion runs without its log.
 TEST(MidiToStyle, MadeFilesAreAskedAboutAndKeptWhenTheUserSaysSo)
@@ -144,6 +145,10 @@ TEST(MidiToStyle, MadeFilesAreAskedAboutAndKeptWhenTheUserSaysSo)
             ASSERT_EQ(f.dialogs.madeFilesAsked.size(), 1u);
             EXPECT_EQ(f.dialogs.madeFilesAsked[0].first, made);
             EXPECT_EQ(f.dialogs.madeFilesAsked[0].second, c.caption);
+            // The conversion's log is asked about as a log: the one an earlier run left goes without a question.
+            EXPECT_EQ(f.dialogs.logsAsked, std::string(c.made) == "MIDI2STY.TXT"
+                                               ? std::vector<ProgramLog>{ProgramLog::MidiToStyle}
+                                               : std::vector<ProgramLog>{});
             EXPECT_EQ(readFileBytes(made) == mine, !replace);
             if (!replace) {
                 EXPECT_TRUE(f.views.viewerFiles.empty());

@@ -11,6 +11,7 @@
 #include "platform/PrivateTempFolder.h"
 #include "styles/CQeMidiCollect.h"
 #include "styles/CQeStyleInfo.h"
+#include "styles/ProgramLog.h"
 #include "styles/CWqStyleFile.h"
 
 #include <cerrno>
@@ -96,11 +97,17 @@ StyleMidiOutcome exportWq(const StyleMidiExport& job, const std::filesystem::pat
     return written ? StyleMidiOutcome::Converted : StyleMidiOutcome::Failed;
 }
 
-// The collector's log of the run: asked about before the first collection
-// writes it; kept by the user, the collections run without a log.
+// The collector's log of the run: a file of its name is asked about before
+// the first collection writes it, but the log an earlier collection left is
+// replaced without a question; kept by the user, the collections run without
+// a log.
 bool mayWriteCollectLog(StyUiPort& port, const std::filesystem::path& log, MidiExportRun& run)
 {
     if (run.log == MidiExportRun::Log::Unasked) {
+        if (HoldsProgramLog(log, ProgramLog::QeCvCollection)) {
+            run.log = port.MayWriteFile(log) ? MidiExportRun::Log::Write : MidiExportRun::Log::Skip;
+            return true;
+        }
         const StyAnswer answer = CheckMadeFile(port, log, run.yesToAll);
         if (answer == StyAnswer::Cancel) return false;
         run.log = answer == StyAnswer::No ? MidiExportRun::Log::Skip : MidiExportRun::Log::Write;
@@ -145,7 +152,7 @@ StyleMidiOutcome ExportQeItemToMidi(const QeItemMidiExport& job, const std::file
 
     const StyleMidiOutcome asked = askOverwrite(port, fileIn(folder, job.name + "_QECOLLECT.MID"), run.yesToAll);
     if (asked != StyleMidiOutcome::Converted) return asked;
-    const std::filesystem::path logFile = folder / CQeMidiCollect::kLogFileName;
+    const std::filesystem::path logFile = folder / ProgramLogName(ProgramLog::QeCvCollection);
     if (!mayWriteCollectLog(port, logFile, run)) return StyleMidiOutcome::Cancelled;
 
     // The chord variations go to a folder of the run's own, so that no file

@@ -15,9 +15,9 @@ TEST(CommandPaths, FoldersComeFromTheChosenPath)
     EXPECT_EQ(FolderOfPath("a.mid", "/last"), "/last");
     EXPECT_EQ(FileNameOfPath("/home/u/Rock.sty"), "Rock.sty");
     EXPECT_EQ(FileNameOfPath("Rock.sty"), "Rock.sty");
-    EXPECT_EQ(PathInFolder("/home/u/cv", kCollectQeLogName), "/home/u/cv/CollectQeCVMidi.txt");
-    EXPECT_EQ(PathInFolder("", kCollectWqLogName), "/CollectCVMidi.txt");
-    EXPECT_EQ(PathInFolder("/x/", kPsrDumpLogName), "/x/YamahaStyToQeStyDump.txt");
+    EXPECT_EQ(PathInFolder("/home/u/cv", "CollectQeCVMidi.txt"), "/home/u/cv/CollectQeCVMidi.txt");
+    EXPECT_EQ(PathInFolder("", "CollectCVMidi.txt"), "/CollectCVMidi.txt");
+    EXPECT_EQ(PathInFolder("/x/", "YamahaStyToQeStyDump.txt"), "/x/YamahaStyToQeStyDump.txt");
 }
 
 TEST(ExternalPlayerCommand, PathStaysOneArgument)

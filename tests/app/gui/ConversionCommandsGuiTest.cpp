@@ -59,6 +59,16 @@ std::vector<uint8_t> cvFile(int note)
     return smf.Build();
 }
 
+// A PSR style of four bars: Intro A, Intro B and Ending C on the drum channel.
+std::vector<uint8_t> psrStyle(const std::string& trackName)
+{
+    test::PsrStyleBuilder psr(96, trackName);
+    psr.Section(psr.Bar(1), "Intro A").Section(psr.Bar(2), "Intro B").Section(psr.Bar(3), "Ending C");
+    psr.Notes(9, 36, psr.Bar(1), psr.Bar(4), 96);
+    psr.Casm({{"Intro A,Intro B,Ending C", {{.source = 9, .dest = 9}}}});
+    return psr.Build();
+}
+
 class ZibConversionGui : public ::testing::Test {
 protected:
     void SetUp() override
@@ -212,11 +222,9 @@ TEST_F(ZibConversionGui, PsrConversionWritesAContainerThatTheLibraryOpens)
     }
     ASSERT_EQ(picks.size(), 2u);
 
-    // The dump log of the run before is removed: its question is another test's.
-    const std::string dumpLog = file("YamahaStyToQeStyDump.txt");
+    // The dump log of the run before is replaced without a question.
     for (const auto& [source, outName] : picks) {
         SCOPED_TRACE(source.filename().string());
-        std::filesystem::remove(dumpLog);
         const std::string input = file(source.filename().string());
         std::filesystem::copy_file(source, input, std::filesystem::copy_options::overwrite_existing);
         ZibRun r = runCommand(32874, input);
@@ -252,7 +260,6 @@ TEST_F(ZibConversionGui, PsrConversionWritesAContainerThatTheLibraryOpens)
     ZibRun no = runCommand(32874, input, "dialog no\n");
     EXPECT_EQ(no.lines("message: "), std::vector<std::string>{question});
     EXPECT_EQ(readText(output), "old");
-    std::filesystem::remove(dumpLog);
     ZibRun yes = runCommand(32874, input, "dialog yes\n");
     EXPECT_EQ(yes.lines("message: "), std::vector<std::string>{question});
     EXPECT_EQ(readText(output), converted);
@@ -271,7 +278,6 @@ TEST_F(ZibConversionGui, PsrConversionWritesAContainerThatTheLibraryOpens)
     smf.AddTrack().Tempo(0, 500000);
     smf.AddTrack().NoteOn(0, 0, 60, 100).NoteOff(96, 0, 60);
     ASSERT_EQ(writeFileAtomically(file("Bad.sty"), smf.Build()), FileIoError::None);
-    std::filesystem::remove(dumpLog);
     ZibRun bad = runCommand(32874, file("Bad.sty"), "dialog ok\n");
     const std::string message = bad.line("message: title=ConvertYamahaStyToQeSty text=ERROR! ");
     EXPECT_TRUE(contains(message, " 111 - ")) << bad.line("message:");
@@ -291,11 +297,7 @@ TEST_F(ZibConversionGui, FilesOfTheNamesTheCommandsMakeAreAskedAboutOrRefused)
     seedAuthor();
     for (const char* name : {"SongV11.mid", "SongV12.mid"})
         ASSERT_EQ(writeFileAtomically(file(name), cvFile(62)), FileIoError::None);
-    test::PsrStyleBuilder psr(96, "Chart Soul");
-    psr.Section(psr.Bar(1), "Intro A").Section(psr.Bar(2), "Intro B").Section(psr.Bar(3), "Ending C");
-    psr.Notes(9, 36, psr.Bar(1), psr.Bar(4), 96);
-    psr.Casm({{"Intro A,Intro B,Ending C", {{.source = 9, .dest = 9}}}});
-    ASSERT_EQ(writeFileAtomically(file("chartsoul"), psr.Build()), FileIoError::None);
+    ASSERT_EQ(writeFileAtomically(file("chartsoul"), psrStyle("Chart Soul")), FileIoError::None);
     const std::string open = file("open.STY");
     const std::vector<uint8_t> openStyle =
         test::dasfImage({test::qeEntry("Open", 2, 2, 0, test::qeStyleInstance({"Open", 0, {0}}))});
@@ -392,6 +394,60 @@ TEST_F(ZibConversionGui, FilesOfTheNamesTheCommandsMakeAreAskedAboutOrRefused)
     ZibRun other = run("dialog path " + file("soul.txt") + "\nmenu 32874\nawait-idle\nlog-tabs\nquit\n");
     EXPECT_TRUE(other.lines("message: ").empty()) << other.line("message: ");
     EXPECT_NE(other.line("tabs: ").find("active=YD_soul.txt.STY"), std::string::npos) << other.line("tabs: ");
+}
+
+// Each command run twice in one folder, on two inputs: the second run
+// replaces the log the first left there without a question. (A file of the
+// log's name that the program did not write is still asked about: see the
+// test above.) A log the user may not write is kept, and the user told that
+// this run writes none; the command itself runs on.
+TEST_F(ZibConversionGui, ASecondRunInTheSameFolderReplacesTheLogOfTheFirstWithoutAQuestion)
+{
+    seedAuthor();
+    for (const char* name : {"SongV11.mid", "SongV12.mid", "TuneV11.mid", "TuneV12.mid"})
+        ASSERT_EQ(writeFileAtomically(file(name), cvFile(62)), FileIoError::None);
+    ASSERT_EQ(writeFileAtomically(file("chartsoul"), psrStyle("Chart Soul")), FileIoError::None);
+    ASSERT_EQ(writeFileAtomically(file("funksoul"), psrStyle("Funk Soul")), FileIoError::None);
+    const struct {
+        int command;
+        std::string first, second; // the inputs
+        std::string log;
+        std::string firstMark, secondMark; // what the log of each run says of its input
+        std::string output;               // what the second run makes
+    } rows[] = {
+        {32808, "SongV11.mid", "TuneV11.mid", "CollectCVMidi.txt", "File name: " + file("SongV11.mid"),
+         "File name: " + file("TuneV11.mid"), "Tune_COLLECT.MID"},
+        {32821, "SongV11.mid", "TuneV11.mid", "CollectQeCVMidi.txt", "File name: " + file("SongV11.mid"),
+         "File name: " + file("TuneV11.mid"), "Tune_QECOLLECT.MID"},
+        {32874, "chartsoul", "funksoul", "YamahaStyToQeStyDump.txt", "Converting Yamaha style: chartsoul ",
+         "Converting Yamaha style: funksoul ", "YD_funksoul.STY"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.log);
+        const ZibRun first = runCommand(row.command, file(row.first));
+        EXPECT_EQ(first.lines("message: "), std::vector<std::string>{});
+        ASSERT_TRUE(contains(readText(file(row.log)), row.firstMark));
+        const ZibRun second = runCommand(row.command, file(row.second));
+        EXPECT_EQ(second.lines("message: "), std::vector<std::string>{});
+        const std::string log = readText(file(row.log));
+        EXPECT_TRUE(contains(log, row.secondMark)) << log.substr(0, 300);
+        EXPECT_FALSE(contains(log, row.firstMark));
+        EXPECT_TRUE(std::filesystem::exists(file(row.output)));
+    }
+
+    // The PSR conversion once more, with a log the user may not write: the
+    // style is converted and opens, the log stays as it was.
+    std::filesystem::remove(file("YD_funksoul.STY"));
+    const std::string log = file("YamahaStyToQeStyDump.txt");
+    const std::string before = readText(log);
+    ::chmod(log.c_str(), 0444);
+    session_.runAsOrdinaryUser();
+    const ZibRun kept = run("dialog path " + file("funksoul") + "\ndialog ok\nmenu 32874\nawait-idle\nlog-tabs\nquit\n");
+    EXPECT_EQ(kept.lines("message: "),
+              std::vector<std::string>{"message: title=ConvertYamahaStyToQeSty text=" + log +
+                                       " is read-only. It is kept, and no log is written."});
+    EXPECT_EQ(readText(log), before);
+    EXPECT_NE(kept.line("tabs: ").find("active=YD_funksoul.STY"), std::string::npos) << kept.line("tabs: ");
 }
 
 // Apply stores the pages' values at once and leaves the sheet open; what
@@ -502,12 +558,8 @@ TEST_F(ZibConversionGui, ACollectionOntoAReadOnlyFileSaysSo)
 // output, which opens; the log that found no room is named.
 TEST_F(ZibConversionGui, AnOutputThatCannotBeWrittenNamesItsFileAndWhy)
 {
-    test::PsrStyleBuilder psr(96, "Chart Soul");
-    psr.Section(psr.Bar(1), "Intro A").Section(psr.Bar(2), "Intro B").Section(psr.Bar(3), "Ending C");
-    psr.Notes(9, 36, psr.Bar(1), psr.Bar(4), 96);
-    psr.Casm({{"Intro A,Intro B,Ending C", {{.source = 9, .dest = 9}}}});
     const std::vector<std::pair<std::string, std::vector<uint8_t>>> inputs = {
-        {"SongV11.mid", cvFile(62)}, {"SongV12.mid", cvFile(60)}, {"chartsoul", psr.Build()}};
+        {"SongV11.mid", cvFile(62)}, {"SongV12.mid", cvFile(60)}, {"chartsoul", psrStyle("Chart Soul")}};
     const struct {
         int command;
         const char* input;

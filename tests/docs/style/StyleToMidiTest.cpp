@@ -330,11 +330,12 @@ TEST(StylePlayback, QeStylesInWholeMeasures)
 // a name the export makes. The temporary chord-variation files never reach
 // the folder, so a user's file of such a name is not touched, open or
 // linked; the collector's log is asked about or refused and stays as it was
-// when the user keeps it, and the collection runs on without it. The private
-// temporary folder is gone after every run.
+// when the user keeps it, and the collection runs on without it. The log an
+// earlier collection left is replaced without a question, unless an open
+// document holds it. The private temporary folder is gone after every run.
 TEST(StyleToMidi, FilesAtTheNamesTheCollectedExportMakes)
 {
-    enum class Stand { Plain, Held, Link, Dangling };
+    enum class Stand { Plain, Held, Link, Dangling, EarlierLog, HeldEarlierLog };
     const struct {
         const char* name;
         Stand stand;
@@ -353,7 +354,10 @@ TEST(StyleToMidi, FilesAtTheNamesTheCollectedExportMakes)
         {"CollectQeCVMidi.txt", Stand::Link, StyAnswer::No, true, false, false},
         {"CollectQeCVMidi.txt", Stand::Link, StyAnswer::Yes, true, false, true},
         {"CollectQeCVMidi.txt", Stand::Dangling, StyAnswer::No, true, false, false},
+        {"CollectQeCVMidi.txt", Stand::EarlierLog, StyAnswer::Cancel, false, false, true},
+        {"CollectQeCVMidi.txt", Stand::HeldEarlierLog, StyAnswer::Cancel, false, true, false},
     };
+    const std::string earlier = "Collecting CV MIDI files to QE4K collected MIDI file\n\nan earlier run\n";
     const std::vector<uint8_t> mine = {'m', 'i', 'n', 'e'};
     const auto style = test::dasfImage({test::qeEntry("Pop", 2, 2, 0, test::qeStyleInstance({"Pop", 0, {0, 4}}))});
     const auto pads = test::dasfImage({test::qeEntry("Pop", 9, 3, 0, test::qeStyleInstance({"Pop", 0, {0, 4}, 0, true}))});
@@ -367,13 +371,15 @@ TEST(StyleToMidi, FilesAtTheNamesTheCollectedExportMakes)
             // The user's file, or the file a link of that name points to
             const bool link = row.stand == Stand::Link || row.stand == Stand::Dangling;
             const std::filesystem::path target = link ? dir / "lyrics.txt" : file;
-            if (row.stand != Stand::Dangling) test::writeFile(target, mine);
+            const bool earlierLog = row.stand == Stand::EarlierLog || row.stand == Stand::HeldEarlierLog;
+            const std::vector<uint8_t> before = earlierLog ? std::vector<uint8_t>(earlier.begin(), earlier.end()) : mine;
+            if (row.stand != Stand::Dangling) test::writeFile(target, before);
             if (link) std::filesystem::create_symlink("lyrics.txt", file);
 
             Doc d;
             test::PadDocHarness p;
             test::UiHarness& h = pad ? static_cast<test::UiHarness&>(p) : d;
-            if (row.stand == Stand::Held) h.ui.held = {file};
+            if (row.stand == Stand::Held || row.stand == Stand::HeldEarlierLog) h.ui.held = {file};
             h.ui.overwriteAnswers = {row.answer};
             int converted = 0;
             if (pad) {
@@ -395,7 +401,7 @@ TEST(StyleToMidi, FilesAtTheNamesTheCollectedExportMakes)
             else if (row.stand == Stand::Dangling)
                 EXPECT_FALSE(std::filesystem::exists(target));
             else
-                EXPECT_EQ(now, mine);
+                EXPECT_EQ(now, before);
             EXPECT_EQ(std::filesystem::is_symlink(file), link);
             // Nothing else reached the folder: the collected file, the user's
             // file and the log the user let the export write.

@@ -278,19 +278,24 @@ TEST_F(MidiDocGui, MidiToStyleCommandsConvertOrOfferTheirLog)
     EXPECT_EQ(after, converted);
 
     // A plain file fails: the question, and Yes shows the log. The log of
-    // the first conversion lies there: asked about first, Yes replaces it.
+    // the first conversion lies there: the second replaces it without a
+    // question.
     const auto plain = write("Plain.mid", test::smallSong(1));
     const auto failed = session_.files() / "Plain.STY";
     const auto log = session_.files() / "MIDI2STY.TXT";
-    ZibRun r = open(plain, "dialog path \"" + failed.string() + "\"\ndialog yes\ndialog yes\nmenu " + kMidiToWqStyle +
+    const auto readText = [](const std::filesystem::path& p) {
+        const std::vector<uint8_t> bytes = test::readFileBytes(p);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    ASSERT_EQ(readText(log).rfind("Converting MIDI file to dask QE4K style\n", 0), 0u);
+    ZibRun r = open(plain, "dialog path \"" + failed.string() + "\"\ndialog yes\nmenu " + kMidiToWqStyle +
                                "\nlog-frame\n");
-    ASSERT_FALSE(r.lines("message: ").empty()) << r.output;
-    EXPECT_EQ(r.lines("message: ").front(), "message: title=OnUtilMidiToSty text=" + log.string() +
-                                                " already exists.\\nDo you want to replace it?");
-    const std::string question = r.line("message: title=OnUtilMidiToSty text=ERROR! ");
+    ASSERT_EQ(r.lines("message: ").size(), 1u) << r.output;
+    const std::string question = r.lines("message: ").front();
+    EXPECT_EQ(question.rfind("message: title=OnUtilMidiToSty text=ERROR! ", 0), 0u) << question;
     EXPECT_NE(question.find("\\n\\nDo you want to see TXT report?"), std::string::npos) << r.output;
     EXPECT_FALSE(std::filesystem::exists(failed));
-    EXPECT_TRUE(std::filesystem::exists(log));
+    EXPECT_EQ(readText(log).rfind("Converting MIDI file to wq-series style of format DASK9\n", 0), 0u);
     EXPECT_NE(r.line("frame:").find(kTextViewerKind), std::string::npos) << r.line("frame:");
     // The chosen model is kept.
     EXPECT_EQ(FileProfile(session_.settingsFile()).getInt("Settings", "DefaultKbdType"), 57);

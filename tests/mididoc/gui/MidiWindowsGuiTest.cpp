@@ -345,6 +345,29 @@ TEST_F(MidiWindowsGui, TrackPropertiesChangeFourValuesAsOneUndoGroup)
     EXPECT_EQ(rows[2], rows[0]);
 }
 
+// Track Properties in Italian, then German after a switch: the entries
+// without a value of its Channel, Input and Patch lists speak the language.
+TEST_F(MidiWindowsGui, TrackPropertiesSpeakTheUsersLanguage)
+{
+    const std::string look = "menu 57642\ndialog log 1937 ; log 1943 ; log 1940 ; cancel\nmenu 32785\n";
+    ZibRun r = run(openSong() + "menu " + kItalian + "\n" + look + "menu 32995\n" + look);
+    for (const int language : {1, 2}) {
+        SCOPED_TRACE(language);
+        const size_t run = size_t(language - 1);
+        const std::string undefined = UiText("<Undefined>", language);
+        const std::string channel = UiText("<undefined>", language);
+        EXPECT_NE(undefined, "<Undefined>");
+        EXPECT_NE(channel, "<undefined>");
+        const auto items = [&](const char* id) {
+            const auto lines = r.lines(std::string("control ") + id + ":");
+            return lines.size() == 2 ? lines[run] : std::string();
+        };
+        EXPECT_NE(items("1937").find("items=" + channel + "|1|2|"), std::string::npos) << items("1937");
+        EXPECT_NE(items("1943").find("items=" + undefined + "|MIDI Omni|"), std::string::npos) << items("1943");
+        EXPECT_NE(items("1940").find("items=" + undefined + "|"), std::string::npos) << items("1940");
+    }
+}
+
 TEST_F(MidiWindowsGui, TrackRecordInputStoresTheChosenChannelsOnOk)
 {
     // Track 2 focused: the dialog starts on it; "MIDI Channels" 1 and 10 for it,

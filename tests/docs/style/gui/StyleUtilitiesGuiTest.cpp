@@ -6,6 +6,7 @@
 #include "tests/support/StyFileBuilder.h"
 #include "tests/support/WqImageBuilder.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace zib {
@@ -118,8 +119,8 @@ TEST_F(StyleGui, QeStylesAndPadsToMidiPerCvAndCollected)
 
     // Collected: the temporary chord-variation files never reach the chosen
     // folder, so a song of such a name stays as it was, open in a tab or
-    // not, without a word; the collector's log of the style's run is asked
-    // about by the pad's run, and No keeps it.
+    // not, without a word; the collector's log of the style's run is
+    // replaced by the pad's run without a question.
     FileProfile(session_.settingsFile()).setInt("Settings", "StyToMidiType", 0);
     const std::string popTmp = file("collected/Pop_tmp_V11.mid", oneNoteSong(0));
     const std::string padTmp = file("collected/Pad1_tmp_V11.mid", oneNoteSong(1));
@@ -136,13 +137,17 @@ TEST_F(StyleGui, QeStylesAndPadsToMidiPerCvAndCollected)
     const std::vector<uint8_t> log = read((collected / "CollectQeCVMidi.txt").string());
     EXPECT_FALSE(log.empty());
     const ZibRun padCollect = run("select-rows 0 0\ndialog set 106 " + collected.string() +
-                                      " ; click 107\ndialog no\ndialog ok\nmenu 33029\n",
+                                      " ; click 107\ndialog ok\nmenu 33029\n",
                                   {pad});
-    EXPECT_EQ(padCollect.lines("dialog: title=Confirm File Overwrite").size(), 1u) << logOf(padCollect);
-    EXPECT_TRUE(padCollect.has("message: title=DumpStyleToMidi text=Successfully converted 1 pads of 1 selected"))
+    EXPECT_EQ(padCollect.lines("dialog: title=Confirm File Overwrite").size(), 0u) << logOf(padCollect);
+    EXPECT_EQ(padCollect.lines("message: "),
+              std::vector<std::string>{"message: title=DumpStyleToMidi text=Successfully converted 1 pads of 1 selected"})
         << logOf(padCollect);
     EXPECT_TRUE(std::filesystem::exists(collected / "Pad1_QECOLLECT.MID")) << logOf(padCollect);
-    EXPECT_EQ(read((collected / "CollectQeCVMidi.txt").string()), log);
+    const std::vector<uint8_t> padLog = read((collected / "CollectQeCVMidi.txt").string());
+    const std::string padName = "Pad1_tmp_V11", popName = "Pop_tmp_V11";
+    EXPECT_NE(std::search(padLog.begin(), padLog.end(), padName.begin(), padName.end()), padLog.end());
+    EXPECT_EQ(std::search(padLog.begin(), padLog.end(), popName.begin(), popName.end()), padLog.end());
     EXPECT_EQ(read(popTmp), popBefore);
     EXPECT_EQ(read(padTmp), padBefore);
     for (const char* name : {"Pop_tmp_I11.mid", "Pad1_tmp_I11.mid"})
