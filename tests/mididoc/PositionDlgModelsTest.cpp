@@ -133,7 +133,9 @@ TEST(PositionDlgModels, APositionIsUpToThreeNumbersWithBlanksOnlyAroundTheWhole)
         EXPECT_EQ(NamesPosition(c.text), c.shown != nullptr);
         const auto read = ReadPositionText(c.text, &ctx);
         ASSERT_EQ(read.has_value(), c.shown != nullptr);
-        if (read) EXPECT_EQ(FormatPositionText(*read), c.shown);
+        if (read) {
+            EXPECT_EQ(FormatPositionText(*read), c.shown);
+        }
     }
 }
 
