@@ -18,6 +18,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -341,9 +342,10 @@ TEST_P(PositionFieldRealInput, ATextThatNamesNoPositionOrOnePastTheLastMovesNoth
 // A click on the + of a dialog's spin button, then Return: the dialog's
 // default button answers it, though the focus went to the spin button (the
 // position the field shows then is taken)
-TEST_P(PositionFieldRealInput, ReturnAfterAClickOnTheSpinIsTheDialogsOk)
+class PositionDialogRealInput : public PositionFieldRealInput {};
+
+TEST_P(PositionDialogRealInput, ReturnAfterAClickOnTheSpinIsTheDialogsOk)
 {
-    if (toolbar()) GTEST_SKIP() << "the toolbar's field has no dialog";
     ASSERT_TRUE(setUp());
     const SavedTicks original = saved();
     ASSERT_TRUE(openField());
@@ -448,6 +450,9 @@ TEST_F(ToolbarSpinRealInput, AClickMovesTheSongAndLeavesTheKeysWhereTheyWent)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, PositionFieldRealInput, ::testing::ValuesIn(kFields),
+                         [](const ::testing::TestParamInfo<Field>& info) { return std::string(info.param.name); });
+// The six dialogs' fields: the toolbar's field, the last, has no dialog
+INSTANTIATE_TEST_SUITE_P(Fields, PositionDialogRealInput, ::testing::ValuesIn(kFields, kFields + std::size(kFields) - 1),
                          [](const ::testing::TestParamInfo<Field>& info) { return std::string(info.param.name); });
 
 } // namespace
