@@ -1,6 +1,7 @@
 #include "app/CMainFrame.h"
 
 #include "app/CZibApp.h"
+#include "app/core/BarRows.h"
 #include "app/core/ExternalPlayerCommand.h"
 #include "app/core/MainFrameCloseRule.h"
 #include "app/dialogs/CSettingsDialogs.h"
@@ -20,8 +21,10 @@
 #include "platform/Profile.h"
 #include "platform/WxText.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <wx/aui/dockart.h>
 #include <wx/process.h>
 #include <wx/statusbr.h>
 #include <wx/utils.h>
@@ -85,6 +88,8 @@ CMainFrame::CMainFrame(wxDocManager* manager)
 {
     m_docManager = manager;
     flags_.fill(true);
+    for (int i = 0; i < kMainBarCount; ++i)
+        given_[size_t(i)] = standardPlace(MainBar(i));
 }
 
 CMainFrame::~CMainFrame()
@@ -134,7 +139,7 @@ bool CMainFrame::CreateMainFrame()
     LayoutBars();
     ShowBar(MainBar::Standard, true);
     currentDocBar_ = MainBar::Standard;
-    mgr_.Update();
+    UpdateBars();
 
     mainMenu_ = MainMenuDef();
     mainMenuWithWindow_ = MainMenuWithWindowDef();
@@ -227,7 +232,42 @@ void CMainFrame::ApplyPlace(MainBar bar, const BarPlace& place, bool show)
     } else {
         pane.Dock().Direction(place.dock).Row(place.row).Position(place.position);
     }
+    given_[size_t(bar)] = place;
     pane.Show(show);
+}
+
+void CMainFrame::UpdateBars()
+{
+    FitBarRowsToWidth();
+    mgr_.Update();
+}
+
+void CMainFrame::FitBarRowsToWidth()
+{
+    wxAuiDockArt* art = mgr_.GetArtProvider();
+    const int border = art ? art->GetMetric(wxAUI_DOCKART_PANE_BORDER_SIZE) : 0;
+    const int gripper = art ? art->GetMetric(wxAUI_DOCKART_GRIPPER_SIZE) : 0;
+    const int room = GetClientSize().x;
+    for (const int dock : {wxAUI_DOCK_TOP, wxAUI_DOCK_BOTTOM}) {
+        std::vector<wxAuiPaneInfo*> panes;
+        std::vector<DockedBar> bars;
+        for (size_t i = 0; i < size_t(kMainBarCount); ++i) {
+            if (!barWindows_[i]) continue;
+            wxAuiPaneInfo& pane = mgr_.GetPane(barWindows_[i]);
+            const BarPlace& given = given_[i];
+            if (!pane.IsOk() || !pane.IsShown() || !pane.IsDocked() || given.floating || given.dock != dock)
+                continue;
+            // As the frame manager measures a bar along its row
+            int width = std::max(pane.best_size.x, barWindows_[i]->GetBestSize().x);
+            if (pane.HasBorder()) width += 2 * border;
+            if (pane.HasGripper() && !pane.HasGripperTop()) width += gripper;
+            panes.push_back(&pane);
+            bars.push_back({given.row, given.position, width});
+        }
+        const std::vector<BarSpot> spots = FitBarRows(bars, room);
+        for (size_t k = 0; k < panes.size(); ++k)
+            panes[k]->Direction(dock).Row(spots[k].row).Position(spots[k].position);
+    }
 }
 
 void CMainFrame::ShowBar(MainBar bar, bool show)
@@ -280,7 +320,7 @@ void CMainFrame::ShowToolbarsForActiveFrame(int /*showCommand*/)
         }
     }
     if (choice.documentBar) currentDocBar_ = *choice.documentBar;
-    mgr_.Update();
+    UpdateBars();
 }
 
 void CMainFrame::ToolbarMovedByUser(CMainToolBar& bar)
@@ -296,6 +336,22 @@ void CMainFrame::ToolbarMovedByUser(CMainToolBar& bar)
     place.row = pane.dock_row;
     place.position = pane.dock_pos;
     places_[size_t(bar.Bar())][size_t(slot)] = place;
+    // The user placed the bar among the rows as they are shown: from now on
+    // the shown bars' rows are the ones they were given.
+    for (size_t i = 0; i < size_t(kMainBarCount); ++i) {
+        if (!barWindows_[i]) continue;
+        const wxAuiPaneInfo& shown = mgr_.GetPane(barWindows_[i]);
+        if (!shown.IsOk() || !shown.IsShown()) continue;
+        BarPlace& given = given_[i];
+        given.floating = shown.IsFloating();
+        if (given.floating) {
+            given.floatingPos = shown.floating_pos;
+            continue;
+        }
+        given.dock = shown.dock_direction;
+        given.row = shown.dock_row;
+        given.position = shown.dock_pos;
+    }
 }
 
 CMainToolBar* CMainFrame::BarWithButton(int id) const
@@ -397,7 +453,7 @@ void CMainFrame::OnLanguage(wxCommandEvent& event)
         // Only the tooltips change: buttons that are pressed (event filters, Play) stay pressed.
         if (CMainToolBar* bar = bars_[size_t(i)]) bar->Translate(index);
     }
-    mgr_.Update();
+    UpdateBars();
     // The open lists head their columns in the new language, each wide enough for its header.
     RefitHeaders(*this);
     statusTexts_ = {};
@@ -427,7 +483,7 @@ void CMainFrame::OnToolbarsDialog(wxCommandEvent&)
         flags_[size_t(flag)] = on;
         for (int i = 0; i < kMainBarCount; ++i)
             if (FlagOfBar(MainBar(i)) == flag) ShowBar(MainBar(i), on);
-        mgr_.Update();
+        UpdateBars();
     });
     dlg.ShowModal();
     flags_ = dlg.Model().flags();

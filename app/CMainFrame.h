@@ -107,6 +107,14 @@ private:
     CMainToolBar* BarWithButton(int id) const;
     void LayoutBars();
     void ApplyPlace(MainBar bar, const BarPlace& place, bool show);
+    // Lays the bars out again: first each edge's rows fitted to the window's
+    // width (FitBarRowsToWidth)
+    void UpdateBars();
+    // The shown bars docked along each edge, from the places they were given,
+    // in rows no wider than the window: a bar that does not fit on its row
+    // goes to a row below it, so that every button and field can be reached
+    // and no field is squeezed (an 800-pixel screen, large scaling)
+    void FitBarRowsToWidth();
     void ShowBar(MainBar bar, bool show);
     void UpdateStatusPanes();
     // Names the active window's document in the title
@@ -134,6 +142,9 @@ private:
     std::array<CMainToolBar*, kMainBarCount> bars_{};
     std::array<wxWindow*, kMainBarCount> barWindows_{};
     std::array<std::array<BarPlace, kSlots>, kMainBarCount> places_{};
+    // The place each bar was last given (docked by the frame or dragged by
+    // the user), before its row was fitted to the window's width
+    std::array<BarPlace, kMainBarCount> given_{};
     MainBar currentDocBar_ = MainBar::Standard;
     std::unique_ptr<CTiledBitmapWnd> background_;
     wxWindow* lastActive_ = nullptr;

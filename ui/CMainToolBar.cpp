@@ -65,6 +65,8 @@ void CMainToolBar::ControlResized(wxControl& field)
     if (!pane.IsOk()) return;
     pane.BestSize(GetBestSize());
     frame->Update();
+    // The rows of bars fitted to the window's width again, for the new width
+    if (ShellServices* shell = ShellServices::Get()) shell->ShowToolbarsForActiveFrame();
 }
 
 void CMainToolBar::Translate(int language)

@@ -211,7 +211,8 @@ std::string EventCellEditModel::Spin(int step, std::string_view text)
         return leftAligned(time_, 8);
     }
     case 2: {
-        if (!context_) return std::string(text);
+        // A text that names no position is not stepped from the first tick.
+        if (!context_ || !NamesPosition(text)) return std::string(text);
         const PositionRecord p = ParsePositionText(text, context_);
         time_ = up ? std::min(p.tick + 1, kMaxTime) : (p.tick > 0 ? p.tick - 1 : 0);
         return FormatPositionText(context_->FromTick(time_));
@@ -261,6 +262,8 @@ bool EventCellEditModel::Parses(std::string_view text) const
 {
     // Text events take any text; the channel and note cells are only stepped.
     if (readOnly_ || isText()) return true;
+    // A position cell takes a position only: "1 2:1:0" is none, not the first tick.
+    if (start_.column == 2) return NamesPosition(text);
     return std::any_of(text.begin(), text.end(), [](char c) { return isDigit(char32_t(c)); });
 }
 

@@ -1,6 +1,7 @@
 #include "mididoc/core/PositionDlgModels.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 namespace zib {
@@ -28,38 +29,44 @@ std::optional<int32_t> ParseDialogInt(std::string_view text)
 
 namespace {
 
-// One part of a position: its number; digits past 32 bits read as the largest
-// number (a position past every song, never a smaller one); a sign, no
-// digits or anything else as 0
-uint32_t positionPart(std::string_view part)
+bool isBlank(char c)
 {
-    const size_t first = part.find_first_not_of(" \t");
-    if (first != std::string_view::npos) {
-        const std::string_view digits = part.substr(first, part.find_last_not_of(" \t") - first + 1);
-        if (std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-            uint64_t v = 0;
-            for (char c : digits)
-                v = std::min<uint64_t>(v * 10 + uint64_t(c - '0'), UINT32_MAX);
-            return uint32_t(v);
-        }
+    return c == ' ' || c == '\t';
+}
+
+// The numbers of a position text's first line: one to three parts of digits
+// split by ':', blanks only around the whole; a number past 32 bits reads as
+// the largest (a position past every song, never a smaller one). nullopt for
+// any other text.
+std::optional<std::array<uint32_t, 3>> positionParts(std::string_view text)
+{
+    text = text.substr(0, text.find_first_of("\r\n"));
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    std::array<uint32_t, 3> parts{0, 0, 0};
+    size_t count = 0;
+    for (;;) {
+        const size_t colon = text.find(':');
+        const std::string_view part = text.substr(0, colon);
+        if (count == parts.size() || part.empty() ||
+            !std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return std::nullopt;
+        uint64_t v = 0;
+        for (char c : part)
+            v = std::min<uint64_t>(v * 10 + uint64_t(c - '0'), UINT32_MAX);
+        parts[count++] = uint32_t(v);
+        if (colon == std::string_view::npos) return parts;
+        text.remove_prefix(colon + 1);
     }
-    const auto v = ParseDialogInt(part);
-    return v && *v > 0 ? uint32_t(*v) : 0;
 }
 
 } // namespace
 
 bool NamesPosition(std::string_view text)
 {
-    const std::string_view line = text.substr(0, text.find_first_of("\r\n"));
-    bool digit = false;
-    for (char c : line) {
-        if (c >= '0' && c <= '9')
-            digit = true;
-        else if (c != ':' && c != ' ' && c != '\t')
-            return false;
-    }
-    return digit;
+    return positionParts(text).has_value();
 }
 
 std::string FormatPositionText(const PositionRecord& p)
@@ -69,26 +76,24 @@ std::string FormatPositionText(const PositionRecord& p)
     return buf;
 }
 
-PositionRecord ParsePositionText(std::string_view text, const MeasureContext* context)
+std::optional<PositionRecord> ReadPositionText(std::string_view text, const MeasureContext* context)
 {
-    text = text.substr(0, text.find_first_of("\r\n"));
-    uint32_t parts[3] = {0, 0, 0};
-    for (int i = 0; i < 3; ++i) {
-        size_t colon = text.find(':');
-        std::string_view part = text.substr(0, colon);
-        parts[i] = positionPart(part);
-        if (colon == std::string_view::npos) break;
-        text = text.substr(colon + 1);
-    }
+    const auto parts = positionParts(text);
+    if (!parts) return std::nullopt;
     PositionRecord p;
-    p.bar = parts[0] > 0 ? parts[0] - 1 : 0;
-    p.beat = parts[1] > 0 ? parts[1] - 1 : 0;
-    p.tickInBeat = parts[2];
+    p.bar = (*parts)[0] > 0 ? (*parts)[0] - 1 : 0;
+    p.beat = (*parts)[1] > 0 ? (*parts)[1] - 1 : 0;
+    p.tickInBeat = (*parts)[2];
     if (!context) return p;
     p.tick = context->ToTick(p.bar, p.beat, p.tickInBeat);
     PositionRecord normal = context->FromTick(p.tick);
     normal.tick = p.tick;
     return normal;
+}
+
+PositionRecord ParsePositionText(std::string_view text, const MeasureContext* context)
+{
+    return ReadPositionText(text, context).value_or(PositionRecord{});
 }
 
 int TimeSignatureDlgModel::BeatValueEntry() const

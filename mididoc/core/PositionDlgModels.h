@@ -37,9 +37,12 @@ public:
 // The text of a position: "%3d:%02d:%03d", bar and beat from 1.
 std::string FormatPositionText(const PositionRecord& position);
 
-// Whether the first line of a position field's text names a position: it
-// holds a digit, and nothing but digits, ':' and blanks. An empty field, or
-// one of blanks, names none (it is not the first tick).
+// Whether the first line of a position field's text names a position: one
+// to three numbers split by ':' (measure, beat, tick; the parts left out
+// read as the first beat and tick 0), with blanks only before and after the
+// whole, as the fields show a measure below 100. An empty field, one of
+// blanks, a blank inside a part ("1 2:1:0"), an empty part ("1::0") or a
+// fourth part ("1:2:3:4") names none: it is never read as another position.
 bool NamesPosition(std::string_view text);
 // What a field says of a text that names no position
 inline constexpr const char* kNoPositionText =
@@ -47,8 +50,13 @@ inline constexpr const char* kNoPositionText =
 
 // Reads bar:beat:tick from the first line of a position field (bar and beat
 // from 1; a missing or zero part counts as the first bar or beat, a missing
-// tick as 0, a number past 32 bits as the largest), computes the absolute tick through the context and normalises
-// bar, beat and tick from it. Without a context the fields stay as parsed.
+// tick as 0, a number past 32 bits as the largest), computes the absolute
+// tick through the context and normalises bar, beat and tick from it.
+// Without a context the fields stay as parsed. nullopt when the text names
+// no position (NamesPosition).
+std::optional<PositionRecord> ReadPositionText(std::string_view text, const MeasureContext* context);
+// The same where the caller has made sure the text names a position: one
+// that names none reads as the first tick.
 PositionRecord ParsePositionText(std::string_view text, const MeasureContext* context);
 
 // "Get MIDI Transpose Value" (183): the spin range is -12..12 and the edit

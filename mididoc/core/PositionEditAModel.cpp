@@ -12,8 +12,9 @@ std::string PositionEditAModel::FocusGained(uint32_t tick, const MeasureContext&
 PositionEditAModel::Commit PositionEditAModel::Read(std::string_view text, const MeasureContext& context)
 {
     text = text.substr(0, kReadLimit);
-    if (!NamesPosition(text)) return {{}, std::nullopt, PositionRefusal::NoPosition};
-    const uint32_t tick = ParsePositionText(text, &context).tick;
+    const auto read = ReadPositionText(text, &context);
+    if (!read) return {{}, std::nullopt, PositionRefusal::NoPosition};
+    const uint32_t tick = read->tick;
     if (tick > context.LastTick()) return {{}, std::nullopt, PositionRefusal::PastTheLast};
     return {{}, tick, PositionRefusal::None};
 }

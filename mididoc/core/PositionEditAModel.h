@@ -12,7 +12,7 @@ namespace zib {
 // Why a position field's text is not taken
 enum class PositionRefusal {
     None,
-    NoPosition, // an empty text, one of blanks or one of other characters (kNoPositionText)
+    NoPosition, // a text that names no position (NamesPosition): kNoPositionText
     PastTheLast // past the last tick a song may hold (MeasureContext::LastTick)
 };
 

@@ -29,13 +29,16 @@ std::optional<PositionEditBModel::Correction> PositionEditBModel::TextChanged(st
     const std::string_view line = text.substr(0, text.find_first_of("\r\n"));
     if (!std::all_of(line.begin(), line.end(), positionCharacter)) return Correction{text_, true};
     text_ = std::string(text);
-    tick_ = Parse(text).tick;
+    if (const auto p = ReadPositionText(text, context_)) tick_ = p->tick;
     return std::nullopt;
 }
 
 PositionEditBModel::Correction PositionEditBModel::Spin(int step, std::string_view text)
 {
-    uint32_t tick = Parse(text).tick;
+    // A text that names no position has no tick to step from: it stays.
+    const auto read = ReadPositionText(text, context_);
+    if (!read) return {std::string(text), true};
+    uint32_t tick = read->tick;
     bool bell = false;
     if (step > 0) {
         if (context_ && tick < context_->LastTick())

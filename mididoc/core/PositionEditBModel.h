@@ -47,11 +47,15 @@ public:
     std::optional<Correction> TextChanged(std::string_view text);
 
     // One spin step: up adds a tick unless at the last tick a song may hold
-    // (bell), down takes one unless at 0.
+    // (bell), down takes one unless at 0. A text that names no position
+    // stays as it is, with the bell.
     Correction Spin(int step, std::string_view text);
 
-    // Focus lost: the text becomes the tick (0 without a map).
-    void FocusLost(std::string_view text) { tick_ = Parse(text).tick; }
+    // Focus lost: a text that names a position becomes the tick (0 without a map).
+    void FocusLost(std::string_view text)
+    {
+        if (const auto p = ReadPositionText(text, context_)) tick_ = p->tick;
+    }
     // OK: the text parsed and normalised; the field shows the record's text.
     PositionRecord GetPosition(std::string_view text);
 

@@ -130,6 +130,8 @@ TEST(EventCellEditModel, SpinStepsStayInsideTheirRanges)
 
     EXPECT_EQ(open(cell(1, 0x90)).Spin(-1, "0"), "0       ");
     EXPECT_EQ(open(cell(2, 0x90)).Spin(-1, "2:01:000"), "  1:04:119");
+    // A text that names no position stays as it is (not a step from the first tick)
+    EXPECT_EQ(open(cell(2, 0x90)).Spin(+1, "1 2:1:0"), "1 2:1:0");
     EXPECT_EQ(open(cell(5, 0xE0)).Spin(+1, "16383"), "16383");
     EXPECT_EQ(open(cell(6, 0x90)).Spin(-1, "0"), "0 ");
 }
@@ -218,6 +220,7 @@ TEST(EventCellEditModel, ACellWithoutADigitDoesNotParse)
     } cases[] = {
         {1, 0x90, "", false},     {1, 0x90, "   ", false}, {1, 0x90, "0", true},
         {2, 0x90, ":", false},    {2, 0x90, "::", false},  {2, 0x90, "2", true},  {2, 0x90, "1:2:0", true},
+        {2, 0x90, "1 2:1:0", false}, {2, 0x90, "1:2:3:4", false},
         {5, 0xB0, "", false},     {5, 0xB0, "7", true},    {5, 0xE0, "", false},  {5, 0xE0, "16383", true},
         {6, 0x90, "", false},     {6, 0x90, "55", true},   {7, 0x90, " ", false}, {7, 0x90, "12", true},
         {3, 0x90, "", true},      {5, 0x90, "", true},     {5, 0xFF, "", true},   {5, 0xF0, "abc", true},

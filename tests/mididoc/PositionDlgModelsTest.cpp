@@ -86,16 +86,62 @@ TEST(PositionDlgModels, InPlaceValueEditorPlacement)
     }
 }
 
+namespace {
+
+// Four beats of 120 ticks per bar.
+struct FourFour : MeasureContext {
+    uint32_t ToTick(uint32_t bar, uint32_t beat, uint32_t tick) const override
+    {
+        return bar * 480 + beat * 120 + tick;
+    }
+    PositionRecord FromTick(uint32_t t) const override { return {t, t / 480, t % 480 / 120, t % 120}; }
+};
+
+} // namespace
+
+TEST(PositionDlgModels, APositionIsUpToThreeNumbersWithBlanksOnlyAroundTheWhole)
+{
+    const FourFour ctx;
+    struct Case {
+        const char* text;
+        const char* shown; // nullptr: the text names no position
+    };
+    const Case cases[] = {
+        // Blanks around the whole, as the fields show a measure below 100
+        {" 12:3:0 ", " 12:03:000"},
+        {"  7:01:000", "  7:01:000"},
+        {"\t7:2:5\t", "  7:02:005"},
+        // Fewer parts: the first beat, tick 0
+        {"12", " 12:01:000"},
+        {"12:3", " 12:03:000"},
+        // A blank inside a part, an empty part, a fourth part: no position,
+        // never the first tick or the first three parts
+        {"1 2:1:0", nullptr},
+        {"1:2 :0", nullptr},
+        {"1: 2:0", nullptr},
+        {"1::0", nullptr},
+        {"12:", nullptr},
+        {":1:0", nullptr},
+        {"1:2:3:4", nullptr},
+        {"1:2:3:", nullptr},
+        {"", nullptr},
+        {"   ", nullptr},
+        {"+1:1:0", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(NamesPosition(c.text), c.shown != nullptr);
+        const auto read = ReadPositionText(c.text, &ctx);
+        ASSERT_EQ(read.has_value(), c.shown != nullptr);
+        if (read) {
+            EXPECT_EQ(FormatPositionText(*read), c.shown);
+        }
+    }
+}
+
 TEST(PositionDlgModels, PositionTextThroughAContext)
 {
-    // Four beats of 120 ticks per bar.
-    struct FourFour : MeasureContext {
-        uint32_t ToTick(uint32_t bar, uint32_t beat, uint32_t tick) const override
-        {
-            return bar * 480 + beat * 120 + tick;
-        }
-        PositionRecord FromTick(uint32_t t) const override { return {t, t / 480, t % 480 / 120, t % 120}; }
-    } ctx;
+    const FourFour ctx;
     auto p = ParsePositionText("  2:05:130\nrest", &ctx);
     EXPECT_EQ(p.tick, 480u + 4 * 120 + 130);
     EXPECT_EQ(FormatPositionText(p), "  3:02:010");

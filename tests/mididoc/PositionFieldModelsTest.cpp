@@ -31,7 +31,7 @@ TEST(PositionEditB, TakesEveryPositionOfTheSongAsTypedOrSet)
     };
     for (const Case& c : {Case{"999", 998 * kBar, "999:01:000"}, Case{"1000", 999 * kBar, "1000:01:000"},
                           Case{"1500:1:0", 1499 * kBar, "1500:01:000"}, Case{"1999:4:119", last, "1999:04:119"},
-                          Case{"1999:04:119", last, "1999:04:119"}, Case{" 1000 : 2 : 5 ", 999 * kBar + 125, "1000:02:005"},
+                          Case{"1999:04:119", last, "1999:04:119"}, Case{" 1000:2:5 ", 999 * kBar + 125, "1000:02:005"},
                           // past the last position: the tick after it, which the commands refuse
                           Case{"1999:4:120", last + 1, "2000:01:000"}, Case{"2000", last + 1, "2000:01:000"},
                           Case{"99999999999:1:0", last + 1, "2000:01:000"}}) {
@@ -68,6 +68,17 @@ TEST(PositionEditB, SpinsToTheSongsLastTickAndNoFurther)
     const auto down = field.Spin(-1, "1:1:0");
     EXPECT_FALSE(down.bell);
     EXPECT_EQ(down.text, "  1:01:000");
+    // A text that names no position has no tick to step from: it stays, with
+    // the bell (a pasted "1 2:1:0" is not stepped from the first tick)
+    field.FocusLost("3:1:0");
+    for (const char* none : {"1 2:1:0", "1:2:3:4", "1::0", ""}) {
+        SCOPED_TRACE(none);
+        const auto refused = field.Spin(+1, none);
+        EXPECT_TRUE(refused.bell);
+        EXPECT_EQ(refused.text, none);
+        field.FocusLost(none);
+        EXPECT_EQ(field.Tick(), 2 * kBar);
+    }
 }
 
 TEST(PositionEditB, RefusesATextOfOtherCharactersWholeAndNormalisesOnOk)
@@ -129,7 +140,7 @@ TEST(PositionEditA, ATextThatNamesNoPositionOrOnePastTheSongsLastIsRefused)
     const Case cases[] = {
         {"1999:4:119", last, PositionRefusal::None},
         {"1999:04:119", last, PositionRefusal::None},
-        {" 3 : 1 : 0 ", 2 * kBar, PositionRefusal::None},
+        {" 3:1:0 ", 2 * kBar, PositionRefusal::None},
         {"12", 11 * kBar, PositionRefusal::None},
         {"1999:4:120", std::nullopt, PositionRefusal::PastTheLast},
         {"2000", std::nullopt, PositionRefusal::PastTheLast},
@@ -139,6 +150,10 @@ TEST(PositionEditA, ATextThatNamesNoPositionOrOnePastTheSongsLastIsRefused)
         {"::", std::nullopt, PositionRefusal::NoPosition},
         {"abc", std::nullopt, PositionRefusal::NoPosition},
         {"3:1:0a", std::nullopt, PositionRefusal::NoPosition},
+        // Pasted with a blank inside a part, or with a fourth part: never 1:01:000 or 1:02:003
+        {"1 2:1:0", std::nullopt, PositionRefusal::NoPosition},
+        {" 3 : 1 : 0 ", std::nullopt, PositionRefusal::NoPosition},
+        {"1:2:3:4", std::nullopt, PositionRefusal::NoPosition},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

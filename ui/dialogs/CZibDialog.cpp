@@ -4,6 +4,10 @@
 #include "ui/dialogs/TitleWidth.h"
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/radiobut.h>
+#include <wx/slider.h>
+#include <wx/spinbutt.h>
 #include <wx/statbox.h>
 #include <wx/utils.h>
 
@@ -12,6 +16,38 @@ namespace zib {
 CZibDialog::CZibDialog(wxWindow* parent, std::string_view englishTitle, long style)
     : wxDialog(parent, wxID_ANY, T(englishTitle), wxDefaultPosition, wxDefaultSize, style)
 {
+    Bind(wxEVT_CHAR_HOOK, &CZibDialog::OnCharHook, this);
+}
+
+namespace {
+
+// Whether Return, with the focus on `focus`, belongs to the dialog's default
+// button: the toolkit gives it to the button only from a text field, and a
+// spin button, a check box, a radio button or a slider does nothing with it.
+// Buttons, text fields, lists and choices keep Return for themselves.
+bool ReturnGoesToDefault(const wxWindow* focus)
+{
+    return dynamic_cast<const wxSpinButton*>(focus) || dynamic_cast<const wxCheckBox*>(focus) ||
+           dynamic_cast<const wxRadioButton*>(focus) || dynamic_cast<const wxSlider*>(focus);
+}
+
+} // namespace
+
+void CZibDialog::OnCharHook(wxKeyEvent& event)
+{
+    const int key = event.GetKeyCode();
+    if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !event.HasAnyModifiers()) {
+        wxWindow* focus = wxWindow::FindFocus();
+        auto* button = dynamic_cast<wxButton*>(GetDefaultItem());
+        if (focus && wxGetTopLevelParent(focus) == this && ReturnGoesToDefault(focus) && button &&
+            button->IsEnabled() && button->IsShown()) {
+            wxCommandEvent press(wxEVT_BUTTON, button->GetId());
+            press.SetEventObject(button);
+            button->ProcessWindowEvent(press);
+            return;
+        }
+    }
+    event.Skip();
 }
 
 wxString CZibDialog::T(std::string_view english)

@@ -11,6 +11,8 @@ namespace zib {
 
 // Base of the program's dialogs: texts in the current language and the
 // button rows they share. Controls carry the ids the program knows them by.
+// Return presses the default button also where the control with the focus
+// has no use for it (a spin button clicked with the mouse, a check box).
 class CZibDialog : public wxDialog {
 public:
     CZibDialog(wxWindow* parent, std::string_view englishTitle, long style = wxDEFAULT_DIALOG_STYLE);
@@ -36,6 +38,9 @@ protected:
     void FinishOkCancelTaking(wxSizer* content, std::function<bool()> take);
     // The same with OK, Cancel and Help below `body`; OK runs `ok`, then ends the dialog.
     void FinishWithOk(wxSizer* body, std::function<void()> ok);
+
+private:
+    void OnCharHook(wxKeyEvent& event);
 };
 
 } // namespace zib

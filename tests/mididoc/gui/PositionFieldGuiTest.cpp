@@ -3,7 +3,8 @@
 // field's own form, eleven characters), is the position the tempo goes to;
 // one past the song's last is refused with the limit's message. Every
 // position field shows the song's last position whole, in each language
-// and theme font.
+// and theme font, and on a screen 800 pixels wide every button and field of
+// the bars can be reached.
 #include "mididoc/core/SequenceEdits.h"
 #include "platform/FileIo.h"
 #include "tests/mididoc/MidDocTestHelpers.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -124,6 +126,76 @@ TEST_P(PositionFieldWidthGui, EveryPositionFieldShowsTheSongsLastPositionWhole)
 
 INSTANTIATE_TEST_SUITE_P(Looks, PositionFieldWidthGui, ::testing::ValuesIn(kLooks),
                          [](const ::testing::TestParamInfo<Look>& info) { return std::string(info.param.name); });
+
+// A small screen, or one of large scaling: 800 pixels across for the program
+struct SmallScreen {
+    const char* name;
+    test::ScreenSize size;
+    const char* scale; // GDK_SCALE
+};
+
+void PrintTo(const SmallScreen& screen, std::ostream* out)
+{
+    *out << screen.name;
+}
+
+const SmallScreen kSmallScreens[] = {
+    {"Screen800x600", {800, 600}, "1"},
+    {"Scale2On1600x1200", {1600, 1200}, "2"},
+};
+
+class SmallScreenBarsGui : public ::testing::TestWithParam<SmallScreen> {};
+
+// The MIDI window's bars on a window 800 pixels wide: every button and
+// field of every bar shown lies whole in the window (the rows of bars that
+// do not fit wrap below), and each position field keeps the width the song's
+// last position needs.
+TEST_P(SmallScreenBarsGui, EveryButtonAndFieldOfTheBarsIsShownWhole)
+{
+    const SmallScreen& screen = GetParam();
+    test::ZibSession session(screen.size);
+    if (!session.displayOk()) GTEST_SKIP() << "Xvfb is not available";
+    session.seedAuthor();
+    session.setEnv("GDK_SCALE", screen.scale);
+    const auto path = session.files() / "Song.mid";
+    ASSERT_EQ(writeFileAtomically(path, test::smallSong(1, 4, 480)), FileIoError::None);
+    const ZibRun r = session.runChecked(
+        "await-idle\ntype-field 1766 1999:4:479 enter\ntype-field 1898 1999:4:479 enter\n"
+        "type-field 1899 1999:4:479 enter\nawait-idle\nfield-room 1766\nfield-room 1898\nfield-room 1899\n"
+        "log-bar-room\n",
+        60, {path.string()});
+    int frameWidth = 0;
+    ASSERT_EQ(std::sscanf(r.line("frame-client: ").c_str(), "frame-client: %*d %*d %d", &frameWidth), 1)
+        << test::RunLog(r);
+    EXPECT_LE(frameWidth, 800) << "the program's window is as wide as the screen";
+
+    const std::vector<std::string> rooms = r.lines("field-room ");
+    ASSERT_EQ(rooms.size(), 3u) << test::RunLog(r);
+    for (const std::string& line : rooms) {
+        int needs = 0, room = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "field-room %*d: text=1999:04:479 needs=%d room=%d", &needs, &room), 2)
+            << line;
+        EXPECT_GE(room, needs) << line;
+    }
+    // Every item of the five MIDI bars (and of the bars beside them) whole,
+    // each field as wide as it asks to be
+    const std::vector<std::string> items = r.lines("bar-item ");
+    for (const char* bar : {"MidiDoc", "MidiTempo", "MidiPlay", "MidiPosition", "MidiSelection"})
+        EXPECT_TRUE(std::any_of(items.begin(), items.end(),
+                                [&](const std::string& line) { return line.rfind("bar-item " + std::string(bar) + " ", 0) == 0; }))
+            << bar << "\n" << test::RunLog(r);
+    for (const std::string& line : items) {
+        EXPECT_NE(line.find(" whole=1"), std::string::npos) << line;
+        int width = 0, wants = 0;
+        const size_t field = line.find(" width=");
+        if (field == std::string::npos) continue;
+        ASSERT_EQ(std::sscanf(line.c_str() + field, " width=%d wants=%d", &width, &wants), 2) << line;
+        EXPECT_GE(width, wants) << line;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, SmallScreenBarsGui, ::testing::ValuesIn(kSmallScreens),
+                         [](const ::testing::TestParamInfo<SmallScreen>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace zib

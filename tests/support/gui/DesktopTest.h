@@ -17,6 +17,9 @@ namespace zib::test {
 // well; a failed test leaves a screenshot named after it.
 template <class Base = ::testing::Test> class DesktopTest : public Base {
 protected:
+    // The desktop on a screen of that size
+    explicit DesktopTest(ScreenSize screen = {}) : session_(screen) {}
+
     void SetUp() override
     {
         if (!session_.displayOk()) GTEST_SKIP() << "Xvfb is not available";

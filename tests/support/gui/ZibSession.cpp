@@ -66,7 +66,7 @@ std::vector<std::string> linesOf(const std::string& text)
 
 } // namespace
 
-XvfbDisplay::XvfbDisplay()
+XvfbDisplay::XvfbDisplay(ScreenSize screen)
 {
     int fds[2];
     if (pipe(fds) != 0) return;
@@ -75,8 +75,9 @@ XvfbDisplay::XvfbDisplay()
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     const std::string fd = std::to_string(fds[1]);
-    const char* argv[] = {"Xvfb",        "-displayfd", fd.c_str(), "-screen", "0",
-                          "1280x800x24", "-nolisten",  "tcp",      nullptr};
+    const std::string size = std::to_string(screen.width) + "x" + std::to_string(screen.height) + "x24";
+    const char* argv[] = {"Xvfb",       "-displayfd", fd.c_str(), "-screen", "0",
+                          size.c_str(), "-nolisten",  "tcp",      nullptr};
     pid_t pid = -1;
     int rc = posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -182,7 +183,7 @@ std::string LastLines(const std::vector<std::string>& lines, size_t count)
     return text;
 }
 
-ZibSession::ZibSession()
+ZibSession::ZibSession(ScreenSize screen) : display_(screen)
 {
     if (!display_.ok()) reportMissingInCi("Xvfb (package xvfb)");
 }

@@ -13,11 +13,17 @@
 
 namespace zib::test {
 
+// The size of a private display's screen in pixels
+struct ScreenSize {
+    int width = 1280;
+    int height = 800;
+};
+
 // A private X display for one test: Xvfb picks a free display number itself
 // (-displayfd), so tests running side by side never share one.
 class XvfbDisplay {
 public:
-    XvfbDisplay();
+    explicit XvfbDisplay(ScreenSize screen = {});
     ~XvfbDisplay();
     XvfbDisplay(const XvfbDisplay&) = delete;
     XvfbDisplay& operator=(const XvfbDisplay&) = delete;
@@ -65,7 +71,7 @@ struct ZibLaunch {
 // dialog answers, a private settings folder (XDG_CONFIG_HOME) and a log.
 class ZibSession {
 public:
-    ZibSession();
+    explicit ZibSession(ScreenSize screen = {});
 
     // The settings folder's store file (may not exist).
     std::filesystem::path settingsFile() const;

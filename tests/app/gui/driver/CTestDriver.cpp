@@ -2011,6 +2011,25 @@ void CTestDriver::LogWhere(const Words& c)
             rect = wxRect(control->GetClientSize());
             in = control;
         }
+    } else if (what == "control-spin") {
+        // The spin button beside a control of the dialog shown last: the
+        // nearest one to its right on the same line
+        wxWindow* field = open_.empty() ? nullptr : open_.back()->FindWindow(std::atoi(arg(2).c_str()));
+        wxWindow* spin = nullptr;
+        if (field) {
+            const wxRect at = field->GetScreenRect();
+            for (wxWindow* sibling : field->GetParent()->GetChildren()) {
+                const wxRect r = sibling->GetScreenRect();
+                if (!dynamic_cast<wxSpinButton*>(sibling) || r.x < at.GetRight() || r.GetBottom() < at.y ||
+                    r.y > at.GetBottom())
+                    continue;
+                if (!spin || r.x < spin->GetScreenRect().x) spin = sibling;
+            }
+        }
+        if (spin && spin->IsShownOnScreen()) {
+            rect = wxRect(spin->GetClientSize());
+            in = spin;
+        }
     } else if (what == "tool") {
         const int id = cmd::ToWxId(std::atoi(arg(2).c_str()));
         for (int i = 0; i < kMainBarCount && !in; ++i) {

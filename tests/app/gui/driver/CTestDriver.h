@@ -179,14 +179,15 @@ namespace zib {
 //                                 (a context menu then "popup-items: TEXT=1|TEXT=0|...",
 //                                 its items and whether each is enabled)
 //   where grid-cell ROW COL | list-row ROW [COL] | tree-node PATH [N] | tool ID | tab TITLE |
-//         control ID | field ID | field-spin ID
+//         control ID | control-spin ID | field ID | field-spin ID
 //                                 writes "where: X Y W H", the screen rectangle of a cell of
 //                                 the active child's grid, a row of its list (or the row's
 //                                 cell in column COL), a node of its N-th tree (each scrolled
 //                                 into view), a bar's enabled button, the tab of the child
 //                                 window whose title holds TITLE, a control of the dialog
-//                                 shown last, a field of the main frame's bars or the spin
-//                                 button beside it; "where: none" when there is no such place
+//                                 shown last or the spin button beside it, a field of the
+//                                 main frame's bars or the spin button beside it; "where:
+//                                 none" when there is no such place
 //   cell-editor                   whether the active child's grid shows its cell editor
 //   log-tabs                      the titles of the child windows in tab order, and the active one
 //   fail-call PATH CALL ROLE N ERRNO [later]

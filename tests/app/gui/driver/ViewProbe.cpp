@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <thread>
 #include <wx/app.h>
+#include <wx/display.h>
 #include <wx/grid.h>
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
@@ -262,6 +263,63 @@ void logToolbars(const Log& log)
     }
 }
 
+// The id a bar's item goes by: a button's command, or the id of the text
+// field in a field's control
+int barItemId(wxAuiToolBarItem& item)
+{
+    wxWindow* control = item.GetWindow();
+    if (!control) return cmd::FromWxId(item.GetId());
+    if (dynamic_cast<wxTextCtrl*>(control)) return control->GetId();
+    for (wxWindow* child : control->GetChildren())
+        if (dynamic_cast<wxTextCtrl*>(child)) return child->GetId();
+    return control->GetId();
+}
+
+std::string rectText(const wxRect& r)
+{
+    return std::to_string(r.x) + " " + std::to_string(r.y) + " " + std::to_string(r.width) + " " +
+           std::to_string(r.height);
+}
+
+void logBarRoom(const Log& log)
+{
+    CMainFrame* frame = CMainFrame::Get();
+    wxTheApp->ProcessIdle();
+    // What the user can see of the frame: its client area, on the screen
+    wxRect seen(frame->ClientToScreen(wxPoint(0, 0)), frame->GetClientSize());
+    seen.Intersect(wxDisplay(frame).GetGeometry());
+    log("frame-client: " + rectText(seen));
+    for (int i = 0; i < kMainBarCount; ++i) {
+        if (!frame->IsBarShown(MainBar(i))) continue;
+        CMainToolBar* bar = frame->Toolbar(MainBar(i));
+        if (!bar) continue;
+        const std::string name(MainBarTitle(MainBar(i)));
+        wxRect barSeen(bar->ClientToScreen(wxPoint(0, 0)), bar->GetClientSize());
+        barSeen.Intersect(seen);
+        for (int t = 0; t < int(bar->GetToolCount()); ++t) {
+            // Buttons and fields; not the separators, spacers and labels
+            wxAuiToolBarItem* item = bar->FindToolByIndex(t);
+            if (!item || (item->GetKind() != wxITEM_NORMAL && item->GetKind() != wxITEM_CHECK && !item->GetWindow()))
+                continue;
+            wxRect r;
+            std::string field;
+            bool shown = true;
+            if (wxWindow* control = item->GetWindow()) {
+                r = control->GetScreenRect();
+                shown = control->IsShownOnScreen();
+                field = " width=" + std::to_string(r.width) +
+                        " wants=" + std::to_string(control->GetEffectiveMinSize().x);
+            } else {
+                r = bar->GetToolRect(item->GetId());
+                r.SetPosition(bar->ClientToScreen(r.GetPosition()));
+            }
+            const bool whole = shown && !r.IsEmpty() && barSeen.Contains(r);
+            log("bar-item " + name + " " + std::to_string(barItemId(*item)) + ": " + rectText(r) +
+                " whole=" + std::to_string(whole) + field);
+        }
+    }
+}
+
 void rebuildToolbars(int size, const Log& log)
 {
     SetToolbarIconSize(size);
@@ -290,6 +348,8 @@ bool RunViewProbe(const std::vector<std::string>& words, const Log& log)
         cellTip(arg(1), arg(2), log);
     else if (verb == "log-toolbars")
         logToolbars(log);
+    else if (verb == "log-bar-room")
+        logBarRoom(log);
     else if (verb == "toolbar-icon-size")
         rebuildToolbars(arg(1), log);
     else if (verb == "text-find" && words.size() > 1)

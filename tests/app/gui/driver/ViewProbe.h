@@ -17,6 +17,12 @@ namespace zib {
 //   log-toolbars          each button of each toolbar: where its picture came
 //                         from, its size, whether it looks like the letter
 //                         tile, and its tooltip
+//   log-bar-room          the part of the main window's client area the
+//                         screen shows ("frame-client: X Y W H"), and each
+//                         button and field of each shown bar: where it is and
+//                         whether the user sees it whole, a field also its
+//                         width and the width it asks for ("bar-item BAR ID:
+//                         X Y W H whole=0|1 [width=W wants=M]")
 //   toolbar-icon-size N   builds the toolbars again with N-pixel icons (0: the
 //                         theme's size)
 //   text-find TEXT [N]    the first line of the active child's N-th text

@@ -2,11 +2,13 @@
 // the six dialogs that ask for a position (Go To, Set From/Thru, Shift,
 // Paste, Tempo, Marker) and the toolbar's position field, each with a
 // letter, a blank and a position past the song's last (1999:4:480) typed
-// over the field's selected text or pasted over it (Ctrl+V, Shift+Insert). A text that names no
-// position is refused with its message (a dialog stays open), a position
-// past the last with the limit's message, and nothing moves; a pasted
-// letter is refused as it comes, and the position the field keeps is the
-// one used.
+// over the field's selected text or pasted over it (Ctrl+V, Shift+Insert),
+// and with a pasted text of a blank inside a part or of four parts. A text
+// that names no position is refused with its message (a dialog stays open),
+// a position past the last with the limit's message, and nothing moves; a
+// pasted letter is refused as it comes, and the position the field keeps is
+// the one used. In a dialog, Return after a click on the field's spin button
+// is the dialog's OK.
 #include "midi/CMidiParserEx.h"
 #include "platform/FileIo.h"
 #include "tests/support/SmfBuilder.h"
@@ -16,6 +18,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -111,10 +114,27 @@ const Input kInputs[] = {
     {"PastedBlank", true, " "},
     {"PastedPastTheLast", true, "1999:4:480"},
     {"ShiftInsertPastTheLast", true, "1999:4:480", "shift+Insert"},
+    // A blank inside a part, a fourth part: no position (never 1:01:000 or 1:02:003)
+    {"PastedBlankInsideAPart", true, "1 2:1:0"},
+    {"ShiftInsertFourParts", true, "1:2:3:4", "shift+Insert"},
 };
 
 constexpr const char* kNoPosition = "The field holds no position.";
 constexpr const char* kPastTheLast = "Events cannot lie past 1999:04:479";
+
+// A click on the + (or -) of the spin button a "where ..." question names:
+// the half of the button toward its end (right or top), or its other half
+bool clickSpin(test::ZibDesktop& desktop, const std::string& where, bool up)
+{
+    int x = 0, y = 0, w = 0, h = 0;
+    if (std::sscanf(desktop.answer("where " + where, "where:").c_str(), "where: %d %d %d %d", &x, &y, &w, &h) != 4)
+        return false;
+    if (w >= h)
+        desktop.click(up ? x + 3 * w / 4 : x + w / 4, y + h / 2);
+    else
+        desktop.click(x + w / 2, up ? y + h / 4 : y + 3 * h / 4);
+    return true;
+}
 
 class PositionFieldRealInput : public test::DesktopTest<::testing::TestWithParam<Field>> {
 protected:
@@ -319,6 +339,54 @@ TEST_P(PositionFieldRealInput, ATextThatNamesNoPositionOrOnePastTheLastMovesNoth
     }
 }
 
+// A click on the + of a dialog's spin button, then Return: the dialog's
+// default button answers it, though the focus went to the spin button (the
+// position the field shows then is taken)
+class PositionDialogRealInput : public PositionFieldRealInput {};
+
+TEST_P(PositionDialogRealInput, ReturnAfterAClickOnTheSpinIsTheDialogsOk)
+{
+    ASSERT_TRUE(setUp());
+    const SavedTicks original = saved();
+    ASSERT_TRUE(openField());
+    ASSERT_TRUE(clickSpin(*desktop_, "control-spin " + std::to_string(field().id), true));
+    // A tick on from the position the field showed ("  5:01:000": "  5:01:001")
+    const std::string stepped = std::string(field().shown).substr(0, 7) + "001";
+    ASSERT_TRUE(desktop_->waitUntil([&] { return fieldText() == stepped; }, "the field's text " + stepped));
+    const size_t ended = desktop_->logLines("dialog-end:").size();
+    desktop_->keys("Return");
+    ASSERT_TRUE(desktop_->waitUntil([&] { return desktop_->logLines("dialog-end:").size() > ended; },
+                                    "the dialog to end"));
+    const std::string end = desktop_->logLines("dialog-end:")[ended];
+    EXPECT_NE(end.find(field().title), std::string::npos) << end;
+    EXPECT_NE(end.find(" result=5100"), std::string::npos) << end << " (5100: OK)";
+    ASSERT_TRUE(waitForMainWindow());
+
+    // The stepped position is the one taken
+    const std::string name = field().name;
+    if (name == "GoTo") {
+        EXPECT_TRUE(desktop_->waitUntil([&] { return barField(1766) == "5:01:001"; }, "the song at 5:01:001"));
+        return;
+    }
+    if (name == "FromThru") {
+        EXPECT_TRUE(desktop_->waitUntil([&] { return barField(1898) == "3:01:001"; }, "From at 3:01:001"));
+        return;
+    }
+    SavedTicks expected = original;
+    if (name == "Tempo") expected.tempos = {0, kMeasure + 1};
+    if (name == "Marker") expected.markers = {2 * kMeasure + 1};
+    // The notes from From to Thru (the third to the seventh measure's first beat) a tick after the fifth measure
+    if (name == "Paste")
+        for (uint32_t beat = 0; beat <= 16; ++beat) expected.pasted.push_back(4 * kMeasure + 1 + beat * 480);
+    desktop_->keys("ctrl+s");
+    if (name == "Shift") {
+        EXPECT_TRUE(desktop_->waitUntil([&] { return saved().notes != original.notes; }, "the notes shifted"));
+    } else {
+        EXPECT_TRUE(desktop_->waitUntil([&] { return saved() == expected; }, "the song saved"))
+            << ::testing::PrintToString(saved()) << "\nexpected " << ::testing::PrintToString(expected);
+    }
+}
+
 class ToolbarSpinRealInput : public test::DesktopTest<> {
 protected:
     // The toolbar's position field, its trailing blanks aside
@@ -341,28 +409,17 @@ protected:
             "the position " + text);
     }
 
-    // A click on the + (or -) of the field's spin button: the half of the
-    // button toward its end (right or top), or its other half
-    bool clickSpin(bool up)
-    {
-        int x = 0, y = 0, w = 0, h = 0;
-        if (std::sscanf(desktop_->answer("where field-spin 1766", "where:").c_str(), "where: %d %d %d %d", &x, &y, &w,
-                        &h) != 4)
-            return false;
-        if (w >= h)
-            desktop_->click(up ? x + 3 * w / 4 : x + w / 4, y + h / 2);
-        else
-            desktop_->click(x + w / 2, up ? y + h / 4 : y + 3 * h / 4);
-        return true;
-    }
+    // A click on the + (or -) of the field's spin button
+    bool clickSpin(bool up) { return zib::clickSpin(*desktop_, "field-spin 1766", up); }
 };
 
 // The toolbar's spin button clicked with the mouse: a click on - at the
 // song's first tick changes nothing; a click on + while a position is typed
 // into the field moves the song a tick on from it, and the keys still go to
-// the field (another position typed then, with Return, is where the song
-// goes); a click on + once Return gave the focus back moves the song again.
-// The field shows where the song is.
+// the field, to the caret where it was (a digit typed then follows the
+// position, and Return takes it; another position typed then, with Return,
+// is where the song goes); a click on + once Return gave the focus back
+// moves the song again. The field shows where the song is.
 TEST_F(ToolbarSpinRealInput, AClickMovesTheSongAndLeavesTheKeysWhereTheyWent)
 {
     const auto path = session_.files() / "Song.mid";
@@ -377,6 +434,12 @@ TEST_F(ToolbarSpinRealInput, AClickMovesTheSongAndLeavesTheKeysWhereTheyWent)
     desktop_->type("3:1:0");
     ASSERT_TRUE(clickSpin(true));
     ASSERT_TRUE(waitForPosition("  3:01:001"));
+    // The caret stays at the end: 3:01:0019 is tick 19 of the third measure
+    desktop_->type("9");
+    ASSERT_TRUE(desktop_->waitUntil([&] { return position() == "  3:01:0019"; }, "the digit after the position"));
+    desktop_->keys("Return");
+    ASSERT_TRUE(waitForPosition("  3:01:019"));
+    ASSERT_TRUE(desktop_->clickOn("field 1766"));
     desktop_->keys("End shift+Home");
     desktop_->type("4:1:0");
     desktop_->keys("Return");
@@ -387,6 +450,9 @@ TEST_F(ToolbarSpinRealInput, AClickMovesTheSongAndLeavesTheKeysWhereTheyWent)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, PositionFieldRealInput, ::testing::ValuesIn(kFields),
+                         [](const ::testing::TestParamInfo<Field>& info) { return std::string(info.param.name); });
+// The six dialogs' fields: the toolbar's field, the last, has no dialog
+INSTANTIATE_TEST_SUITE_P(Fields, PositionDialogRealInput, ::testing::ValuesIn(kFields, kFields + std::size(kFields) - 1),
                          [](const ::testing::TestParamInfo<Field>& info) { return std::string(info.param.name); });
 
 } // namespace
