@@ -228,7 +228,9 @@ TEST_P(ListFollowsDocumentGui, TheListShowsTheSongAsItIsAndWhatIsTypedThereIsSav
     const auto& shown = seen[1];
     const auto& typed = seen[2];
     // The command changed what the list shows
-    if (road.shownChanges) EXPECT_NE(shown, before) << log;
+    if (road.shownChanges) {
+        EXPECT_NE(shown, before) << log;
+    }
     std::vector<uint8_t> saved;
     ASSERT_EQ(readWholeFile(path, saved), FileIoError::None);
     // Typed, the list shows the song as Save wrote it
