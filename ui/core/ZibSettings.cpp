@@ -139,8 +139,8 @@ void ZibSettings::LoadSettings(int midiOutDeviceCount, int midiInDeviceCount)
     MidiPlayerCommand =
         profile_.getString(kSection, "MidiPlayerCommand").value_or(std::string(kDefaultMidiPlayerCommand));
 
-    // What was loaded is in effect; the repaired tables differ from what the
-    // file holds and are written back, each naming all of them when it fails.
+    // What was loaded is in effect. The repaired tables differ from what the
+    // file holds: they are written back (a failure to write them names them all).
     rememberLoadedValues();
     Writing(WriteKind::Repair, [this] {
         for (const std::string& name : repaired_)
