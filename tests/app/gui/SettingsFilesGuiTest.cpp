@@ -212,6 +212,12 @@ TEST_P(SettingsFilesGui, SayEachFailureOnceAndNothingWhenNothingChanged)
          "dialog page 2 ; check 1632 1 ; page 0 ; check 1623 1 ; click 5102 ; ok\n"
          "dialog ok\nmenu 32815\nquit\n",
          {change}},
+        // Five values changed on the sheet's three pages and one OK: each
+        // write fails, and one box says so for the command.
+        {"the Midi To Wq settings: a change on each page, one OK",
+         "dialog page 0 ; check 1623 1 ; set 1584 CV2 ; page 1 ; check 1623 1 ; set 1625 Amin ; page 2 ; "
+         "check 1632 1 ; ok\ndialog ok\nmenu 32815\nquit\n",
+         {change}},
         // The song the last run opened, then Midi To Wq Style with the
         // keyboard model as the dialog offers it; the song is no style
         // source, and the report is declined.
