@@ -670,7 +670,11 @@ bool CMainFrame::CloseAllWindows()
 void CMainFrame::SaveBarState()
 {
     const std::string layout = wxToUtf8(mgr_.SavePerspective());
-    wxGetApp().Settings().KeepOwn([&] { wxGetApp().GetProfile().setString("General", "ToolbarLayout", layout); });
+    // Kept for whoever reads the settings file; no start reads it back, so a
+    // failure to write it is lost to nobody and is not said.
+    wxGetApp().Settings().Writing(ZibSettings::WriteKind::Unread, [&] {
+        wxGetApp().GetProfile().setString("General", "ToolbarLayout", layout);
+    });
 }
 
 void CMainFrame::PlayMidiFileExternally(const std::string& path)

@@ -260,18 +260,42 @@ bool CZibApp::InitInstance()
 
 void CZibApp::SettingsNotSaved(const FileIoFailure& failure)
 {
+    using WriteKind = ZibSettings::WriteKind;
+    const WriteKind kind = m_settings ? m_settings->CurrentWrite() : WriteKind::Change;
+    // What no start reads back (the toolbar layout) is lost to nobody.
+    if (kind == WriteKind::Unread) return;
     // The box names the settings file alone, even while a document opens.
     const MessagesNameFile named(failure.file);
-    // What the program keeps for itself (the toolbar layout, the recent
-    // files, the last folder opened) is no change of the user's: that it
-    // could not be stored is said once a run, in words of its own.
-    if (m_settings && m_settings->WritingOwn()) {
+    // Damaged tables replaced by their defaults at the start: one box names them all.
+    if (kind == WriteKind::Repair) {
+        if (m_repairFailureShown) return;
+        m_repairFailureShown = true;
+        std::string names;
+        for (const std::string& name : m_settings->Repaired())
+            names += (names.empty() ? "" : ", ") + name;
+        const std::string text = SettingsFileNotWrittenText(
+            FormatText(
+                UiText("The settings held damaged values, which the program replaced by their defaults: %s. "
+                       "The defaults could not be saved.",
+                       Language()),
+                {names}),
+            failure,
+            "The defaults hold until the program closes; the next start finds the damaged values again.",
+            Language());
+        ZibTextBox(wxFromUtf8(text), "SaveSettings", wxOK | wxICON_EXCLAMATION, ShellFrame());
+        return;
+    }
+    // What the program keeps for its next start (the recent files, the last
+    // folder opened) is no change of the user's: that it could not be stored
+    // is said once a run, in words of its own.
+    if (kind == WriteKind::Kept) {
         if (m_ownSettingsFailureShown) return;
         m_ownSettingsFailureShown = true;
         const std::string text = SettingsFileNotWrittenText(
-            "The program could not save what it keeps for its next start: the toolbar layout, the recent files "
-            "and the last folder opened.",
-            failure, "The next start finds them as they were. Until the program closes, this is not said again.",
+            "The program could not save what it keeps for its next start: the recent files and the last "
+            "folder opened.",
+            failure,
+            "The next start finds them as they were. Until the program closes, this is not said again.",
             Language());
         ZibTextBox(wxFromUtf8(text), "SaveSettings", wxOK | wxICON_EXCLAMATION, ShellFrame());
         return;
@@ -288,7 +312,8 @@ void CZibApp::SettingsNotSaved(const FileIoFailure& failure)
 
 void CZibApp::SaveRecentFiles()
 {
-    if (m_profile && m_settings) m_settings->KeepOwn([this] { m_recentFiles.Save(*m_profile); });
+    if (m_profile && m_settings)
+        m_settings->Writing(ZibSettings::WriteKind::Kept, [this] { m_recentFiles.Save(*m_profile); });
 }
 
 int CZibApp::ExitInstance()

@@ -167,6 +167,7 @@ private:
     SharedLibrary m_zibtbl;
     bool m_settingsFailureShown = false;    // until the events of this command are done
     bool m_ownSettingsFailureShown = false; // for the rest of the run
+    bool m_repairFailureShown = false;      // for the rest of the run
     PlayerSlot m_playerSlot{m_Playing, m_ActivePlayer, m_ActivePlayerKind};
 };
 

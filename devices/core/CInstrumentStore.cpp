@@ -177,10 +177,14 @@ int CInstrumentStore::ImportInstrumentsFromIns(const std::filesystem::path& path
         anyName = anyName || !name.empty();
     if (!anyName) return 1;
     const InstrumentsSnapshot before(instruments_);
+    const std::string textBefore = FormatInstrumentDefinitions(instruments_, applicationName_);
     if (ReportParserFailure(defs.LoadSelected(path))) {
         ui_->Message(InstrumentMessage::CannotReadInstrumentDefinitions, {});
         return 0;
     }
+    // Instruments that were there already, as they were, change nothing: the
+    // file is not written again.
+    if (FormatInstrumentDefinitions(instruments_, applicationName_) == textBefore) return 1;
     if (SaveInstrumentDefinitions() == 1) return 1;
     // Not on disk, so gone at the next start: not in the list now either.
     before.PutBack(instruments_);

@@ -57,8 +57,9 @@ public:
     int SaveInstrumentDefinitions();
     int LoadInstrumentDefinitions();
     // Imports the instruments of an .INS file the user chooses among;
-    // 1 when the instrument set may have changed. When the instrument file
-    // cannot be saved, the set goes back to what it was (0).
+    // 1 when the instrument set may have changed. The instrument file is
+    // written only when the set changed; when it cannot be saved, the set
+    // goes back to what it was (0).
     int ImportInstrumentsFromIns(const std::filesystem::path& path);
     // Writes one instrument as an .INS file, whole or not at all; `failure`
     // says which file could not be written and the system's reason.

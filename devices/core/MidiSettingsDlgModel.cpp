@@ -34,6 +34,7 @@ std::string DeviceListName(const MidiDeviceNames& devices, bool output, int devi
 
 MidiSettingsDlgModel::MidiSettingsDlgModel(const PlaybackValues& values, const MidiDeviceNames& devices)
     : inDevices_(deviceList(devices, false)), outDevices_(deviceList(devices, true)),
+      givenIn_(values.MidiInDevID), givenOut_(values.MidiOutDevID),
       inSelection_(rowOf(values.MidiInDevID, inDevices_)),
       outSelection_(rowOf(values.MidiOutDevID, outDevices_)), externalPlayer_(values.MidiPlaybackApp == 1),
       percussion_(values.PlayPercOnDrumChan == 1)
@@ -55,8 +56,8 @@ PlaybackValues MidiSettingsDlgModel::Ok() const
     PlaybackValues values;
     values.MidiPlaybackApp = externalPlayer_ ? 1 : 2;
     values.PlayPercOnDrumChan = percussion_ ? 1 : 0;
-    values.MidiInDevID = std::max(inSelection_, 0);
-    values.MidiOutDevID = std::max(outSelection_, 0);
+    values.MidiInDevID = inSelection_ >= 0 ? inSelection_ : givenIn_;
+    values.MidiOutDevID = outSelection_ >= 0 ? outSelection_ : givenOut_;
     return values;
 }
 

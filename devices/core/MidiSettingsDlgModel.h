@@ -41,12 +41,16 @@ public:
     void SetPercussion(bool on) { percussion_ = on; }
 
     // OK: method 1 for the external player, else 2; percussion 1 or 0; the
-    // devices are the selected rows (0 when none).
+    // devices are the selected rows. A list without a selection (its device
+    // is not there now, and the user chose none) keeps the device it was
+    // given: an OK that changed nothing changes no device.
     PlaybackValues Ok() const;
 
 private:
     std::vector<std::string> inDevices_;
     std::vector<std::string> outDevices_;
+    int givenIn_ = 0;
+    int givenOut_ = 0;
     int inSelection_ = -1;
     int outSelection_ = -1;
     bool externalPlayer_ = false;

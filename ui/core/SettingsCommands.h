@@ -11,13 +11,15 @@ namespace zib {
 
 // The settings commands of the application: each copies the settings into
 // its dialog, runs it, and only when the dialog ends with OK stores every
-// value of its row in the settings and writes it at once (even unchanged),
-// in the documented order. Cancel leaves fields and store untouched.
-// A dialog runner returns true for OK.
+// value of its row in the settings, in the documented order; each value whose
+// value in effect changed is written at once, the others not at all, so an OK
+// that changed nothing writes nothing. Cancel leaves fields and store
+// untouched. A dialog runner returns true for OK.
 template <class Values> using SettingsDialog = std::function<bool(Values&)>;
 // A property sheet runner is a dialog runner whose Apply button hands the
 // pages' values to `apply`, which stores them as OK does; the sheet stays
-// open, and a Cancel after it leaves the applied values stored.
+// open, and a Cancel after it leaves the applied values stored (an OK after
+// it writes only what changed since).
 template <class Values> using ApplyValues = std::function<void(const Values&)>;
 template <class Values> using SettingsSheet = std::function<bool(Values&, const ApplyValues<Values>& apply)>;
 

@@ -32,4 +32,12 @@ std::vector<uint8_t> UserMidiPortMap::StoredBytes() const
     return out;
 }
 
+std::vector<uint8_t> UserMidiPortMap::EnabledBytes() const
+{
+    std::vector<uint8_t> out = StoredBytes();
+    while (out.size() >= 2 && out.back() == 0)
+        out.resize(out.size() - 2);
+    return out;
+}
+
 } // namespace zib

@@ -37,6 +37,10 @@ public:
     // The bytes to store: the leading entries whose device id is below 128,
     // up to the first port without a device.
     std::vector<uint8_t> StoredBytes() const;
+    // The stored bytes up to the last enabled entry: what playback makes of
+    // the map. The disabled entries after it play nothing; the ports dialog
+    // lists the devices present afresh each time it opens.
+    std::vector<uint8_t> EnabledBytes() const;
 
     // Entries
     Entry& operator[](int port) { return entries_[size_t(port)]; }

@@ -56,22 +56,35 @@ int ZibSettings::readInt(std::string_view name, int def) const
     return profile_.getInt(kSection, name).value_or(def);
 }
 
-void ZibSettings::writeInt(std::string_view name, int value)
+bool ZibSettings::store(std::string_view name, const Stored& effect, const Stored& value)
 {
-    profile_.setInt(kSection, name, value);
+    const auto it = inEffect_.find(name);
+    if (it != inEffect_.end() && it->second == effect) return true;
+    inEffect_.insert_or_assign(std::string(name), effect);
+    if (const int* i = std::get_if<int>(&value)) return profile_.setInt(kSection, name, *i);
+    if (const std::string* t = std::get_if<std::string>(&value))
+        return profile_.setString(kSection, name, *t);
+    return profile_.setBinary(kSection, name, std::get<std::vector<uint8_t>>(value));
 }
 
-void ZibSettings::writeText(std::string_view name, std::string_view value)
+void ZibSettings::rememberLoadedValues()
 {
-    profile_.setString(kSection, name, value);
+    inEffect_.clear();
+    for (const auto& v : kIntValues)
+        inEffect_.emplace(std::string(v.name), this->*v.field);
+    for (const auto& v : kTextValues)
+        inEffect_.emplace(std::string(v.name), this->*v.field);
+    inEffect_.emplace("UserMidiOutPorts", UserMidiOutPorts.EnabledBytes());
+    inEffect_.emplace("UserMidiInPorts", UserMidiInPorts.EnabledBytes());
 }
 
 void ZibSettings::LoadSettings(int midiOutDeviceCount, int midiInDeviceCount)
 {
     // A letter table that is shorter than its table or holds a letter outside
     // an entry's range would index the converters' tables out of bounds: it is
-    // replaced by the default, which is written back at once. (Stricter than a
-    // length check on purpose; keep it.)
+    // replaced by the default, which is written back once every value is
+    // loaded. (Stricter than a length check on purpose; keep it.)
+    repaired_.clear();
     auto loadTable = [this](std::string_view name, LetterTable table, std::string& field) {
         auto stored = profile_.getString(kSection, name);
         if (stored && LettersValid(table, *stored)) {
@@ -79,7 +92,7 @@ void ZibSettings::LoadSettings(int midiOutDeviceCount, int midiInDeviceCount)
             return;
         }
         field = std::string(DefaultLetters(table));
-        if (stored) KeepOwn([&] { writeText(name, field); });
+        if (stored) repaired_.emplace_back(name);
     };
 
     LastOpenedFileType = readInt("LastOpenedFileType", 2);
@@ -125,50 +138,59 @@ void ZibSettings::LoadSettings(int midiOutDeviceCount, int midiInDeviceCount)
     if (AppLanguage < 0 || AppLanguage > 4) AppLanguage = 0;
     MidiPlayerCommand =
         profile_.getString(kSection, "MidiPlayerCommand").value_or(std::string(kDefaultMidiPlayerCommand));
+
+    // What was loaded is in effect. The repaired tables differ from what the
+    // file holds: they are written back (a failure to write them names them all).
+    rememberLoadedValues();
+    Writing(WriteKind::Repair, [this] {
+        for (const std::string& name : repaired_)
+            profile_.setString(kSection, name, *textField(name));
+    });
 }
 
 void ZibSettings::SetLastOpenedDirectory(std::string_view folder)
 {
     LastOpenedDirectory = folder;
-    KeepOwn([this] { writeText("LastOpenedDirectory", LastOpenedDirectory); });
+    Writing(WriteKind::Kept, [this] { store("LastOpenedDirectory", LastOpenedDirectory); });
 }
 
 void ZibSettings::SetQeKeyChord(std::string_view letters)
 {
     QeKeyChord = letters;
-    writeText("QeKeyChord", QeKeyChord);
+    store("QeKeyChord", QeKeyChord);
 }
 
 void ZibSettings::SetQeChordTable(std::string_view letters)
 {
     QeChordTable = letters;
-    writeText("QeChordTable", QeChordTable);
+    store("QeChordTable", QeChordTable);
 }
 
 void ZibSettings::SetKeyAlphabet(int n)
 {
     KeyAlphabet = (n >= 0 && n < 6) ? n : 0;
-    writeInt("KeyAlphabet", KeyAlphabet);
+    store("KeyAlphabet", KeyAlphabet);
 }
 
 void ZibSettings::SetAppLanguage(int n)
 {
     AppLanguage = (n >= 0 && n < 5) ? n : 0;
-    writeInt("AppLanguage", AppLanguage);
+    store("AppLanguage", AppLanguage);
 }
 
 void ZibSettings::SetAuthor(std::string_view author)
 {
     Author = author;
-    writeText("Author", Author);
+    store("Author", Author);
 }
 
 void ZibSettings::SaveUserMidiPorts()
 {
     // The store creates the section when it is missing, so the maps are kept
-    // even before any other setting has been written.
-    profile_.setBinary(kSection, "UserMidiOutPorts", UserMidiOutPorts.StoredBytes());
-    profile_.setBinary(kSection, "UserMidiInPorts", UserMidiInPorts.StoredBytes());
+    // even before any other setting has been written. A map whose enabled
+    // entries are as they were changes nothing that plays: it is not written.
+    store("UserMidiOutPorts", UserMidiOutPorts.EnabledBytes(), UserMidiOutPorts.StoredBytes());
+    store("UserMidiInPorts", UserMidiInPorts.EnabledBytes(), UserMidiInPorts.StoredBytes());
 }
 
 int* ZibSettings::intField(std::string_view name)
@@ -185,13 +207,14 @@ std::string* ZibSettings::textField(std::string_view name)
     return nullptr;
 }
 
-void ZibSettings::KeepOwn(const std::function<void()>& writes)
+void ZibSettings::Writing(WriteKind kind, const std::function<void()>& writes)
 {
-    struct Own {
-        int& count;
-        explicit Own(int& c) : count(++c) {}
-        ~Own() { --count; }
-    } own(ownWrites_);
+    struct Scope {
+        WriteKind& current;
+        WriteKind outer;
+        Scope(WriteKind& c, WriteKind kind) : current(c), outer(c) { current = kind; }
+        ~Scope() { current = outer; }
+    } scope(writeKind_, kind);
     writes();
 }
 
@@ -200,11 +223,11 @@ bool ZibSettings::WriteSetting(std::string_view name)
     // The file type last opened is the program's memory, not the user's choice.
     if (name == "LastOpenedFileType") {
         bool stored = false;
-        KeepOwn([&] { stored = profile_.setInt(kSection, name, LastOpenedFileType); });
+        Writing(WriteKind::Kept, [&] { stored = store(name, LastOpenedFileType); });
         return stored;
     }
-    if (int* i = intField(name)) return profile_.setInt(kSection, name, *i);
-    if (std::string* t = textField(name)) return profile_.setString(kSection, name, *t);
+    if (int* i = intField(name)) return store(name, *i);
+    if (std::string* t = textField(name)) return store(name, *t);
     return false;
 }
 

@@ -2,9 +2,13 @@
 
 #include "ui/core/UserMidiPortMap.h"
 
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 namespace zib {
 
@@ -12,7 +16,9 @@ class Profile;
 
 // Every persistent option of the program, kept in the profile section
 // "Settings". Loaded once at start-up (LoadSettings); every change is written
-// at the moment it is made, through the setters below.
+// at the moment it is made, through the setters below. A value is written
+// only when the value in effect changes (whatever the file holds): storing
+// the value a field holds already writes nothing and so cannot fail.
 //
 // Field names are the value names. Letter strings hold one letter per table
 // entry (Windows-1252 bytes like every stored text). The converters and
@@ -73,29 +79,48 @@ public:
     void SaveUserMidiPorts(); // OUT map first, then IN
 
     // Writing one value of the section as it stands in its field (the settings
-    // commands store the dialog's answer in the field first). False when the
-    // name is not an integer or text value of this section, or cannot be stored.
+    // commands store the dialog's answer in the field first), when it differs
+    // from the value in effect. False when the name is not an integer or text
+    // value of this section, or its change could not be stored.
     bool WriteSetting(std::string_view name);
 
-    // What the program keeps for itself from run to run, as opposed to a
-    // change the user made: the folder and file type last opened, a letter
-    // table put right at load, and what `writes` stores (the recent files,
-    // the toolbar layout). While such a write runs, WritingOwn() is true, so
-    // that a failure to store it can be told in words of its own.
-    void KeepOwn(const std::function<void()>& writes);
-    bool WritingOwn() const { return ownWrites_ > 0; }
+    // Whom a write serves, so that a failure to store it can be told in words
+    // of its own (or not at all):
+    enum class WriteKind {
+        Change, // a change the user made
+        Kept,   // what the program keeps for its next start: the folder and
+                // file type last opened, the recent files
+        Repair, // a damaged table replaced by its default while loading
+        Unread, // what no start reads back (the toolbar layout)
+    };
+    // Runs `writes` as writes of that kind; CurrentWrite() says which kind
+    // runs now (Change outside any such call).
+    void Writing(WriteKind kind, const std::function<void()>& writes);
+    WriteKind CurrentWrite() const { return writeKind_; }
+    // The values that loading found damaged and replaced by their defaults.
+    const std::vector<std::string>& Repaired() const { return repaired_; }
 
     Profile& profile() { return profile_; }
 
 private:
+    using Stored = std::variant<int, std::string, std::vector<uint8_t>>;
+
     int* intField(std::string_view name);
     std::string* textField(std::string_view name);
     int readInt(std::string_view name, int def) const;
-    void writeInt(std::string_view name, int value);
-    void writeText(std::string_view name, std::string_view value);
+    // Makes `value` the value in effect of `name` and writes it, unless it
+    // is that already. A change that cannot be written holds all the same
+    // until the program closes.
+    bool store(std::string_view name, const Stored& value) { return store(name, value, value); }
+    // The same where `effect` is what counts of the value written (a port
+    // map's enabled entries)
+    bool store(std::string_view name, const Stored& effect, const Stored& value);
+    void rememberLoadedValues();
 
     Profile& profile_;
-    int ownWrites_ = 0;
+    WriteKind writeKind_ = WriteKind::Change;
+    std::map<std::string, Stored, std::less<>> inEffect_;
+    std::vector<std::string> repaired_;
 };
 
 } // namespace zib

@@ -329,7 +329,9 @@ TEST(ConversionSettingsSheets, CancelLeavesTheSettingsAndOkStoresThePages)
     EXPECT_TRUE(RunWqConversionSettingsCommand(s, sheet(true)));
     EXPECT_EQ(p.getString("Settings", "ChordTable"), withLetter(chordTable, 1, 'B'));
     EXPECT_EQ(p.getInt("Settings", "ChordDetermination"), 0);
-    EXPECT_EQ(p.getString("Settings", "KeyChord"), std::string(DefaultLetters(LetterTable::KeyChord)));
-    EXPECT_EQ(p.getInt("Settings", "KeyChordDetermination"), 1);
     EXPECT_EQ(p.getInt("Settings", "Midi2StyIgnoreFlags"), 3);
+    // The key chords were left as they were: not written.
+    EXPECT_EQ(s.KeyChord, std::string(DefaultLetters(LetterTable::KeyChord)));
+    EXPECT_EQ(p.getString("Settings", "KeyChord"), std::nullopt);
+    EXPECT_EQ(p.getInt("Settings", "KeyChordDetermination"), std::nullopt);
 }

@@ -468,12 +468,13 @@ TEST_F(ZibConversionGui, SettingsSheetsApplyStoresTheirValuesAndStayOpen)
     for (const std::string& end : ends)
         EXPECT_TRUE(contains(end, "result=5101")) << end; // Cancel
 
+    // What Apply changed is stored; what it left as it was is not written.
     FileProfile p = settings();
     EXPECT_EQ(p.getInt("Settings", "Midi2StyIgnoreFlags"), 1);
-    EXPECT_EQ(p.getInt("Settings", "ChordDetermination"), 1);
-    EXPECT_EQ(p.getString("Settings", "ChordTable"), std::string(DefaultLetters(LetterTable::ChordTable)));
+    EXPECT_EQ(p.getInt("Settings", "ChordDetermination"), std::nullopt);
+    EXPECT_EQ(p.getString("Settings", "ChordTable"), std::nullopt);
     EXPECT_EQ(p.getInt("Settings", "QeChordDetermination"), 0);
-    EXPECT_EQ(p.getInt("Settings", "QeKeyChordDetermination"), 1);
+    EXPECT_EQ(p.getInt("Settings", "QeKeyChordDetermination"), std::nullopt);
 }
 
 TEST_F(ZibConversionGui, SettingsSheetsWriteTheirValuesOnOkAndNothingOnCancel)

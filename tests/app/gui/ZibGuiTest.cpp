@@ -138,12 +138,12 @@ TEST_F(ZibGui, SettingsDialogsWriteOnOkAndNothingOnCancel)
 
     ZibRun ok = run("dialog check 1551 1 ; ok\n"
                     "dialog log 1561 ; check 1552 1 ; check 1561 0 ; ok\n"
-                    "dialog log 1581 ; ok\n" // unchanged: written all the same
+                    "dialog log 1581 ; ok\n" // unchanged: nothing written
                     "dialog check 1803 1 ; check 1838 1 ; check 1820 1 ; ok\n" +
                     std::string(commands) + "quit\n");
     EXPECT_EQ(settings().getInt("Settings", "MidiSortMethod"), 1);
     EXPECT_EQ(settings().getInt("Settings", "TransposeChannelSettings"), 1);
-    EXPECT_EQ(settings().getInt("Settings", "DefaultKbdType"), 57);
+    EXPECT_EQ(settings().getInt("Settings", "DefaultKbdType"), std::nullopt);
     EXPECT_EQ(settings().getString("Settings", "PsrStyToQeSty"), "ABCDBCEFBC");
     EXPECT_TRUE(ok.has("control 1561: label=Channel10 checked=1 enabled=1"));
     EXPECT_TRUE(ok.has("control 1581: label=QE4K checked=0 enabled=0"));

@@ -204,6 +204,45 @@ TEST(InstrumentStore, ImportsTheInstrumentsTheUserChooses)
     EXPECT_EQ(f.instruments.size(), 2u);
 }
 
+// An instrument the set holds already, as it is, changes nothing: the file
+// is not written again (in a folder the user may not write, a box would speak
+// of a change that changed nothing). One of the same name with other
+// contents is a change.
+TEST(InstrumentStore, AnInstrumentAddedAgainWritesNothing)
+{
+    const struct {
+        const char* name;
+        std::string ins;
+        bool written;
+    } rows[] = {
+        {"the same instrument", kTwoSynths, false},
+        {"the same name, other patches",
+         ".Patch Names\n[Bank A]\n0=A Piano\n.Instrument Definitions\n[Synth B]\nPatch[2]=Bank A\n", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        StoreFixture f;
+        writeText(f.dir / "two.ins", kTwoSynths);
+        writeText(f.dir / "again.ins", row.ins);
+        f.ui.keepAll = false;
+        f.ui.keep = {"Synth B"};
+        ASSERT_EQ(f.store.ImportInstrumentsFromIns(f.dir / "two.ins"), 1);
+        const std::string bytes = readText(f.dir / "Zib.icf");
+        struct stat before {};
+        ASSERT_EQ(::stat((f.dir / "Zib.icf").c_str(), &before), 0);
+
+        EXPECT_EQ(f.store.ImportInstrumentsFromIns(f.dir / "again.ins"), 1);
+        struct stat after {};
+        ASSERT_EQ(::stat((f.dir / "Zib.icf").c_str(), &after), 0);
+        const bool rewritten = after.st_ino != before.st_ino ||
+                               after.st_mtim.tv_sec != before.st_mtim.tv_sec ||
+                               after.st_mtim.tv_nsec != before.st_mtim.tv_nsec;
+        EXPECT_EQ(rewritten, row.written);
+        EXPECT_EQ(readText(f.dir / "Zib.icf") != bytes, row.written);
+        EXPECT_EQ(f.instruments.size(), 2u);
+    }
+}
+
 TEST(InstrumentStore, RemovesAndExportsInstruments)
 {
     StoreFixture f;

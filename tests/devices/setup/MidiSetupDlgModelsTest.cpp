@@ -68,9 +68,13 @@ TEST(MidiSettingsDlgModel, DevicesThatAreNotThereSelectNothing)
     EXPECT_EQ(model.OutSelection(), -1);
     model.SelectOut(5);
     EXPECT_EQ(model.OutSelection(), -1);
+    // A device that is not there now stays the choice until the user picks
+    // another: an OK that changed nothing changes no device.
     const PlaybackValues values = model.Ok();
-    EXPECT_EQ(values.MidiInDevID, 0) << "no selection stores 0";
-    EXPECT_EQ(values.MidiOutDevID, 0);
+    EXPECT_EQ(values.MidiInDevID, 5);
+    EXPECT_EQ(values.MidiOutDevID, 9);
+    model.SelectOut(1);
+    EXPECT_EQ(model.Ok().MidiOutDevID, 1);
 }
 
 MidiPortsValues maps(std::initializer_list<UserMidiPortMap::Entry> out,

@@ -297,8 +297,8 @@ TEST_F(MidiDocGui, MidiToStyleCommandsConvertOrOfferTheirLog)
     EXPECT_FALSE(std::filesystem::exists(failed));
     EXPECT_EQ(readText(log).rfind("Converting MIDI file to wq-series style of format DASK9\n", 0), 0u);
     EXPECT_NE(r.line("frame:").find(kTextViewerKind), std::string::npos) << r.line("frame:");
-    // The chosen model is kept.
-    EXPECT_EQ(FileProfile(session_.settingsFile()).getInt("Settings", "DefaultKbdType"), 57);
+    // The model was left as offered: no setting changed, none is written.
+    EXPECT_EQ(FileProfile(session_.settingsFile()).getInt("Settings", "DefaultKbdType"), std::nullopt);
 }
 
 // The report a stopped conversion offers counts the error it stopped on: a

@@ -259,7 +259,9 @@ std::vector<std::string> ZibSession::onSmallFileSystem(const std::filesystem::pa
                                                        const std::filesystem::path& seeds, int pages,
                                                        const std::filesystem::path& keptAfter)
 {
-    const std::string mount = "mount -t tmpfs -o size=\"$1\" tmpfs \"$2\" && cp \"$3\"/* \"$2\"/";
+    // The copies keep the seeds' times: a test can tell a file the program rewrote with the same bytes.
+    const std::string mount =
+        "mount -t tmpfs -o size=\"$1\" tmpfs \"$2\" && cp --preserve=timestamps \"$3\"/* \"$2\"/";
     if (keptAfter.empty())
         return {"unshare",
                 TestsRunAsRoot() ? "-m" : "-Urm",

@@ -136,11 +136,11 @@ public:
     void startThrough(std::vector<std::string> launcher) { launcher_ = std::move(launcher); }
     // The words that start the program in a mount namespace of its own, where
     // a file system of `pages` pages of 4 KB lies over `folder` holding copies
-    // of the files in `seeds` (as root a namespace of mounts alone; as another
+    // of the files in `seeds`, with their times (as root a namespace of mounts alone; as another
     // user one of its own users too, where it may mount): for startThrough.
     // With `keptAfter`, what that file system holds when the program has
-    // ended is copied there, for the test to read (the file system goes with
-    // the namespace).
+    // ended is copied there with its times, for the test to read (the file
+    // system goes with the namespace).
     static std::vector<std::string> onSmallFileSystem(const std::filesystem::path& folder,
                                                       const std::filesystem::path& seeds, int pages,
                                                       const std::filesystem::path& keptAfter = {});

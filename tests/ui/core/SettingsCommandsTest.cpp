@@ -13,20 +13,42 @@ template <class V> SettingsDialog<V> cancel()
     return [](V&) { return false; };
 }
 
-template <class V> SettingsDialog<V> ok()
-{
-    return [](V&) { return true; };
-}
-
 // A property sheet closed without using Apply.
 template <class V> SettingsSheet<V> sheetCancel()
 {
     return [](V&, const ApplyValues<V>&) { return false; };
 }
 
-template <class V> SettingsSheet<V> sheetOk()
+// A letter table whose first entry is 1 (each default table starts with 0)
+std::string firstEntryOne(std::string letters)
 {
-    return [](V&, const ApplyValues<V>&) { return true; };
+    letters[0] = 'B';
+    return letters;
+}
+
+// A command run with OK, its dialog's answer changed by `change` when asked to
+using RunWithOk = std::function<bool(ZibSettings&, bool change)>;
+
+template <class Values>
+RunWithOk okAnswering(bool (*command)(ZibSettings&, const SettingsDialog<Values>&), void (*change)(Values&))
+{
+    return [command, change](ZibSettings& s, bool changed) {
+        return command(s, [changed, change](Values& v) {
+            if (changed) change(v);
+            return true;
+        });
+    };
+}
+
+template <class Values>
+RunWithOk okOfSheet(bool (*command)(ZibSettings&, const SettingsSheet<Values>&), void (*change)(Values&))
+{
+    return [command, change](ZibSettings& s, bool changed) {
+        return command(s, [changed, change](Values& v, const ApplyValues<Values>&) {
+            if (changed) change(v);
+            return true;
+        });
+    };
 }
 
 } // namespace
@@ -56,42 +78,88 @@ TEST(SettingsCommands, CancelWritesNothingAnywhere)
     EXPECT_EQ(s.MidiSortMethod, 1);
 }
 
-TEST(SettingsCommands, OkWritesEveryValueOfItsRowInOrder)
+// OK stores the values of its row in order and writes each one whose value
+// in effect changed: an OK that changed nothing writes nothing, and the same
+// answer given again is no change either.
+TEST(SettingsCommands, OkWritesTheChangedValuesOfItsRowInOrder)
 {
-    MemoryProfile p;
-    ZibSettings s(p);
-    s.LoadSettings(2, 1);
-    struct Case {
-        std::function<bool()> run;
-        std::vector<std::string> writes;
-    } cases[] = {
-        {[&] { return RunSortMethodCommand(s, ok<SortMethodDlgModel>()); }, {"MidiSortMethod"}},
-        {[&] { return RunTransposeSettingsCommand(s, ok<TransposeSettingsDlgModel>()); },
+    const struct {
+        const char* name;
+        RunWithOk run;
+        std::vector<std::string> writes; // with every value changed
+    } rows[] = {
+        {"sorting method",
+         okAnswering<SortMethodDlgModel>(
+             &RunSortMethodCommand,
+             [](SortMethodDlgModel& m) { m.method = SortMethodDlgModel::kInsertSort; }),
+         {"MidiSortMethod"}},
+        {"transpose",
+         okAnswering<TransposeSettingsDlgModel>(&RunTransposeSettingsCommand,
+                                                [](TransposeSettingsDlgModel& m) { m.mask = 3; }),
          {"TransposeChannelSettings"}},
-        {[&] { return RunKeyboardTypeCommand(s, ok<KeyboardTypeDlgModel>()); }, {"DefaultKbdType"}},
-        {[&] { return RunPsrSettingsCommand(s, ok<std::string>()); }, {"PsrStyToQeSty"}},
-        {[&] { return RunStyToMidiSettingsCommand(s, ok<int>()); }, {"StyToMidiType"}},
-        {[&] { return RunQeTrackToWqTrackCommand(s, ok<int>()); }, {"QeTrackToWqTrack"}},
-        {[&] { return RunWqConversionSettingsCommand(s, sheetOk<WqConversionValues>()); },
+        {"keyboard type",
+         okAnswering<KeyboardTypeDlgModel>(&RunKeyboardTypeCommand,
+                                           [](KeyboardTypeDlgModel& m) { m.code = 'I'; }),
+         {"DefaultKbdType"}},
+        {"PSR settings",
+         okAnswering<std::string>(&RunPsrSettingsCommand, [](std::string& t) { t = "ABCDBCEFBC"; }),
+         {"PsrStyToQeSty"}},
+        {"style to MIDI",
+         okAnswering<int>(&RunStyToMidiSettingsCommand, [](int& v) { v = 1; }),
+         {"StyToMidiType"}},
+        {"Qe track to Wq track",
+         okAnswering<int>(&RunQeTrackToWqTrackCommand, [](int& v) { v = 3; }),
+         {"QeTrackToWqTrack"}},
+        {"Wq conversion sheet",
+         okOfSheet<WqConversionValues>(
+             &RunWqConversionSettingsCommand,
+             [](WqConversionValues& v) {
+                 v = {firstEntryOne(v.ChordTable), 0, firstEntryOne(v.KeyChord), 0, 3};
+             }),
          {"ChordDetermination", "ChordTable", "KeyChordDetermination", "KeyChord", "Midi2StyIgnoreFlags"}},
-        {[&] { return RunQeConversionSettingsCommand(s, sheetOk<QeConversionValues>()); },
+        {"Qe conversion sheet",
+         okOfSheet<QeConversionValues>(
+             &RunQeConversionSettingsCommand,
+             [](QeConversionValues& v) {
+                 v = {firstEntryOne(v.QeChordTable), 0, firstEntryOne(v.QeKeyChord), 0};
+             }),
          {"QeChordDetermination", "QeChordTable", "QeKeyChordDetermination", "QeKeyChord"}},
-        {[&] { return RunPlaybackSettingsCommand(s, ok<PlaybackValues>()); },
+        {"playback settings",
+         okAnswering<PlaybackValues>(&RunPlaybackSettingsCommand,
+                                     [](PlaybackValues& v) {
+                                         v = {1, 0, 0, 0};
+                                     }),
          {"MidiPlaybackApp", "PlayPercOnDrumChan", "MidiInDevID", "MidiOutDevID"}},
-        {[&] { return RunMidiPortsCommand(s, ok<MidiPortsValues>(), {}); },
+        {"MIDI ports",
+         [](ZibSettings& s, bool change) {
+             return RunMidiPortsCommand(s,
+                                        [change](MidiPortsValues& v) {
+                                            if (change) {
+                                                v.out[0] = {1, 1};
+                                                v.in[0] = {0, 0};
+                                            }
+                                            return true;
+                                        },
+                                        {});
+         },
          {"UserMidiOutPorts", "UserMidiInPorts"}},
     };
-    for (const auto& c : cases) {
-        p.writes.clear();
-        EXPECT_TRUE(c.run());
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        MemoryProfile p;
+        ZibSettings s(p);
+        s.LoadSettings(2, 1);
+        EXPECT_TRUE(row.run(s, false));
+        EXPECT_EQ(p.writes, std::vector<std::string>{}) << "an OK that changed nothing";
+        EXPECT_TRUE(row.run(s, true));
         std::vector<std::string> expected;
-        for (const auto& w : c.writes)
+        for (const auto& w : row.writes)
             expected.push_back("Settings/" + w);
         EXPECT_EQ(p.writes, expected);
+        p.writes.clear();
+        EXPECT_TRUE(row.run(s, true));
+        EXPECT_EQ(p.writes, std::vector<std::string>{}) << "the same answer again";
     }
-    // Unchanged values were written as they were.
-    EXPECT_EQ(p.getInt("Settings", "TransposeChannelSettings"), 512);
-    EXPECT_EQ(p.getString("Settings", "PsrStyToQeSty"), "ABCDABADAB");
 }
 
 TEST(SettingsCommands, AnswersReachFieldsAndStore)
@@ -129,6 +197,7 @@ TEST(SettingsCommands, AnswersReachFieldsAndStore)
         s,
         [](MidiPortsValues& v) {
             v.out[0] = {2, 1};
+            v.in[0] = {0, 1};
             return true;
         },
         [&] { order.push_back("enum:" + std::to_string(p.writes.size())); });
@@ -137,40 +206,46 @@ TEST(SettingsCommands, AnswersReachFieldsAndStore)
 }
 
 // Apply stores the pages' values as OK does while the sheet stays open; a
-// Cancel after it keeps them, an OK after it stores its own.
+// Cancel after it keeps them, an OK after it writes only what changed since.
 TEST(SettingsCommands, ApplyOfTheConversionSheetsStoresAsOkDoes)
 {
     MemoryProfile p;
     ZibSettings s(p);
     s.LoadSettings(1, 1);
-    const std::vector<std::string> wqWrites = {"Settings/ChordDetermination", "Settings/ChordTable",
-                                               "Settings/KeyChordDetermination", "Settings/KeyChord",
-                                               "Settings/Midi2StyIgnoreFlags"};
-    const auto applyThen = [&](bool ok) {
-        return [&p, ok](WqConversionValues& v, const ApplyValues<WqConversionValues>& apply) {
-            v.Midi2StyIgnoreFlags = 5;
-            v.ChordDetermination = 0;
-            apply(v);
-            // Stored at once, with the sheet still open.
-            EXPECT_EQ(p.getInt("Settings", "Midi2StyIgnoreFlags"), 5);
-            v.Midi2StyIgnoreFlags = 6;
-            return ok;
-        };
+    // Each row starts from the settings the rows before it left.
+    const struct {
+        const char* name;
+        int applied;    // the ignore flags at Apply (the chord determination 0)
+        int afterApply; // the flags changed after Apply, -1 for none
+        bool ok;
+        std::vector<std::string> writes;
+        int flags; // in effect at the end
+    } rows[] = {
+        {"Apply, then OK", 5, -1, true, {"Settings/ChordDetermination", "Settings/Midi2StyIgnoreFlags"}, 5},
+        {"Apply, then Cancel", 7, -1, false, {"Settings/Midi2StyIgnoreFlags"}, 7},
+        {"Apply, a change, then OK", 7, 6, true, {"Settings/Midi2StyIgnoreFlags"}, 6},
+        {"Apply, a change, then Cancel", 6, 9, false, {}, 6},
     };
-
-    EXPECT_FALSE(RunWqConversionSettingsCommand(s, applyThen(false)));
-    EXPECT_EQ(p.writes, wqWrites);
-    EXPECT_EQ(s.Midi2StyIgnoreFlags, 5);
-    EXPECT_EQ(s.ChordDetermination, 0);
-    EXPECT_EQ(p.getInt("Settings", "ChordDetermination"), 0);
-
-    p.writes.clear();
-    EXPECT_TRUE(RunWqConversionSettingsCommand(s, applyThen(true)));
-    std::vector<std::string> twice = wqWrites;
-    twice.insert(twice.end(), wqWrites.begin(), wqWrites.end());
-    EXPECT_EQ(p.writes, twice);
-    EXPECT_EQ(s.Midi2StyIgnoreFlags, 6);
-    EXPECT_EQ(p.getInt("Settings", "Midi2StyIgnoreFlags"), 6);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        p.writes.clear();
+        EXPECT_EQ(RunWqConversionSettingsCommand(
+                      s,
+                      [&](WqConversionValues& v, const ApplyValues<WqConversionValues>& apply) {
+                          v.Midi2StyIgnoreFlags = row.applied;
+                          v.ChordDetermination = 0;
+                          apply(v);
+                          // Stored at once, with the sheet still open.
+                          EXPECT_EQ(s.Midi2StyIgnoreFlags, row.applied);
+                          if (row.afterApply >= 0) v.Midi2StyIgnoreFlags = row.afterApply;
+                          return row.ok;
+                      }),
+                  row.ok);
+        EXPECT_EQ(p.writes, row.writes);
+        EXPECT_EQ(s.Midi2StyIgnoreFlags, row.flags);
+        EXPECT_EQ(p.getInt("Settings", "Midi2StyIgnoreFlags"), row.flags);
+        EXPECT_EQ(s.ChordDetermination, 0);
+    }
 
     // The Qe sheet alike, each Apply storing the values of that moment.
     p.writes.clear();
@@ -185,7 +260,8 @@ TEST(SettingsCommands, ApplyOfTheConversionSheetsStoresAsOkDoes)
             apply(v);
             return false;
         }));
-    EXPECT_EQ(p.writes.size(), 2 * 4u);
+    EXPECT_EQ(p.writes, (std::vector<std::string>{"Settings/QeKeyChordDetermination", "Settings/QeKeyChord",
+                                                  "Settings/QeKeyChordDetermination"}));
     EXPECT_EQ(s.QeKeyChordDetermination, 1);
     EXPECT_EQ(s.QeKeyChord, applied);
     EXPECT_EQ(p.getString("Settings", "QeKeyChord"), applied);

@@ -6,12 +6,45 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace zib;
 using test::MemoryProfile;
 
 namespace {
 
 const std::string kSettings = "Settings/";
+
+// A profile that notes, at each write, whom the settings say it serves, and
+// that can refuse every write as a settings folder the user may not write does.
+class WatchedProfile : public MemoryProfile {
+public:
+    const ZibSettings* settings = nullptr;
+    bool refuse = false;
+    std::vector<std::string> served; // "section/name kind" of each write
+
+    bool setInt(std::string_view section, std::string_view name, int32_t value) override
+    {
+        return note(section, name) && MemoryProfile::setInt(section, name, value);
+    }
+    bool setString(std::string_view section, std::string_view name, std::string_view value) override
+    {
+        return note(section, name) && MemoryProfile::setString(section, name, value);
+    }
+    bool setBinary(std::string_view section, std::string_view name, std::span<const uint8_t> value) override
+    {
+        return note(section, name) && MemoryProfile::setBinary(section, name, value);
+    }
+
+private:
+    bool note(std::string_view section, std::string_view name)
+    {
+        static const char* const kKinds[] = {"change", "kept", "repair", "unread"};
+        served.push_back(std::string(section) + "/" + std::string(name) + " " +
+                         (settings ? kKinds[int(settings->CurrentWrite())] : "?"));
+        return !refuse;
+    }
+};
 
 } // namespace
 
@@ -297,6 +330,148 @@ TEST(ZibSettings, SettersStoreAndWriteAtOnce)
     EXPECT_EQ(p.getInt("Settings", "DefaultKbdType"), 73);
     EXPECT_FALSE(s.WriteSetting("UserMidiOutPorts"));
     EXPECT_FALSE(s.WriteSetting("NoSuchValue"));
+}
+
+// A value is written when the value in effect changes, whatever the file
+// holds: storing the value a field holds already writes nothing, so an OK
+// that changed nothing cannot fail in a settings folder the user may not write.
+TEST(ZibSettings, AValueIsWrittenOnlyWhenTheValueInEffectChanges)
+{
+    const std::string sort = kSettings + "MidiSortMethod";
+    const struct {
+        const char* name;
+        std::function<void(MemoryProfile&)> seed; // the file at the start
+        std::function<void(ZibSettings&, MemoryProfile&)> act;
+        std::vector<std::string> writes;
+    } rows[] = {
+        {"a missing value stored at its default",
+         nullptr,
+         [](ZibSettings& s, MemoryProfile&) { s.WriteSetting("MidiSortMethod"); },
+         {}},
+        {"a stored value stored as loaded",
+         [](MemoryProfile& p) { p.seed("Settings", "MidiSortMethod", 1); },
+         [](ZibSettings& s, MemoryProfile&) { s.WriteSetting("MidiSortMethod"); },
+         {}},
+        {"a changed value",
+         nullptr,
+         [](ZibSettings& s, MemoryProfile&) {
+             s.MidiSortMethod = 1;
+             s.WriteSetting("MidiSortMethod");
+         },
+         {sort}},
+        {"changed, stored again, changed back",
+         nullptr,
+         [](ZibSettings& s, MemoryProfile&) {
+             s.MidiSortMethod = 1;
+             s.WriteSetting("MidiSortMethod");
+             s.WriteSetting("MidiSortMethod");
+             s.MidiSortMethod = 0;
+             s.WriteSetting("MidiSortMethod");
+         },
+         {sort, sort}},
+        // Another copy of the program wrote since the start: this one's value
+        // in effect did not change, so it is not written over that one.
+        {"a file another copy changed",
+         nullptr,
+         [](ZibSettings& s, MemoryProfile& p) {
+             p.seed("Settings", "MidiSortMethod", 1);
+             s.WriteSetting("MidiSortMethod");
+         },
+         {}},
+        // Never read: 0 is in effect whatever the file holds.
+        {"the ignore flags at 0",
+         [](MemoryProfile& p) { p.seed("Settings", "Midi2StyIgnoreFlags", 5); },
+         [](ZibSettings& s, MemoryProfile&) { s.WriteSetting("Midi2StyIgnoreFlags"); },
+         {}},
+        // A text of the wrong length loads as the default in memory only.
+        {"a letter string replaced in memory",
+         [](MemoryProfile& p) { p.seed("Settings", "PsrStyToQeSty", std::string("ABCDABADABA")); },
+         [](ZibSettings& s, MemoryProfile&) { s.WriteSetting("PsrStyToQeSty"); },
+         {}},
+        {"every setter with the value in effect",
+         [](MemoryProfile& p) { p.seed("Settings", "Author", std::string("Jane")); },
+         [](ZibSettings& s, MemoryProfile&) {
+             s.SetKeyAlphabet(0);
+             s.SetAppLanguage(0);
+             s.SetLastOpenedDirectory("");
+             s.SetQeKeyChord(std::string(s.QeKeyChord));
+             s.SetQeChordTable(std::string(s.QeChordTable));
+             s.SetAuthor("Jane");
+             s.SaveUserMidiPorts();
+         },
+         {}},
+        // The ports dialog lists the devices present; those it adds disabled play nothing.
+        {"disabled ports added after the enabled ones",
+         [](MemoryProfile& p) { p.seed("Settings", "UserMidiOutPorts", std::vector<uint8_t>{0, 1}); },
+         [](ZibSettings& s, MemoryProfile&) {
+             s.UserMidiOutPorts[1] = {1, 0};
+             s.UserMidiOutPorts[2] = {2, 0};
+             s.SaveUserMidiPorts();
+         },
+         {}},
+        {"one port map changed",
+         nullptr,
+         [](ZibSettings& s, MemoryProfile&) {
+             s.UserMidiInPorts[0] = {1, 1};
+             s.SaveUserMidiPorts();
+         },
+         {kSettings + "UserMidiInPorts"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        MemoryProfile p;
+        if (row.seed) row.seed(p);
+        ZibSettings s(p);
+        s.LoadSettings(2, 2);
+        row.act(s, p);
+        EXPECT_EQ(p.writes, row.writes);
+    }
+}
+
+// A change that could not be written holds until the program closes: it is
+// the value in effect, and storing it again is no new change to write.
+TEST(ZibSettings, AChangeThatCouldNotBeWrittenHolds)
+{
+    WatchedProfile p;
+    ZibSettings s(p);
+    s.LoadSettings(0, 0);
+    p.refuse = true;
+    s.MidiSortMethod = 1;
+    EXPECT_FALSE(s.WriteSetting("MidiSortMethod"));
+    EXPECT_TRUE(s.WriteSetting("MidiSortMethod"));
+    EXPECT_EQ(s.MidiSortMethod, 1);
+    EXPECT_EQ(p.served.size(), 1u);
+    s.MidiSortMethod = 0;
+    EXPECT_FALSE(s.WriteSetting("MidiSortMethod")) << "changed back: a change again";
+    EXPECT_EQ(p.served.size(), 2u);
+}
+
+// Each write says whom it serves, so that its failure can be told in words
+// of its own: damaged tables put right while loading (named, all of them),
+// the folder and file type last opened, the user's changes.
+TEST(ZibSettings, EachWriteSaysWhomItServes)
+{
+    WatchedProfile p;
+    p.seed("Settings", "KeyChord", std::string(DefaultLetters(LetterTable::KeyChord).substr(1)));
+    p.seed("Settings", "QeChordTable", std::string(DefaultLetters(LetterTable::QeChordTable).substr(1)));
+    ZibSettings s(p);
+    p.settings = &s;
+    s.LoadSettings(0, 0);
+    EXPECT_EQ(s.Repaired(), (std::vector<std::string>{"KeyChord", "QeChordTable"}));
+    s.SetLastOpenedDirectory("/songs");
+    s.LastOpenedFileType = 1;
+    s.WriteSetting("LastOpenedFileType");
+    s.MidiSortMethod = 1;
+    s.WriteSetting("MidiSortMethod");
+    s.Writing(ZibSettings::WriteKind::Unread, [&] {
+        s.Writing(ZibSettings::WriteKind::Kept, [] {});
+        p.setString("General", "ToolbarLayout", "bars");
+    });
+    EXPECT_EQ(p.served, (std::vector<std::string>{
+                            "Settings/KeyChord repair", "Settings/QeChordTable repair",
+                            "Settings/LastOpenedDirectory kept", "Settings/LastOpenedFileType kept",
+                            "Settings/MidiSortMethod change", "General/ToolbarLayout unread"}));
+    EXPECT_EQ(s.CurrentWrite(), ZibSettings::WriteKind::Change);
 }
 
 TEST(LetterStrings, DefaultsAreValidAndRangesMatchTheTables)

@@ -492,6 +492,9 @@ void CTestDriver::ReadScript()
 
 void CTestDriver::Next()
 {
+    // The frame closes once, as File > Exit closes it: what the script holds
+    // after "quit" is left unrun.
+    if (quit_) return;
     if (commands_.empty() && follow_) ReadScript();
     if (commands_.empty() && follow_) {
         stepTimer_.StartOnce(50);
@@ -499,7 +502,9 @@ void CTestDriver::Next()
     }
     if (commands_.empty()) {
         Log("script-end");
-        if (CMainFrame* frame = CMainFrame::Get()) frame->Close(true);
+        // A script that ended by closing the frame (File > Exit) is not closed again.
+        if (CMainFrame* frame = CMainFrame::Get(); frame && !wxTheApp->IsScheduledForDestruction(frame))
+            frame->Close(true);
         return;
     }
     Words command = commands_.front();
@@ -802,6 +807,7 @@ void CTestDriver::Run(const Words& c)
         Log(std::string("close: ") + (closed ? "closing" : "refused"));
     } else if (verb == "quit" && frame) {
         wxGetApp().m_Playing = 0;
+        quit_ = true;
         frame->Close(true);
     } else if (verb == "abort") {
         // How a failed assert or std::terminate ends the program

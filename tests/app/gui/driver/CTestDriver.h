@@ -96,7 +96,8 @@ namespace zib {
 //   list-painted                  repaints that list and writes the first and last row it drew
 //   log-list [ROWS]               writes the active child's list: title, headers, rows
 //   set-playing 0|1               sets the playing flag
-//   close | quit                  asks the frame to close | closes it for good
+//   close | quit                  asks the frame to close | closes it for good, once (no
+//                                 command runs after it, nor a second close at the script's end)
 //   abort | raise SIGNAME         ends the program by std::abort() | by that signal (the
 //                                 harness's own tests: such a run must fail)
 //   wait MS                       lets the program run for a while: only where time passing
@@ -265,6 +266,7 @@ private:
     std::streamoff scriptTaken_ = 0; // bytes of the script read so far
     bool follow_ = false;            // the script grows while the program runs
     bool leftoversLogged_ = false;
+    bool quit_ = false;              // "quit" closed the frame: no command runs after it
     int done_ = 0;                   // commands run since "follow"
     std::deque<Words> commands_;
     std::deque<std::vector<Words>> answers_;

@@ -15,9 +15,11 @@
 #include "tests/support/gui/DesktopTest.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <sstream>
 
 namespace zib {
@@ -418,6 +420,61 @@ TEST_F(RealInputGui, MenusWorkAfterPlaybackAndAfterTheConsoleIsClosed)
     ASSERT_TRUE(desktop_->menuCommand('f', "x"));
     const test::ZibRun run = desktop_->finish();
     EXPECT_TRUE(run.has("exit"));
+}
+
+// A start and a close of the main window by the window manager, in a settings
+// folder the user cannot write, after a run that quit with a MIDI window open:
+// the toolbar layout stored then is not the one this run leaves, and no start
+// reads it back, so its write failing is said nowhere. Nothing else changed:
+// no box, and every file of the folder keeps its bytes and its time.
+TEST_F(RealInputGui, AStartAndACloseInAReadOnlySettingsFolderSayNothing)
+{
+    namespace fs = std::filesystem;
+    const auto midi = song();
+    session_.runAsOrdinaryUser();
+    const fs::path config = session_.settingsFile().parent_path();
+    const auto layout = [&] {
+        std::vector<uint8_t> bytes;
+        readWholeFile(session_.settingsFile(), bytes);
+        const std::string conf(bytes.begin(), bytes.end());
+        const size_t at = conf.find("\nToolbarLayout=");
+        return at == std::string::npos ? std::string() : conf.substr(at + 1, conf.find('\n', at + 1) - at - 1);
+    };
+    session_.runChecked("await-idle\nquit\n", 60);
+    const std::string plain = layout();
+    session_.runChecked("dialog path \"" + midi.string() + "\"\nmenu 57601\nawait-child Song.mid\nmenu 57665\n", 60);
+    ASSERT_NE(plain, "");
+    ASSERT_NE(layout(), plain) << "the MIDI window's bars are not in the layout";
+
+    // The files of the folder: name, bytes and the time they were last written
+    const auto files = [&] {
+        std::map<std::string, std::pair<std::string, long long>> found;
+        for (const auto& entry : fs::directory_iterator(config)) {
+            std::vector<uint8_t> bytes;
+            readWholeFile(entry.path(), bytes);
+            struct stat st {};
+            ::stat(entry.path().c_str(), &st);
+            found[entry.path().filename().string()] = {std::string(bytes.begin(), bytes.end()),
+                                                       st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec};
+        }
+        return found;
+    };
+    for (const auto& entry : fs::directory_iterator(config))
+        ::chmod(entry.path().c_str(), 0444);
+    ::chmod(config.c_str(), 0555);
+    const auto before = files();
+
+    ASSERT_TRUE(desktop_->start());
+    desktop_->keys("alt+F4");
+    EXPECT_TRUE(desktop_->waitUntil(
+        [&] { return !desktop_->running() || !desktop_->logLines("message:").empty(); }, "the program's end"));
+    const std::vector<std::string> boxes = desktop_->logLines("message:");
+    if (!boxes.empty()) desktop_->keys("Return");
+    const test::ZibRun run = desktop_->finish();
+    EXPECT_EQ(boxes, std::vector<std::string>{});
+    EXPECT_TRUE(run.has("exit"));
+    EXPECT_TRUE(files() == before) << "a file of the settings folder changed";
+    ::chmod(config.c_str(), 0755);
 }
 
 // Window > Next and Window > Close in a tab of every kind, and Window > Close

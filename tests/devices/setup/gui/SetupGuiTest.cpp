@@ -105,8 +105,10 @@ TEST_F(SetupGui, PortsDialogOrdersTheDevicesAsTheTableKnewThem)
         << r.line("control 1945:");
     EXPECT_TRUE(r.has("control 1047: label=WARNING: Number of available OUT ports differs from last time! enabled=1"))
         << r.line("control 1047:");
+    // The new device is listed disabled: it plays nothing, and the table's
+    // enabled ports are as they were, so the OK writes nothing.
     EXPECT_EQ(FileProfile(session_.settingsFile()).getBinary("Settings", "UserMidiOutPorts"),
-              (std::vector<uint8_t>{2, 1, 0, 1, 1, 0}));
+              (std::vector<uint8_t>{2, 1, 0, 1}));
 
     run(std::string("menu ") + kMidiPortsSettings + "\ndialog select 1945 -1; select 1945 1; ok\n");
     EXPECT_EQ(FileProfile(session_.settingsFile()).getBinary("Settings", "UserMidiOutPorts"),
