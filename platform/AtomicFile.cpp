@@ -22,7 +22,9 @@ namespace {
 // tell it from one of a save that was stopped. A save that judges leftovers
 // of the file may have taken the lock in the moment before this one did:
 // it is waited for, and where that save removed the file meanwhile, ESTALE
-// says so (the file is made again).
+// says so (the file is made again). Where the file made cannot be told to
+// be the one the name holds (a stat failed), it is removed, and the stat's
+// errno given.
 int createLockedLeftover(const std::filesystem::path& name, mode_t mode, int& fd)
 {
     const SystemCalls& calls = systemCalls();
@@ -33,13 +35,26 @@ int createLockedLeftover(const std::filesystem::path& name, mode_t mode, int& fd
     int locked = 0;
     while ((locked = calls.flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
     }
+    if (locked != 0) return 0; // a file system without locks keeps it as it is
     struct stat mine {}, named {};
-    if (locked != 0 || (calls.fstat(fd, &mine) == 0 && calls.lstat(name.c_str(), &named) == 0 &&
-                        mine.st_dev == named.st_dev && mine.st_ino == named.st_ino))
-        return 0; // a file system without locks keeps it as it is
+    int error = 0;
+    int done = 0;
+    while ((done = calls.fstat(fd, &mine)) != 0 && errno == EINTR) {
+    }
+    if (done != 0) error = errno;
+    while (!error && (done = calls.lstat(name.c_str(), &named)) != 0 && errno == EINTR) {
+    }
+    if (!error && done != 0) error = errno == ENOENT ? ESTALE : errno;
+    if (!error && (mine.st_dev != named.st_dev || mine.st_ino != named.st_ino)) error = ESTALE;
+    if (!error) return 0;
+    // Removed by another save meanwhile (ESTALE), or not told: the name
+    // holds this process's id, so no other save makes a file of it
+    if (error != ESTALE)
+        while (calls.unlink(name.c_str()) != 0 && errno == EINTR) {
+        }
     ::close(fd);
     fd = -1;
-    return ESTALE;
+    return error;
 }
 
 // A new file of the save's own named `stem` and the process id (a number
@@ -108,6 +123,7 @@ FileIoError AtomicFile::Open()
     m_error = FileIoError::None;
     m_failure = FileIoFailure{};
     m_inPlace = false;
+    m_keepStoppedSaves = false;
     m_tempSize = 0;
     m_old = {};
     struct stat old {};
@@ -133,14 +149,31 @@ FileIoError AtomicFile::Open()
             CloseOriginal();
             return Fail(FileIoError::OpenFailed, error);
         }
-        // A file that stopped saves left versions of is written in place too:
-        // its save then settles them under the file's lock, and whatever
-        // stops that, the file keeps the inode their records are found by.
-        m_inPlace = old.st_nlink > 1 || mayHaveStoppedSaves(old, m_target, m_path);
+    }
+    // What stopped saves of the file left, each folder listed once: their
+    // temporary files go; a file they left versions of is written in place
+    // too, so that its save settles them under the file's lock and, whatever
+    // stops that, the file keeps the inode their records are found by. So is
+    // one whose stopped saves an open could not tell: its save keeps them.
+    std::vector<std::filesystem::path> stems = interruptedSaveTemporaryStems(m_target);
+    const size_t temporaries = stems.size();
+    if (regular) {
+        const std::vector<std::filesystem::path> records = stoppedSaveRecordStems(old, m_target, m_path);
+        stems.insert(stems.end(), records.begin(), records.end());
+    }
+    const std::vector<StoppedLeftovers> found = stoppedSaveLeftovers(stems);
+    for (size_t each = 0; each < found.size(); ++each) {
+        if (each < temporaries)
+            removeStoppedLeftovers(found[each].stopped);
+        else if (!found[each].stopped.empty() || found[each].error)
+            m_inPlace = true;
+    }
+    if (regular) {
+        m_keepStoppedSaves = keepsStoppedSavesOf(old, m_target, m_path);
+        m_inPlace = m_inPlace || old.st_nlink > 1 || m_keepStoppedSaves;
     }
     m_old = old;
     m_existed = regular;
-    removeInterruptedSaveTemporaries(m_target);
     if (MakeTemporary(old, regular) != FileIoError::None || !m_inPlace) return m_error;
     return PrepareInPlace();
 }
@@ -252,7 +285,33 @@ FileIoError AtomicFile::Commit()
         Discard();
         return FailKeeping(FileIoError::WriteFailed, error, temp);
     }
+    if (!m_inPlace && m_existed) {
+        // A save in place of the file that began meanwhile (through another
+        // name of it) and was stopped left versions that the file's inode
+        // finds: a rename would leave them where no name leads, so this save
+        // too writes in place, and settles them.
+        if (const FileIoError error = InPlaceWhereStoppedSavesBegan(); error != FileIoError::None) return error;
+    }
     return m_inPlace ? CopyIntoOriginal() : Rename();
+}
+
+FileIoError AtomicFile::InPlaceWhereStoppedSavesBegan()
+{
+    if (!mayHaveStoppedSaves(m_old, m_target, m_path)) return FileIoError::None;
+    // Only while the name still holds the file the save found
+    int original = -1;
+    if (openRetrying(m_target, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0, original) != 0) return FileIoError::None;
+    struct stat now {};
+    int done = 0;
+    while ((done = systemCalls().fstat(original, &now)) != 0 && errno == EINTR) {
+    }
+    if (done != 0 || now.st_dev != m_old.st_dev || now.st_ino != m_old.st_ino) {
+        ::close(original);
+        return FileIoError::None;
+    }
+    m_original = original;
+    m_inPlace = true;
+    return PrepareInPlace();
 }
 
 FileIoError AtomicFile::Rename()
@@ -263,11 +322,7 @@ FileIoError AtomicFile::Rename()
         return Fail(FileIoError::RenameFailed, error);
     }
     m_temp.clear(); // it is the target now
-    // The file that was there is gone from every name: what saves of it left
-    // since this one began goes too (what they left before made it go in place)
-    if (m_existed) Settle();
     Discard();
-    if (!m_failure.leftOvers.empty()) m_failure.file = m_path;
     if (const int error = syncFolderOf(m_target)) {
         m_failure.notConfirmedOnDisk = true;
         m_failure.systemError = error;
@@ -301,8 +356,10 @@ FileIoError AtomicFile::CopyIntoOriginal()
         Discard();
         return FailKeeping(FileIoError::WriteFailed, error, failedCopy);
     }
-    const int copyError = copyFileBytes(m_tempFd, m_original, m_tempSize);
-    if (copyError && copyFileBytes(m_kept.backupFd, m_original, m_kept.backupSize) != 0) {
+    bool changed = false;
+    const int copyError = copyFileBytes(m_tempFd, m_original, m_tempSize, nullptr, &changed);
+    // A copy that failed before it wrote anything left the old bytes as they were
+    if (copyError && changed && copyFileBytes(m_kept.backupFd, m_original, m_kept.backupSize) != 0) {
         // The file may be cut short: the backup, the new version and the
         // record stay, for the user to choose at the next open.
         const std::filesystem::path backup = m_kept.backup;
@@ -331,9 +388,11 @@ FileIoError AtomicFile::CopyIntoOriginal()
     // version that a record names, and asks nothing. The backup goes before
     // the new version, which stays (and is named) while either stays, and
     // the record only once both are gone.
-    const bool settled = Settle();
+    // A file whose stopped saves an open could not tell keeps them: an open
+    // that can judge them will.
+    const bool settled = m_keepStoppedSaves || Settle();
     const bool backupGone = RemoveOwnCopy(m_kept.backup, true);
-    if (!backupGone || !settled) m_failure.leftOvers.push_back({m_temp, false});
+    if (!backupGone || !settled) m_failure.leftOvers.push_back({m_temp, false, LeftOverReason::KeptWithOthers});
     if (!backupGone || !settled || !RemoveOwnCopy(m_temp, true)) KeepOwnRecord();
     m_kept.backup.clear();
     m_temp.clear();
@@ -404,7 +463,15 @@ AtomicFile::KeepFailure AtomicFile::KeepRecord(SaveLeftoverPlace place)
     record.before = m_kept.backup;
     record.saving = m_kept.newVersion;
     record.unfinished = {m_temp, m_kept.copying};
+    // The file's device and inode, which an open finds the record by, are
+    // those the save read as it opened the file; its birth time and
+    // generation where they can be read (without them the record holds while
+    // its name is the file)
     record.identity = fileIdentityOf(m_original);
+    if (record.identity.inode == 0) {
+        record.identity.device = uint64_t(m_old.st_dev);
+        record.identity.inode = uint64_t(m_old.st_ino);
+    }
     record.madeAt = saveRecordTimeNow();
     const std::string bytes = saveRecordBytes(record);
     const auto write = [&](const std::filesystem::path& folder) {
@@ -442,21 +509,25 @@ bool AtomicFile::HasNamesInOtherFolders() const
 {
     if (m_old.st_nlink <= 1) return false;
     const std::filesystem::path folder = folderOfFile(m_target);
-    std::vector<FolderEntry> entries;
-    if (systemCalls().listFolder(folder.c_str(), &entries) != 0) return true;
+    const std::string name = m_target.filename().string();
     // The inodes the listing gives, where they are those of the files (some
     // file systems give others); else each name's own
     bool listedInodes = false;
-    for (const FolderEntry& entry : entries)
-        if (entry.name == m_target.filename().string()) listedInodes = entry.inode == m_old.st_ino;
     nlink_t here = 0;
-    for (const FolderEntry& entry : entries) {
-        struct stat st {};
-        if (listedInodes ? entry.inode == m_old.st_ino
-                         : systemCalls().lstat((folder / entry.name).c_str(), &st) == 0 &&
-                               st.st_dev == m_old.st_dev && st.st_ino == m_old.st_ino)
-            ++here;
-    }
+    if (forEachFolderEntry(folder.c_str(), [&](const char* entry, ino_t inode) {
+            if (name == entry) listedInodes = inode == m_old.st_ino;
+            if (inode == m_old.st_ino) ++here;
+        }) != 0)
+        return true;
+    if (listedInodes) return here < m_old.st_nlink;
+    here = 0;
+    if (forEachFolderEntry(folder.c_str(), [&](const char* entry, ino_t) {
+            struct stat st {};
+            if (systemCalls().lstat((folder / entry).c_str(), &st) == 0 && st.st_dev == m_old.st_dev &&
+                st.st_ino == m_old.st_ino)
+                ++here;
+        }) != 0)
+        return true;
     return here < m_old.st_nlink;
 }
 
@@ -517,7 +588,8 @@ void AtomicFile::DropKeptVersions(KeptVersions& kept)
     // The record last, so that it names what a failed removal leaves
     for (const std::filesystem::path* made : {&kept.copying, &kept.backup, &kept.record})
         if (!made->empty() && (made != &kept.backup || kept.copying.empty()))
-            systemCalls().unlink(made->c_str());
+            while (systemCalls().unlink(made->c_str()) != 0 && errno == EINTR) {
+            }
     for (int fd : {kept.backupFd, kept.recordFd})
         if (fd >= 0) ::close(fd);
     kept = KeptVersions{};
@@ -530,7 +602,11 @@ bool AtomicFile::Settle()
 {
     const SettleOutcome outcome = settleStoppedSaves(m_old, m_target, m_path);
     for (const std::filesystem::path& copy : outcome.notRemoved)
-        m_failure.leftOvers.push_back({copy, true});
+        m_failure.leftOvers.push_back({copy, true, LeftOverReason::CouldNotRemove});
+    for (const std::filesystem::path& record : outcome.notRead)
+        m_failure.leftOvers.push_back({record, true, LeftOverReason::RecordStays});
+    for (const std::filesystem::path& folder : outcome.notLookedIn)
+        m_failure.leftOvers.push_back({folder, true, LeftOverReason::FolderNotLookedIn});
     return outcome.complete;
 }
 

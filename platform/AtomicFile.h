@@ -95,6 +95,7 @@ private:
     FileIoError PrepareInPlace();
     int FlushPending();
     FileIoError Rename();
+    FileIoError InPlaceWhereStoppedSavesBegan();
     FileIoError CopyIntoOriginal();
     // What a save in place keeps until its copy is done
     struct KeptVersions {
@@ -141,6 +142,7 @@ private:
     struct stat m_old {};     // the target as the save found it
     bool m_existed = false;
     bool m_inPlace = false;
+    bool m_keepStoppedSaves = false; // an open could not tell the file's stopped saves: they stay
     KeptVersions m_kept; // of a save in place
     std::vector<char> m_pending; // pieces not yet in the temporary file
     off_t m_tempSize = 0;        // bytes in the temporary file

@@ -157,6 +157,9 @@ std::string_view fileFailureReason(const FileIoFailure& failure)
     case ENOTDIR: return "The folder does not exist";
     case EISDIR: return "It is a folder";
     case EIO: return "Input/output error";
+    case ENOMEM: return "Not enough memory";
+    case EMFILE:
+    case ENFILE: return "Too many files are open";
     case EWOULDBLOCK: return "Another program holds the file locked";
     case ECANCELED: return "The save was cancelled while another program held the file locked";
     default: return "The system refused the operation";

@@ -29,11 +29,21 @@ enum class FileIoError {
     TooLarge,     // the file is larger than the caller allows
 };
 
-// A copy of the file, made by a save that wrote every name or left by an
-// earlier save of the file that it settled, that could not be removed
+// Why a file that a save wrote every name of leaves another file behind
+enum class LeftOverReason {
+    CouldNotRemove,     // a copy of the file that could not be removed
+    KeptWithOthers,     // the save's own new version, kept (it holds what the file holds) while others stay
+    RecordStays,        // an earlier save's record that could not be read, or a copy it names checked: it
+                        // stays with what it names
+    FolderNotLookedIn,  // a folder that could not be looked through for what earlier saves left
+};
+
+// A file that a save which wrote every name leaves behind: a copy of the
+// file it made, or what an earlier save of the file left and it settled
 struct LeftOverCopy {
     std::filesystem::path file;
     bool earlierSave = false; // an earlier save's, not this one's
+    LeftOverReason why = LeftOverReason::CouldNotRemove;
     bool operator==(const LeftOverCopy&) const = default;
 };
 

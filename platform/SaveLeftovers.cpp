@@ -14,7 +14,6 @@
 #include <pwd.h>
 #include <string>
 #include <sys/file.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <system_error>
@@ -62,48 +61,63 @@ std::string leftoverNamePart(std::string name)
     return name;
 }
 
+// Whether a lock that failed with `error` says only that the file system
+// has no locks
+bool noLocksHere(int error)
+{
+    return error == ENOLCK || error == EOPNOTSUPP || error == ENOTSUP || error == ENOSYS || error == EINVAL;
+}
+
 struct FoundLeftover {
     std::filesystem::path path;
     long pid;
+    size_t stem; // which of the stems it is named by
 };
 
-// Each entry of `folder` named `stem` and then "<pid>" or "<pid>-<n>";
-// `error` 0, or the errno of a listing that failed (a folder that is not
-// there, no folder, or one the user may not read holds none of the user's).
-// Compared byte by byte: the fuzz builds
-// leave this function uninstrumented (fuzz/coverage-ignorelist.txt), since
-// the names in a temporary folder differ from run to run.
+// Each entry of `folder` named one of `stems` and then "<pid>" or
+// "<pid>-<n>"; `error` 0, or the errno of a listing that failed (a folder
+// that is not there, no folder, or one the user may not read holds none of
+// the user's; a listing a signal stopped is made again). The names are
+// compared as the listing reads them, byte by byte: the fuzz builds leave
+// this function uninstrumented (fuzz/coverage-ignorelist.txt), since the
+// names in a temporary folder differ from run to run.
 std::vector<FoundLeftover> scanFolderForLeftovers(const std::filesystem::path& folder,
-                                                  const std::string& stem, int& error)
+                                                  const std::vector<std::string>& stems, int& error)
 {
     std::vector<FoundLeftover> found;
-    std::vector<FolderEntry> entries;
-    error = 0;
-    if (systemCalls().listFolder(folder.empty() ? "." : folder.c_str(), &entries) != 0) {
+    const auto match = [&](const char* name, ino_t) {
+        for (size_t stem = 0; stem < stems.size(); ++stem) {
+            const std::string& start = stems[stem];
+            size_t at = 0;
+            while (at < start.size() && name[at] == start[at])
+                ++at;
+            if (at < start.size()) continue;
+            long pid = 0;
+            size_t digits = 0;
+            for (; name[at] >= '0' && name[at] <= '9' && digits < 11; ++at, ++digits)
+                pid = pid * 10 + (name[at] - '0');
+            if (digits == 0 || digits > 10) continue;
+            if (name[at] == '-') {
+                const size_t first = ++at;
+                while (name[at] >= '0' && name[at] <= '9')
+                    ++at;
+                if (at == first) continue;
+            }
+            if (name[at] != '\0') continue;
+            found.push_back({folder / name, pid, stem});
+            return;
+        }
+    };
+    const char* listed = folder.empty() ? "." : folder.c_str();
+    for (;;) {
+        found.clear();
+        error = 0;
+        if (forEachFolderEntry(listed, match) == 0) return found;
+        if (errno == EINTR) continue;
         if (errno != ENOENT && errno != ENOTDIR && errno != EACCES && errno != EPERM) error = errno;
+        found.clear();
         return found;
     }
-    for (const FolderEntry& entry : entries) {
-        const char* name = entry.name.c_str();
-        size_t at = 0;
-        while (at < stem.size() && name[at] == stem[at])
-            ++at;
-        if (at < stem.size()) continue;
-        long pid = 0;
-        size_t digits = 0;
-        for (; name[at] >= '0' && name[at] <= '9' && digits < 11; ++at, ++digits)
-            pid = pid * 10 + (name[at] - '0');
-        if (digits == 0 || digits > 10) continue;
-        if (name[at] == '-') {
-            const size_t first = ++at;
-            while (name[at] >= '0' && name[at] <= '9')
-                ++at;
-            if (at == first) continue;
-        }
-        if (name[at] != '\0') continue;
-        found.push_back({folder / name, pid});
-    }
-    return found;
 }
 
 // Whether a leftover of the user's own is one of a stopped save. A working
@@ -123,7 +137,10 @@ bool isStoppedSaveLeftover(const FoundLeftover& leftover, int& error)
         return false;
     }
     struct stat st {};
-    if (calls.fstat(fd, &st) != 0) {
+    int done = 0;
+    while ((done = calls.fstat(fd, &st)) != 0 && errno == EINTR) {
+    }
+    if (done != 0) {
         error = errno;
         ::close(fd);
         return false;
@@ -134,7 +151,8 @@ bool isStoppedSaveLeftover(const FoundLeftover& leftover, int& error)
     }
     if (stopped && locked != 0) {
         const int why = errno;
-        stopped = why != EWOULDBLOCK && leftover.pid > 0 && leftover.pid != long(::getpid()) &&
+        if (why != EWOULDBLOCK && !noLocksHere(why)) error = why; // the lock could not be tried: not told
+        stopped = noLocksHere(why) && leftover.pid > 0 && leftover.pid != long(::getpid()) &&
                   leftover.pid <= long(INT_MAX) && ::kill(pid_t(leftover.pid), 0) != 0 && errno == ESRCH;
     }
     ::close(fd);
@@ -188,7 +206,10 @@ int findSaveTarget(const std::filesystem::path& path, std::filesystem::path& tar
     target = path;
     for (int hop = 0; hop <= kMaxSaveLinkHops; ++hop) {
         st = {};
-        exists = calls.lstat(target.c_str(), &st) == 0;
+        int done = 0;
+        while ((done = calls.lstat(target.c_str(), &st)) != 0 && errno == EINTR) {
+        }
+        exists = done == 0;
         if (!exists) {
             // Not there (nor its folder, which the save then finds): made new
             const int error = errno;
@@ -196,7 +217,9 @@ int findSaveTarget(const std::filesystem::path& path, std::filesystem::path& tar
         }
         if (!S_ISLNK(st.st_mode)) return 0;
         std::string link(PATH_MAX, '\0');
-        const ssize_t n = calls.readlink(target.c_str(), link.data(), link.size());
+        ssize_t n = 0;
+        while ((n = calls.readlink(target.c_str(), link.data(), link.size())) < 0 && errno == EINTR) {
+        }
         if (n < 0) return errno;
         if (size_t(n) >= link.size()) return ENAMETOOLONG;
         link.resize(size_t(n));
@@ -237,39 +260,62 @@ FileIdentity identityFromStatx(const struct statx& st)
     return identity;
 }
 
-// The inode's generation, where the file system keeps one: the request
-// <linux/fs.h> names FS_IOC_GETVERSION (that header and <sys/mount.h> do not
-// go together), which fills an int
-void addGeneration(int fd, FileIdentity& identity)
+// Whether a call that failed with `error` says only that the file system
+// keeps no inode generations
+bool noGenerationsKept(int error)
 {
-    constexpr unsigned long kGetGeneration = _IOR('v', 1, long);
+    return error == ENOTTY || error == ENOTSUP || error == EOPNOTSUPP || error == EINVAL || error == ENOSYS;
+}
+
+// The inode's generation, where the file system keeps one; 0, or the errno
+// of a call that failed otherwise
+int addGeneration(int fd, FileIdentity& identity)
+{
     int generation = 0;
-    if (::ioctl(fd, kGetGeneration, &generation) != 0) return;
+    int done = 0;
+    while ((done = systemCalls().fileGeneration(fd, &generation)) != 0 && errno == EINTR) {
+    }
+    if (done != 0) return noGenerationsKept(errno) ? 0 : errno;
     identity.hasGeneration = true;
     identity.generation = uint32_t(generation);
+    return 0;
+}
+
+int statxRetrying(int folderFd, const char* path, int flags, struct statx& st)
+{
+    int done = 0;
+    while ((done = systemCalls().statx(folderFd, path, flags, STATX_INO | STATX_BTIME, &st)) != 0 && errno == EINTR) {
+    }
+    return done == 0 ? 0 : errno;
 }
 
 } // namespace
 
-FileIdentity fileIdentityOf(int fd)
+FileIdentity fileIdentityOf(int fd, int* error)
 {
     struct statx st {};
-    if (::statx(fd, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &st) != 0) return {};
+    const int failed = statxRetrying(fd, "", AT_EMPTY_PATH, st);
+    if (error) *error = failed;
+    if (failed) return {};
     FileIdentity identity = identityFromStatx(st);
-    addGeneration(fd, identity);
+    const int generationFailed = addGeneration(fd, identity);
+    if (error) *error = generationFailed;
     return identity;
 }
 
-FileIdentity fileIdentityOf(const std::filesystem::path& path)
+FileIdentity fileIdentityOf(const std::filesystem::path& path, int* error)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd >= 0) {
-        const FileIdentity identity = fileIdentityOf(fd);
+    int fd = -1;
+    if (openRetrying(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0, fd) == 0) {
+        const FileIdentity identity = fileIdentityOf(fd, error);
         ::close(fd);
         return identity;
     }
+    // A file the user may not read: what statx tells of it, without its generation
     struct statx st {};
-    if (::statx(AT_FDCWD, path.c_str(), 0, STATX_INO | STATX_BTIME, &st) != 0) return {};
+    const int failed = statxRetrying(AT_FDCWD, path.c_str(), 0, st);
+    if (error) *error = failed;
+    if (failed) return {};
     return identityFromStatx(st);
 }
 
@@ -359,18 +405,48 @@ int savesDataFolder(std::filesystem::path& folder, SavesFolderFault* fault)
     return usableSavesFolder(folder, fault);
 }
 
+std::vector<StoppedLeftovers> stoppedSaveLeftovers(const std::vector<std::filesystem::path>& stems)
+{
+    std::vector<StoppedLeftovers> result(stems.size());
+    std::vector<bool> listed(stems.size(), false);
+    for (size_t first = 0; first < stems.size(); ++first) {
+        if (listed[first]) continue;
+        // Every stem of this folder, told in one listing
+        const std::filesystem::path folder = stems[first].parent_path();
+        std::vector<std::string> names;
+        std::vector<size_t> which;
+        for (size_t each = first; each < stems.size(); ++each)
+            if (!listed[each] && stems[each].parent_path() == folder) {
+                listed[each] = true;
+                names.push_back(stems[each].filename().string());
+                which.push_back(each);
+            }
+        int failed = 0;
+        for (const FoundLeftover& leftover : scanFolderForLeftovers(folder, names, failed)) {
+            StoppedLeftovers& of = result[which[leftover.stem]];
+            int notTold = 0;
+            if (isStoppedSaveLeftover(leftover, notTold)) of.stopped.push_back(leftover.path);
+            if (notTold) {
+                of.notTold.push_back(leftover.path);
+                if (!of.error) of.error = notTold;
+            }
+        }
+        for (const size_t each : which) {
+            if (failed) {
+                result[each].notListed = true;
+                result[each].error = failed;
+            }
+            std::sort(result[each].stopped.begin(), result[each].stopped.end());
+        }
+    }
+    return result;
+}
+
 std::vector<std::filesystem::path> stoppedSaveLeftovers(const std::filesystem::path& stem, int* error)
 {
-    std::vector<std::filesystem::path> stopped;
-    int failed = 0;
-    for (const FoundLeftover& leftover : scanFolderForLeftovers(stem.parent_path(), stem.filename().string(), failed)) {
-        int notTold = 0;
-        if (isStoppedSaveLeftover(leftover, notTold)) stopped.push_back(leftover.path);
-        if (notTold && !failed) failed = notTold;
-    }
-    std::sort(stopped.begin(), stopped.end());
-    if (error) *error = failed;
-    return stopped;
+    StoppedLeftovers found = std::move(stoppedSaveLeftovers(std::vector<std::filesystem::path>{stem})[0]);
+    if (error) *error = found.error;
+    return std::move(found.stopped);
 }
 
 int holdStoppedLeftover(const std::filesystem::path& leftover, int& fd)
@@ -380,13 +456,14 @@ int holdStoppedLeftover(const std::filesystem::path& leftover, int& fd)
     int error = 0;
     while (systemCalls().flock(fd, LOCK_EX | LOCK_NB) != 0 && (error = errno) == EINTR)
         error = 0;
-    if (error != EWOULDBLOCK) return 0; // held, or a file system without locks, where the process id told
+    // Held, or a file system without locks, where the process id told
+    if (error == 0 || noLocksHere(error)) return 0;
     ::close(fd);
     fd = -1;
-    return EWOULDBLOCK;
+    return error;
 }
 
-void removeInterruptedSaveTemporaries(const std::filesystem::path& target)
+std::vector<std::filesystem::path> interruptedSaveTemporaryStems(const std::filesystem::path& target)
 {
     std::vector<std::filesystem::path> stems;
     for (const SaveLeftover kind : {SaveLeftover::Temporary, SaveLeftover::Copying}) {
@@ -395,12 +472,24 @@ void removeInterruptedSaveTemporaries(const std::filesystem::path& target)
             stems.push_back(saveLeftoverStem(target, kind, SaveLeftoverPlace::StateFolder));
     }
     stems.push_back(userTempFolder() / leftoverName(target, SaveLeftover::Temporary, true));
-    for (const std::filesystem::path& stem : stems)
-        for (const std::filesystem::path& leftover : stoppedSaveLeftovers(stem)) {
-            int held = -1;
-            if (holdStoppedLeftover(leftover, held) == 0) ::unlink(leftover.c_str());
-            if (held >= 0) ::close(held);
-        }
+    return stems;
+}
+
+void removeStoppedLeftovers(const std::vector<std::filesystem::path>& leftovers)
+{
+    for (const std::filesystem::path& leftover : leftovers) {
+        int held = -1;
+        if (holdStoppedLeftover(leftover, held) == 0)
+            while (systemCalls().unlink(leftover.c_str()) != 0 && errno == EINTR) {
+            }
+        if (held >= 0) ::close(held);
+    }
+}
+
+void removeInterruptedSaveTemporaries(const std::filesystem::path& target)
+{
+    for (const StoppedLeftovers& found : stoppedSaveLeftovers(interruptedSaveTemporaryStems(target)))
+        removeStoppedLeftovers(found.stopped);
 }
 
 } // namespace zib

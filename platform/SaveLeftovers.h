@@ -66,9 +66,11 @@ struct FileIdentity {
     uint32_t generation = 0;
 };
 // The identity of the file open as `fd`, or that `path` names (its links
-// followed; the generation where the file may be opened for reading)
-FileIdentity fileIdentityOf(int fd);
-FileIdentity fileIdentityOf(const std::filesystem::path& path);
+// followed; the generation where the file may be opened for reading). In
+// `error`, 0 or the errno of a call that failed: then the identity is empty
+// (inode 0), or has no generation where only its call failed.
+FileIdentity fileIdentityOf(int fd, int* error = nullptr);
+FileIdentity fileIdentityOf(const std::filesystem::path& path, int* error = nullptr);
 bool sameInode(const FileIdentity& a, const FileIdentity& b);
 // Whether the two are one file: the same inode, and the same birth time and
 // generation where both have them
@@ -98,6 +100,16 @@ std::filesystem::path savesDataFolderPath();
 // not be told: the folder could not be listed, or a leftover opened or
 // locked (the ones told are given all the same).
 std::vector<std::filesystem::path> stoppedSaveLeftovers(const std::filesystem::path& stem, int* error = nullptr);
+// The same for several stems, each folder listed once: for each stem, its
+// leftovers, those that could not be told (opened or locked), whether the
+// folder could not be listed, and the errno of the first of these
+struct StoppedLeftovers {
+    std::vector<std::filesystem::path> stopped;
+    std::vector<std::filesystem::path> notTold;
+    bool notListed = false;
+    int error = 0;
+};
+std::vector<StoppedLeftovers> stoppedSaveLeftovers(const std::vector<std::filesystem::path>& stems);
 
 // Takes the lock of a stopped save's leftover for as long as it is acted on
 // (read, removed with what it names): a save that has just made a file of
@@ -112,5 +124,9 @@ int holdStoppedLeftover(const std::filesystem::path& leftover, int& fd);
 // files and backups being copied, of the user's own. A save does it before it
 // makes its own.
 void removeInterruptedSaveTemporaries(const std::filesystem::path& target);
+// The stems of those files (stoppedSaveLeftovers finds them), and their removal,
+// each held while it goes (holdStoppedLeftover)
+std::vector<std::filesystem::path> interruptedSaveTemporaryStems(const std::filesystem::path& target);
+void removeStoppedLeftovers(const std::vector<std::filesystem::path>& leftovers);
 
 } // namespace zib

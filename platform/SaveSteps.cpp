@@ -34,10 +34,11 @@ int writeAllAt(int fd, const char* bytes, size_t n, off_t at)
     return 0;
 }
 
-int copyFileBytes(int from, int to, off_t size, bool* toFailed)
+int copyFileBytes(int from, int to, off_t size, bool* toFailed, bool* toChanged)
 {
     const SystemCalls& calls = systemCalls();
     if (toFailed) *toFailed = false;
+    if (toChanged) *toChanged = false;
     const auto failedTo = [toFailed](int error) {
         if (toFailed) *toFailed = true;
         return error;
@@ -49,10 +50,16 @@ int copyFileBytes(int from, int to, off_t size, bool* toFailed)
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return errno;
         if (got == 0) return EIO; // the file is shorter than it was
+        // A write that failed may have written some of its bytes
+        if (toChanged) *toChanged = true;
         if (const int error = writeAllAt(to, buffer.data(), size_t(got), at)) return failedTo(error);
         at += got;
     }
-    if (calls.ftruncate(to, size) != 0) return failedTo(errno);
+    if (toChanged) *toChanged = true;
+    int done = 0;
+    while ((done = calls.ftruncate(to, size)) != 0 && errno == EINTR) {
+    }
+    if (done != 0) return failedTo(errno);
     return calls.fsync(to) == 0 ? 0 : failedTo(errno);
 }
 

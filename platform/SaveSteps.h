@@ -23,8 +23,9 @@ int writeAllAt(int fd, const char* bytes, size_t n, off_t at);
 // and no more, on the disk. Exactly `size` bytes are read: a file that ends
 // before (another program cut it) is EIO, never a copy padded to the size,
 // and nothing is read past them. `toFailed`, where given, says whether the
-// failure was `to`'s.
-int copyFileBytes(int from, int to, off_t size, bool* toFailed = nullptr);
+// failure was `to`'s; `toChanged`, whether anything was written to `to` (a
+// copy that failed before holds what `to` held).
+int copyFileBytes(int from, int to, off_t size, bool* toFailed = nullptr, bool* toChanged = nullptr);
 
 // The folder `file` lies in: "." for a name without one
 std::filesystem::path folderOfFile(const std::filesystem::path& file);

@@ -27,6 +27,13 @@ std::string saveRecordBytes(const SaveRecord& record);
 // When a save begins, by the system's clock
 int64_t saveRecordTimeNow();
 
+// How an open judged a file that stopped saves left versions of
+enum class StoppedSaveJudgement {
+    Whole,      // it holds one of the versions: nothing need be asked
+    NotWhole,   // it holds none of them: it may be cut short or mixed
+    CannotTell, // a comparison could not read both files to their ends
+};
+
 // What saves in place of a file that were stopped (killed, a power cut) or
 // failed left: their records, and whole copies of the file from before the
 // first of them and of the version the last one was saving, where they are
@@ -44,24 +51,70 @@ struct StoppedSave {
     // file system keeps neither birth times nor generations): the versions
     // may belong to an earlier file of that name
     bool mayBeEarlierFile = false;
+    // Whether the file holds one of the versions, judged as they were found,
+    // under the file's lock
+    StoppedSaveJudgement judgement = StoppedSaveJudgement::NotWhole;
+    // What could not be told as the versions were looked for and compared:
+    // 0, or the errno of the first read or call that failed, and what it was
+    // about. Then more may be kept than these, or the file may be whole
+    // after all: nothing is taken as known.
+    int notTold = 0;
+    std::filesystem::path notToldAbout;
+};
+
+// What an open found of the stopped saves of a file
+struct StoppedSaveSearch {
+    std::vector<StoppedSave> saves; // empty, or one with every version found
+    // 0, or the errno of the first step that failed while the open looked
+    // for them or compared: then a stopped save may be there unseen, or its
+    // versions untold, and every version stays
+    int notTold = 0;
+    std::filesystem::path notToldAbout; // the file, folder, record or version of that step
+    // Where the records of the file's stopped saves lie (the versions lie
+    // beside the file or in the first of them, the saves folder)
+    std::vector<std::filesystem::path> folders;
+    // The file's device and inode, where they could be read (inode 0 else)
+    uint64_t device = 0;
+    uint64_t inode = 0;
 };
 
 // The stopped saves of the file `path` names, through any of its names (the
 // record is found by the file itself, not its name: in the saves folder or
 // the data folder, or beside the file in its folder or the folder of
-// `path`), as one: empty, or one StoppedSave with the versions that are
-// still there and are the user's own. Read once a save of the file that
-// holds its lock (and settles them) is done. A record cut short as it was
-// written holds nothing and goes, and so does one of a file that is gone (an
-// inode given again to a new file, told by its birth time or generation); a
-// record that cannot be read stays for a later open or save.
+// `path`), as one: none, or one StoppedSave with the versions that are
+// still there and are the user's own, and how the file compares with them.
+// Read and compared under a shared lock on the file, once a save of the
+// file that holds its lock (and settles them) is done. A record cut short as
+// it was written holds nothing and goes, and so does one of a file that is
+// gone (an inode given again to a new file, told by its birth time or
+// generation); a record that cannot be read stays, and so does everything
+// else where a call fails: the search says what it could not tell.
+StoppedSaveSearch searchStoppedSaves(const std::filesystem::path& path);
+// Its saves alone
 std::vector<StoppedSave> findStoppedSaves(const std::filesystem::path& path);
 
-// Whether the file holds the version from before the first save or one a
-// save was saving (a save that completed keeps its own until what earlier
-// saves left is gone), or no version is left: then it is whole and nothing
-// need be asked
+// Whether the search found the file holding the version from before the
+// first save or one a save was saving (a save that completed keeps its own
+// until what earlier saves left is gone), or no version left, and told all
+// it looked at: then it is whole and nothing need be asked
 bool stoppedSaveLeftFileWhole(const StoppedSave& save);
+
+// What an open of `path` does before it reads the file: the search, after
+// which a stopped save that left the file whole is removed, where all was
+// told. What remains in its saves is to be asked about. Where the search
+// could not tell, nothing goes, and the saves of the file in this run keep
+// what stopped saves left (keepStoppedSavesOf), for an open that can tell;
+// an open that tells all ends that.
+StoppedSaveSearch settleStoppedSavesAtOpen(const std::filesystem::path& path);
+
+// The files of this run whose stopped saves an open could not tell, found
+// by their device and inode, else by the name they were opened through:
+// a save of such a file writes it in place and settles nothing, so that
+// the versions stay for an open that can judge them
+void keepStoppedSavesOf(const StoppedSaveSearch& search, const std::filesystem::path& name);
+void releaseStoppedSavesOf(const StoppedSaveSearch& search, const std::filesystem::path& name);
+bool keepsStoppedSavesOf(const struct stat& st, const std::filesystem::path& target,
+                         const std::filesystem::path& name);
 
 // Removes the versions, what the saves began and never finished, and the
 // records last; 0, or the errno of the first that could not go (its record
@@ -72,13 +125,21 @@ int removeStoppedSave(const StoppedSave& save);
 // (found as findStoppedSaves finds them), or whether that cannot be told
 bool mayHaveStoppedSaves(const struct stat& st, const std::filesystem::path& target,
                          const std::filesystem::path& name);
+// The stems of those records (stoppedSaveLeftovers finds them), one in each
+// folder a record of the file may lie in
+std::vector<std::filesystem::path> stoppedSaveRecordStems(const struct stat& st, const std::filesystem::path& target,
+                                                          const std::filesystem::path& name);
 
 // What a settle did: whether every copy the records it found name went (a
-// record that stays then names none that is there), and the copies it could
-// not remove (or tell), each still named by a record
+// record that stays then names none that is there); the copies it could not
+// remove (or tell), each still named by a record; the records it could not
+// read or lock, which stay with whatever they name; and the folders it
+// could not look through to their end, where records may stay
 struct SettleOutcome {
     bool complete = true;
     std::vector<std::filesystem::path> notRemoved;
+    std::vector<std::filesystem::path> notRead;
+    std::vector<std::filesystem::path> notLookedIn;
 };
 
 // Settles what stopped or failed saves of the file `st` describes left

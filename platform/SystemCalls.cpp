@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace zib {
@@ -24,9 +25,8 @@ int renameWithoutReplacing(const char* from, const char* to)
 // Read with the system's own calls and the dots told byte by byte: the fuzz
 // builds leave this function uninstrumented (fuzz/coverage-ignorelist.txt),
 // since the names in a temporary folder differ from run to run.
-int listFolderEntries(const char* folder, std::vector<FolderEntry>* entries)
+int listFolderEntries(const char* folder, FolderEntryVisitor each, void* context)
 {
-    entries->clear();
     DIR* dir = ::opendir(folder);
     if (!dir) return -1;
     int error = 0;
@@ -39,13 +39,20 @@ int listFolderEntries(const char* folder, std::vector<FolderEntry>* entries)
         }
         const char* name = entry->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
-        entries->push_back({name, entry->d_ino});
+        each(context, name, entry->d_ino);
     }
     ::closedir(dir);
     if (!error) return 0;
-    entries->clear();
     errno = error;
     return -1;
+}
+
+// The request <linux/fs.h> names FS_IOC_GETVERSION (that header and
+// <sys/mount.h> do not go together), which fills an int
+int inodeGeneration(int fd, int* generation)
+{
+    constexpr unsigned long kGetGeneration = _IOR('v', 1, long);
+    return ::ioctl(fd, kGetGeneration, generation);
 }
 
 const SystemCalls kRealSystemCalls = {
@@ -65,6 +72,10 @@ const SystemCalls kRealSystemCalls = {
     [](int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); },
     [](int fd, mode_t mode) { return ::fchmod(fd, mode); },
     listFolderEntries,
+    [](int folderFd, const char* path, int flags, unsigned mask, struct statx* st) {
+        return ::statx(folderFd, path, flags, mask, st);
+    },
+    inodeGeneration,
 };
 
 #ifdef ZIB_SYSTEM_CALL_SEAM

@@ -1,18 +1,15 @@
 #pragma once
 
 #include <fcntl.h>
-#include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
-#include <vector>
+#include <type_traits>
 
 namespace zib {
 
-// One name of a folder and the inode it names
-struct FolderEntry {
-    std::string name;
-    ino_t inode = 0;
-};
+// What a folder's listing gives for each name it holds: the name, the inode
+// it names, and the context the caller gave
+using FolderEntryVisitor = void (*)(void* context, const char* name, ino_t inode);
 
 // The system calls the file writer makes (and the lock of the program's
 // temporary folders), one pointer each. The shipped program calls the
@@ -39,14 +36,35 @@ struct SystemCalls {
     int (*rangeLock)(int fd, int command, struct flock* lock);
     int (*fchown)(int fd, uid_t owner, gid_t group);
     int (*fchmod)(int fd, mode_t mode);
-    // The names a folder holds, but "." and ".."; -1 with errno where it
-    // cannot be read to its end
-    int (*listFolder)(const char* folder, std::vector<FolderEntry>* entries);
+    // Gives each name a folder holds, but "." and "..", to `each` as it
+    // reads them; -1 with errno where the folder cannot be read to its end
+    // (the names given before stay given)
+    int (*listFolder)(const char* folder, FolderEntryVisitor each, void* context);
+    // statx(2): what the system keeps of a file, its birth time among it
+    int (*statx)(int folderFd, const char* path, int flags, unsigned mask, struct statx* st);
+    // The generation of the inode open as `fd`, where the file system keeps
+    // one (FS_IOC_GETVERSION); -1 with errno else
+    int (*fileGeneration)(int fd, int* generation);
 };
+
+// Each name `folder` holds, with its inode, to `each(name, inode)` as the
+// listing reads it, through the writer's calls; 0, or -1 with errno
+template <typename Each>
+int forEachFolderEntry(const char* folder, Each&& each);
 
 // The system's own calls
 const SystemCalls& realSystemCalls();
 // The calls the writer makes now
 const SystemCalls& systemCalls();
+
+template <typename Each>
+int forEachFolderEntry(const char* folder, Each&& each)
+{
+    using Visitor = std::remove_reference_t<Each>;
+    return systemCalls().listFolder(
+        folder,
+        [](void* context, const char* name, ino_t inode) { (*static_cast<Visitor*>(context))(name, inode); },
+        const_cast<void*>(static_cast<const void*>(&each)));
+}
 
 } // namespace zib

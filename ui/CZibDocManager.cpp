@@ -86,11 +86,15 @@ wxDocument* CZibDocManager::OpenZibDocument(const std::string& path)
 
 std::filesystem::path CZibDocManager::SettleStoppedSaves(const std::string& path)
 {
-    for (const StoppedSave& save : findStoppedSaves(path)) {
-        if (stoppedSaveLeftFileWhole(save)) {
-            removeStoppedSave(save);
-            continue;
-        }
+    const StoppedSaveSearch search = settleStoppedSavesAtOpen(path);
+    const int language = ShellLanguage();
+    // Nothing found, and not everything could be read: said, and every version stays
+    if (search.saves.empty() && search.notTold) {
+        ZibTextBox(wxFromUtf8(StoppedSaveNotToldText(path, search, language)), ShellServices::kAppName,
+                   wxOK | wxICON_WARNING);
+        return {};
+    }
+    for (const StoppedSave& save : search.saves) {
         // The buttons: a version to open for each that is kept, the file as
         // it is, and Cancel to decide later (a closed box changes nothing)
         std::vector<std::pair<int, StoppedSaveAnswer>> buttons;
@@ -99,7 +103,6 @@ std::filesystem::path CZibDocManager::SettleStoppedSaves(const std::string& path
             buttons.emplace_back(buttons.empty() ? wxID_YES : wxID_NO, StoppedSaveAnswer::OpenSaving);
         buttons.emplace_back(buttons.size() == 1 ? wxID_NO : wxID_HELP, StoppedSaveAnswer::KeepAsItIs);
         buttons.emplace_back(wxID_CANCEL, StoppedSaveAnswer::DecideLater);
-        const int language = ShellLanguage();
         const auto label = [&](int id) {
             for (const auto& [button, answer] : buttons)
                 if (button == id) return wxFromUtf8(StoppedSaveAnswerLabel(answer, language));

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <ostream>
 #include <sys/stat.h>
 
 using namespace zib;
@@ -91,6 +92,27 @@ const SaveStep kSaveSteps[] = {
      O::NotMet,
      O::NotMet,
      0},
+    // The record names the file by the device and inode the save read as it
+    // opened it, whatever else of the file's identity cannot be read
+    {"the file's identity, then the copy and every write of its restore",
+     {{C::Statx, R::Target, 1, EIO}, {C::Pwrite, R::Target, 2, ENOSPC, true}},
+     O::NotMet,
+     O::KeepsBackup,
+     ENOSPC},
+    {"the file's generation, then the copy and every write of its restore",
+     {{C::FileGeneration, R::Target, 1, ENOMEM}, {C::Pwrite, R::Target, 2, ENOSPC, true}},
+     O::NotMet,
+     O::KeepsBackup,
+     ENOSPC},
+    // A file the save has just made that it cannot tell from another goes
+    {"the stat of the temporary file just made", {{C::Fstat, R::Temporary, 1, EIO}}, O::Fails, O::Fails, EIO},
+    {"the stat of the temporary file just made, stopped by a signal", {{C::Fstat, R::Temporary, 1, EINTR}},
+     O::Succeeds, O::Succeeds, 0},
+    {"the stat of the temporary file's name", {{C::Lstat, R::Temporary, 1, ENOMEM}}, O::Fails, O::Fails, ENOMEM},
+    {"the stat of the backup just made", {{C::Fstat, R::Backup, 1, EIO}}, O::NotMet, O::Fails, EIO},
+    {"the stat of the record just made, anywhere", {{C::Fstat, R::Record, 1, EMFILE, true}}, O::NotMet, O::Fails,
+     EMFILE},
+    {"the stat of the name", {{C::Lstat, R::Any, 1, EINTR}}, O::Succeeds, O::Succeeds, 0},
     {"the copy's final flush and the restore's",
      {{C::Fsync, R::Target, 1, EIO, true}},
      O::NotMet,
@@ -236,46 +258,66 @@ TEST(AtomicFileFaults, EveryFailedStepLeavesEveryNameWholeAndSaysWhy)
 
 namespace {
 
-// A step of the settle of a completing save that fails once: the copies the
-// notice then names, by their roles (the save's own new version stays, and
-// is named, while what it settles or its own backup stays)
+// A step of the settle of a completing save that fails once: what the
+// notice then names, by role and reason (the save's own new version stays,
+// and is named, while what it settles or its own backup stays)
+struct Named {
+    CallRole role;
+    LeftOverReason why;
+    bool operator==(const Named&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Named& named)
+{
+    return out << "{role " << int(named.role) << ", reason " << int(named.why) << "}";
+}
+
+using W = LeftOverReason;
+const Named kOwnNewVersionKept{R::Temporary, W::KeptWithOthers};
+
 struct SettleStep {
     const char* name;
     SystemCallFaults::Fault fault;
-    std::vector<CallRole> named;
+    std::vector<Named> named;
     bool settledNow; // the failure is gone round: nothing is left after the save itself
 };
 
 const SettleStep kSettleSteps[] = {
     {"no failure", {C::Open, R::Other, 1000, 0}, {}, true},
-    {"listing the saves folder", {C::ListFolder, R::Folder, 1, EIO}, {R::Temporary}, false},
-    {"listing the file's folder", {C::ListFolder, R::Folder, 3, ENOMEM}, {R::Temporary}, false},
-    {"opening the earlier record", {C::Open, R::EarlierRecord, 1, EIO}, {R::Temporary}, false},
+    {"listing the saves folder", {C::ListFolder, R::Folder, 1, EIO}, {{R::Folder, W::FolderNotLookedIn}, kOwnNewVersionKept}, false},
+    {"listing the saves folder, stopped by a signal", {C::ListFolder, R::Folder, 1, EINTR}, {}, true},
+    {"listing the file's folder", {C::ListFolder, R::Folder, 3, ENOMEM}, {{R::Folder, W::FolderNotLookedIn}, kOwnNewVersionKept}, false},
+    {"opening the earlier record", {C::Open, R::EarlierRecord, 1, EIO}, {{R::EarlierRecord, W::RecordStays}, kOwnNewVersionKept}, false},
+    {"opening the earlier record once it is found", {C::Open, R::EarlierRecord, 2, EMFILE}, {{R::EarlierRecord, W::RecordStays}, kOwnNewVersionKept}, false},
     {"opening the earlier record, stopped by a signal", {C::Open, R::EarlierRecord, 1, EINTR}, {}, true},
-    {"the stat of the earlier record", {C::Fstat, R::EarlierRecord, 1, EIO}, {R::Temporary}, false},
+    {"the stat of the earlier record", {C::Fstat, R::EarlierRecord, 1, EIO}, {{R::EarlierRecord, W::RecordStays}, kOwnNewVersionKept}, false},
     {"locking the earlier record, stopped by a signal", {C::Flock, R::EarlierRecord, 1, EINTR}, {}, true},
-    {"reading the earlier record", {C::Pread, R::EarlierRecord, 1, EIO}, {R::Temporary}, false},
+    {"reading the earlier record", {C::Pread, R::EarlierRecord, 1, EIO}, {{R::EarlierRecord, W::RecordStays}, kOwnNewVersionKept}, false},
     {"reading the earlier record, stopped by a signal", {C::Pread, R::EarlierRecord, 1, EINTR}, {}, true},
-    {"the stat of the earlier backup", {C::Lstat, R::EarlierBackup, 1, EIO}, {R::EarlierBackup, R::Temporary},
+    // A copy that cannot be told may not be there: the record that names it is named
+    {"the stat of the earlier backup", {C::Lstat, R::EarlierBackup, 1, EIO}, {{R::EarlierRecord, W::RecordStays}, kOwnNewVersionKept},
      false},
     {"the stat of the earlier new version", {C::Lstat, R::EarlierTemporary, 1, EIO},
-     {R::EarlierTemporary, R::Temporary}, false},
-    {"removing the earlier backup", {C::Unlink, R::EarlierBackup, 1, EIO}, {R::EarlierBackup, R::Temporary}, false},
+     {{R::EarlierRecord, W::RecordStays}, kOwnNewVersionKept}, false},
+    {"removing the earlier backup", {C::Unlink, R::EarlierBackup, 1, EIO}, {{R::EarlierBackup, W::CouldNotRemove}, kOwnNewVersionKept}, false},
     {"removing the earlier backup, stopped by a signal", {C::Unlink, R::EarlierBackup, 1, EINTR}, {}, true},
     {"removing the earlier new version", {C::Unlink, R::EarlierTemporary, 1, EBUSY},
-     {R::EarlierTemporary, R::Temporary}, false},
+     {{R::EarlierTemporary, W::CouldNotRemove}, kOwnNewVersionKept}, false},
     {"removing the earlier record", {C::Unlink, R::EarlierRecord, 1, EIO}, {}, false},
-    {"removing the save's own backup", {C::Unlink, R::Backup, 1, EBUSY}, {R::Backup, R::Temporary}, false},
-    {"removing the save's own new version", {C::Unlink, R::Temporary, 1, EBUSY}, {R::Temporary}, false},
+    {"removing the save's own backup", {C::Unlink, R::Backup, 1, EBUSY}, {{R::Backup, W::CouldNotRemove}, kOwnNewVersionKept}, false},
+    {"removing the save's own new version", {C::Unlink, R::Temporary, 1, EBUSY}, {{R::Temporary, W::CouldNotRemove}}, false},
     {"removing the save's own record", {C::Unlink, R::Record, 1, EIO}, {}, false},
+    {"removing the save's own record, stopped by a signal", {C::Unlink, R::Record, 1, EINTR}, {}, true},
 };
 
-// The role of a copy the notice names
-CallRole roleOfLeftOver(const LeftOverCopy& copy)
+// What the notice names, by its role and reason
+Named namedOf(const LeftOverCopy& copy)
 {
-    const bool backup = copy.file.filename().string().find(".zibold-") != std::string::npos;
-    if (copy.earlierSave) return backup ? R::EarlierBackup : R::EarlierTemporary;
-    return backup ? R::Backup : R::Temporary;
+    const std::string name = copy.file.filename().string();
+    if (std::filesystem::is_directory(copy.file)) return {R::Folder, copy.why};
+    if (name.find(".zibsave-") != std::string::npos) return {copy.earlierSave ? R::EarlierRecord : R::Record, copy.why};
+    const bool backup = name.find(".zibold-") != std::string::npos;
+    if (copy.earlierSave) return {backup ? R::EarlierBackup : R::EarlierTemporary, copy.why};
+    return {backup ? R::Backup : R::Temporary, copy.why};
 }
 
 // The save files in `folder`, by name
@@ -335,12 +377,12 @@ TEST(AtomicFileFaults, EveryFailedStepOfTheSettleLeavesWhatTheNextOpenReadsAsWho
         EXPECT_FALSE(failure) << describeFailure(failure);
         for (const auto& name : names.all)
             EXPECT_TRUE(SameBytes(fileText(name), newBytes)) << name;
-        std::vector<CallRole> named;
+        std::vector<Named> named;
         for (const LeftOverCopy& left : failure.leftOvers) {
-            named.push_back(roleOfLeftOver(left));
-            EXPECT_TRUE(std::filesystem::exists(left.file)) << left.file;
+            named.push_back(namedOf(left));
+            EXPECT_TRUE(std::filesystem::exists(left.file)) << left.file << ": the notice names only what is left";
         }
-        EXPECT_EQ(named, step.named) << "the copies the notice names";
+        EXPECT_EQ(named, step.named) << "what the notice names";
         if (step.settledNow) {
             EXPECT_EQ(folderNames(dir.path()), before);
             EXPECT_TRUE(folderNames(saves).empty());

@@ -15,6 +15,8 @@
 #include <fcntl.h>
 #include <functional>
 #include <iostream>
+#include <map>
+#include <memory>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -316,4 +318,153 @@ TEST(StoppedSave, WithoutBirthTimesTheGenerationTellsTheFilesApart)
         ASSERT_EQ(removeStoppedSave(found[0]), 0);
     }
     EXPECT_TRUE(folderNames(saves).empty());
+}
+
+namespace {
+
+// A file whose save in place failed so that not even its old bytes went
+// back (the way a kill during its copy leaves it): the file is cut at its old
+// size, and the backup, the version being saved and their record stay
+struct StoppedFile {
+    TempDir dir, state, data;
+    ScopedEnvironment folders{{{"XDG_STATE_HOME", state.path().string()}, {"XDG_DATA_HOME", data.path().string()}}};
+    SaveNames names;
+    std::map<fs::path, std::string> kept; // every version and record, with its bytes
+    std::string why;                      // empty, or why it could not be made
+    std::string cut;                      // what the file holds
+
+    StoppedFile(SaveNameKind kind, bool readOnlyFolder, size_t oldSize, size_t newSize)
+    {
+        fs::create_directory(dir / "songs");
+        names = makeSaveNames(dir / "songs", kind, saveBytes('o', oldSize));
+        if (readOnlyFolder) ::chmod((dir / "songs").c_str(), 0555);
+        FileIoFailure failure;
+        {
+            SystemCallFaults faults(names.target, {{SystemCall::Pwrite, CallRole::Target, 2, ENOSPC, true}});
+            writeFileAtomically(names.name, saveBytes('n', newSize), failure);
+        }
+        const std::vector<StoppedSave> found = findStoppedSaves(names.name);
+        if (failure.keptBackup.empty() || found.size() != 1 || found[0].saving.empty()) {
+            why = "no stopped save: " + describeFailure(failure);
+            return;
+        }
+        for (const fs::path& file : {found[0].before, found[0].saving, found[0].records.at(0)})
+            kept[file] = fileText(file);
+        cut = fileText(names.target);
+    }
+    // Back as the stopped save left it: the file cut (the same inode, which
+    // its record names) and every kept file there
+    void reset() const
+    {
+        if (std::FILE* f = std::fopen(names.target.c_str(), "wb")) {
+            std::fwrite(cut.data(), 1, cut.size(), f);
+            std::fclose(f);
+        }
+        for (const auto& [file, bytes] : kept)
+            if (fileText(file) != bytes) writeFileAtomically(file, bytes);
+    }
+    ~StoppedFile() { ::chmod((dir / "songs").c_str(), 0755); }
+    // What of the kept files is gone or changed
+    std::string lost() const
+    {
+        std::string lost;
+        for (const auto& [file, bytes] : kept)
+            if (fileText(file) != bytes) lost += " " + file.filename().string();
+        return lost;
+    }
+};
+
+struct OpenCall {
+    SystemCall call;
+    CallRole role;
+    int nth;
+};
+
+} // namespace
+
+// One call of an open fails (each call the open makes, in turn, with EIO,
+// with EINTR and with one of ENOMEM, EMFILE and ENOSPC) while it looks for and judges what a
+// stopped save left of a cut file: a hard link cut by a longer version or
+// by one as long, and, as the ordinary user, a file in a folder the user may
+// not write, whose copies lie in the saves folder. The open never takes the
+// cut file as whole and never removes a version: it asks, or says that it
+// could not tell; a call a signal stopped is made again. Where it could not
+// tell, a save of the file keeps every version, and the open after it asks.
+TEST(StoppedSave, AnOpenThatCannotTellKeepsEveryVersionAndSaysSo)
+{
+    struct Scenario {
+        const char* name;
+        SaveNameKind kind;
+        bool readOnlyFolder;
+        size_t oldSize, newSize;
+    };
+    const size_t chunk = AtomicFile::kCopyChunk;
+    const Scenario scenarios[] = {
+        {"a hard link cut by a longer version", SaveNameKind::HardLink, false, chunk * 2 + 3, chunk * 3 + 5},
+        {"a hard link cut by a version as long", SaveNameKind::HardLink, false, chunk * 2 + 3, chunk * 2 + 3},
+        {"a file in a folder the user may not write", SaveNameKind::Plain, true, chunk * 2 + 3, chunk * 3 + 5},
+    };
+    const int errors[] = {ENOMEM, EMFILE, ENOSPC};
+    for (const Scenario& scenario : scenarios) {
+        SCOPED_TRACE(scenario.name);
+        const std::string report = RunInChild(scenario.readOnlyFolder, [&] {
+            std::string report;
+            const StoppedFile file(scenario.kind, scenario.readOnlyFolder, scenario.oldSize, scenario.newSize);
+            if (!file.why.empty()) return file.why;
+            // The calls of an open that all goes well for: it asks
+            std::vector<OpenCall> calls;
+            {
+                StoppedSaveSearch search;
+                {
+                    SystemCallFaults faults(file.names.target, {},
+                                            [&](SystemCall call, CallRole role, int nth) {
+                                                calls.push_back({call, role, nth});
+                                            });
+                    search = settleStoppedSavesAtOpen(file.names.name);
+                }
+                if (search.saves.size() != 1 || search.notTold || !search.saves[0].notToldAbout.empty())
+                    return std::string("the open without a fault does not ask\n");
+            }
+            if (calls.size() < 20) return "only " + std::to_string(calls.size()) + " calls\n";
+            for (size_t each = 0; each < calls.size(); ++each) {
+                const OpenCall& at = calls[each];
+                // Every call fails with EIO and is stopped by a signal; the other errnos take turns
+                for (const int error : {EIO, EINTR, errors[each % 3]}) {
+                    const std::string row = "call " + std::to_string(int(at.call)) + " role " +
+                                            std::to_string(int(at.role)) + " #" + std::to_string(at.nth) +
+                                            " errno " + std::to_string(error) + ": ";
+                    file.reset();
+                    StoppedSaveSearch search;
+                    int failed = 0;
+                    {
+                        SystemCallFaults faults(file.names.target, {{at.call, at.role, at.nth, error}});
+                        search = settleStoppedSavesAtOpen(file.names.name);
+                        failed = faults.Failed();
+                    }
+                    const bool asks = search.saves.size() == 1;
+                    if (failed != 1) report += row + "the call was not met\n";
+                    if (!asks && !search.notTold) report += row + "the cut file opens without a word\n";
+                    if (error == EINTR && (!asks || search.notTold)) report += row + "not made again\n";
+                    if (const std::string lost = file.lost(); !lost.empty()) report += row + "removed:" + lost + "\n";
+                    struct stat st {};
+                    ::stat(file.names.target.c_str(), &st);
+                    if (search.notTold) {
+                        if (!keepsStoppedSavesOf(st, file.names.target, file.names.name))
+                            report += row + "its saves would not keep the versions\n";
+                        // The document opened as it is, saved
+                        if (writeFileAtomically(file.names.name, std::string_view("edited")) != FileIoError::None)
+                            report += row + "the save failed\n";
+                        const std::vector<StoppedSave> after = findStoppedSaves(file.names.name);
+                        if (const std::string lost = file.lost(); !lost.empty())
+                            report += row + "the save removed:" + lost + "\n";
+                        if (after.size() != 1 || stoppedSaveLeftFileWhole(after[0]))
+                            report += row + "the open after the save does not ask\n";
+                    }
+                    releaseStoppedSavesOf(search, file.names.name);
+                }
+            }
+            return report;
+        });
+        EXPECT_EQ(report, "");
+    }
 }

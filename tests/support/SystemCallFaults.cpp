@@ -92,10 +92,17 @@ const SystemCalls kFaultyCalls = {
     [](int fd, mode_t mode) {
         return callFails(SystemCall::Fchmod, g_faults->RoleOfFd(fd)) ? -1 : realCalls().fchmod(fd, mode);
     },
-    [](const char* folder, std::vector<FolderEntry>* entries) {
-        if (!callFails(SystemCall::ListFolder, CallRole::Folder)) return realCalls().listFolder(folder, entries);
-        entries->clear();
-        return -1;
+    [](const char* folder, FolderEntryVisitor each, void* context) {
+        if (callFails(SystemCall::ListFolder, CallRole::Folder)) return -1;
+        return realCalls().listFolder(folder, each, context);
+    },
+    [](int folderFd, const char* path, int flags, unsigned mask, struct statx* st) {
+        const CallRole role = (flags & AT_EMPTY_PATH) && !*path ? g_faults->RoleOfFd(folderFd) : g_faults->RoleOfPath(path);
+        return callFails(SystemCall::Statx, role) ? -1 : realCalls().statx(folderFd, path, flags, mask, st);
+    },
+    [](int fd, int* generation) {
+        return callFails(SystemCall::FileGeneration, g_faults->RoleOfFd(fd)) ? -1
+                                                                             : realCalls().fileGeneration(fd, generation);
     },
 };
 
@@ -129,7 +136,8 @@ bool systemCallNamed(const std::string& name, SystemCall& call)
 {
     static const char* const kNames[] = {"Open",   "Pread",  "Pwrite",   "Fsync",          "Ftruncate", "Lstat",
                                          "Fstat",  "Readlink", "Rename", "RenameNoReplace", "Unlink",  "Flock",
-                                         "RangeLock", "Fchown", "Fchmod", "ListFolder"};
+                                         "RangeLock", "Fchown", "Fchmod", "ListFolder", "Statx",
+                                         "FileGeneration"};
     return valueNamed(kNames, name, call);
 }
 

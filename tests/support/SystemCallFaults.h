@@ -28,6 +28,8 @@ enum class SystemCall {
     Fchown,
     Fchmod,
     ListFolder,
+    Statx,
+    FileGeneration,
     Count
 };
 // Which file a call is about: the file written, a save's temporary file (or

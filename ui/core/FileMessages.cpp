@@ -3,6 +3,7 @@
 #include "ui/core/FormatText.h"
 #include "ui/texts/UiText.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
@@ -83,7 +84,11 @@ std::string SaveNoticeText(const FileIoFailure& failure, int language)
 LeftOverNotice LeftOverCopiesNotice(const std::vector<LeftOverCopy>& copies)
 {
     LeftOverNotice notice;
-    if (copies.size() == 1) {
+    if (copies.empty()) return notice;
+    const bool onlyNotRemoved = std::all_of(copies.begin(), copies.end(), [](const LeftOverCopy& copy) {
+        return copy.why == LeftOverReason::CouldNotRemove;
+    });
+    if (copies.size() == 1 && onlyNotRemoved) {
         notice.text = copies[0].earlierSave
                           ? "The file was saved, but a copy that an earlier save of the file left could not be "
                             "removed: %s"
@@ -91,12 +96,30 @@ LeftOverNotice LeftOverCopiesNotice(const std::vector<LeftOverCopy>& copies)
         notice.args = {copies[0].file.string()};
         return notice;
     }
-    if (copies.empty()) return notice;
-    notice.text = "The file was saved, but these copies could not be removed:";
-    for (const LeftOverCopy& copy : copies)
-        notice.lines.emplace_back(
-            copy.earlierSave ? "Left by an earlier save of the file: %s" : "Made by this save: %s",
-            copy.file.string());
+    // What stays, each with why: a copy that could not go, the save's own
+    // new version kept beside the others, what an earlier save left that
+    // could not be read or looked through
+    notice.text = onlyNotRemoved ? "The file was saved, but these copies could not be removed:"
+                                 : "The file was saved, but not everything that saves of the file left could be "
+                                   "removed. These stay until the next save of the file that completes:";
+    for (const LeftOverCopy& copy : copies) {
+        std::string line;
+        switch (copy.why) {
+        case LeftOverReason::CouldNotRemove:
+            line = copy.earlierSave ? "Left by an earlier save of the file: %s" : "Made by this save: %s";
+            break;
+        case LeftOverReason::KeptWithOthers:
+            line = "Kept by this save, the same as the file, while the others stay: %s";
+            break;
+        case LeftOverReason::RecordStays:
+            line = "A record of an earlier save that could not be settled, with the copies it names: %s";
+            break;
+        case LeftOverReason::FolderNotLookedIn:
+            line = "A folder that could not be looked through for what earlier saves left: %s";
+            break;
+        }
+        notice.lines.emplace_back(line, copy.file.string());
+    }
     return notice;
 }
 
@@ -109,6 +132,19 @@ std::string_view ReadFailureReason(const FileIoFailure& failure)
     }
     return fileFailureReason(failure);
 }
+
+namespace {
+
+// "Reason: <the system's reason>" for the errno of a call that failed
+std::string ReasonLine(int systemError, int language)
+{
+    FileIoFailure failure;
+    failure.systemError = systemError;
+    const std::string_view reason = fileFailureReason(failure);
+    return reason.empty() ? std::string() : formatted("Reason: %s", UiText(reason, language), language);
+}
+
+} // namespace
 
 std::string StoppedSaveQuestion(const StoppedSave& save, int language)
 {
@@ -125,19 +161,56 @@ std::string StoppedSaveQuestion(const StoppedSave& save, int language)
     if (!save.saving.empty())
         answer(StoppedSaveAnswer::OpenSaving, "%s opens the version being saved as a changed document.");
     answer(StoppedSaveAnswer::KeepAsItIs, "%s opens the file as it is and removes the versions kept.");
-    answer(StoppedSaveAnswer::DecideLater, "%s opens the file as it is and keeps every version until the next save "
-                                           "of the file that completes, which removes them.");
-    std::string question =
-        formatted("A save of this file was stopped before it ended, and the file now holds neither "
-                  "the version from before that save nor the one being saved: it may be incomplete. "
-                  "The versions it kept are whole:%s\n\nWhich version do you want to open?",
-                  kept, language) +
-        "\n" + answers + "\n\n" + UiText("The file changes only when the document is saved.", language);
+    // Where something could not be told, the saves of the file keep every version
+    if (save.notTold)
+        answer(StoppedSaveAnswer::DecideLater, "%s opens the file as it is and keeps every version, also when "
+                                               "the file is saved.");
+    else
+        answer(StoppedSaveAnswer::DecideLater, "%s opens the file as it is and keeps every version until the next "
+                                               "save of the file that completes, which removes them.");
+    const std::string_view headline =
+        save.judgement == StoppedSaveJudgement::CannotTell
+            ? "A save of this file was stopped before it ended, and Zib could not tell whether the file holds "
+              "the version from before that save or the one being saved: it may be incomplete. "
+              "The versions it kept are whole:%s\n\nWhich version do you want to open?"
+            : "A save of this file was stopped before it ended, and the file now holds neither "
+              "the version from before that save nor the one being saved: it may be incomplete. "
+              "The versions it kept are whole:%s\n\nWhich version do you want to open?";
+    std::string question = formatted(headline, kept, language) + "\n" + answers + "\n\n" +
+                           UiText("The file changes only when the document is saved.", language);
+    if (save.notTold) {
+        question += "\n\n" + formatted("Zib could not read everything it needs to tell: %s",
+                                        save.notToldAbout.string(), language);
+        if (const std::string reason = ReasonLine(save.notTold, language); !reason.empty()) question += "\n" + reason;
+        question += "\n" + UiText("More versions may be kept than these: none is removed unless you choose so.",
+                                  language);
+    }
     if (save.mayBeEarlierFile)
         question += "\n\n" + UiText("These versions may belong to an earlier file of this name: the file system "
                                      "cannot tell the two files apart.",
                                      language);
     return NamingFile(question, save.file, language);
+}
+
+std::string StoppedSaveNotToldText(const std::filesystem::path& file, const StoppedSaveSearch& search, int language)
+{
+    std::string text = UiText("Zib could not check whether a save of this file was stopped before it ended. "
+                              "The file opens as it is; it may be incomplete.",
+                              language);
+    text += "\n" + formatted("Zib could not read everything it needs to tell: %s", search.notToldAbout.string(),
+                             language);
+    if (const std::string reason = ReasonLine(search.notTold, language); !reason.empty()) text += "\n" + reason;
+    if (!search.folders.empty()) {
+        text += "\n\n" + UiText("The versions such a save keeps lie beside the file or in the first of these "
+                                 "folders, with its records:",
+                                 language);
+        for (const std::filesystem::path& folder : search.folders)
+            text += "\n" + folder.string();
+    }
+    text += "\n\n" + UiText("Every version is kept, also when the document is saved: open the file again to "
+                             "check.",
+                             language);
+    return NamingFile(text, file, language);
 }
 
 std::string StoppedSaveAnswerLabel(StoppedSaveAnswer answer, int language)

@@ -74,6 +74,13 @@ std::string_view ReadFailureReason(const FileIoFailure& failure);
 // the document is saved
 std::string StoppedSaveQuestion(const StoppedSave& save, int language);
 
+// What the open says of a file whose stopped saves it could not check (a
+// read or call failed and no version was found): that it opens the file as
+// it is, what it could not read and why, where the versions of such a save
+// lie, and that they are kept
+std::string StoppedSaveNotToldText(const std::filesystem::path& file, const StoppedSaveSearch& search,
+                                   int language);
+
 // The answers to that question, in the order of the box's buttons. None
 // writes the file: a version chosen opens as the file's document, changed,
 // and only its save writes the file (and, completing, settles the stopped
