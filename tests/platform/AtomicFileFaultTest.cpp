@@ -74,6 +74,12 @@ const SaveStep kSaveSteps[] = {
     {"removing the new version after the copy", {{C::Unlink, R::Temporary, 1, EBUSY}}, O::NotMet, O::LeavesCopy, 0},
     {"a later chunk of the copy in place", {{C::Pwrite, R::Target, 2, ENOSPC}}, O::NotMet, O::Fails, ENOSPC},
     {"a later read of the copy in place", {{C::Pread, R::Temporary, 2, EIO}}, O::NotMet, O::Fails, EIO},
+    // A copy that fails before it writes anything leaves the old bytes as they were: nothing to put back
+    {"the copy's first read, and every read of the backup",
+     {{C::Pread, R::Temporary, 1, EIO}, {C::Pread, R::Backup, 1, EIO, true}},
+     O::NotMet,
+     O::Fails,
+     EIO},
     {"the copy's cut to length", {{C::Ftruncate, R::Target, 1, EFBIG}}, O::NotMet, O::Fails, EFBIG},
     {"the copy's final flush", {{C::Fsync, R::Target, 1, EIO}}, O::NotMet, O::Fails, EIO},
     {"the copy and every write of its restore",

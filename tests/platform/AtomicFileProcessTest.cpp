@@ -1049,45 +1049,79 @@ TEST(AtomicFileProcesses, ASettleKilledAfterTheFileLostItsSecondNameLeavesItWhol
 
 // A save that began by the rename road (a file of one name) while another
 // run's save in place of the file, through a second name made meanwhile,
-// was killed during its copy, and that name then removed: the rename puts
-// its bytes in every name and settles what the killed save left, which the
-// file's new inode would never find.
+// was killed during its copy, and that name then removed: a rename would
+// leave what the killed save left where no name of the file leads, so the
+// save writes in place and settles it. Its settle then completes, fails to
+// remove the killed save's backup (which the notice names), or is killed at
+// that removal; either way the next open through the file's name asks
+// nothing, and the next save leaves nothing.
 TEST(AtomicFileProcesses, ASaveRenamedIntoPlaceSettlesWhatASaveStoppedSinceLeft)
 {
-    const UserSong song(SaveNameKind::Plain, kSongBefore);
-    const SaveNames& names = song.names;
-    const UserFolders& top = song.top;
-    const std::filesystem::path second = top.songs / "second.mid";
-    int opened[2], goOn[2];
-    ASSERT_EQ(::pipe(opened), 0);
-    ASSERT_EQ(::pipe(goOn), 0);
-    ChildRun renaming = StartInChild(true, [&] {
+    enum class Settle { Completes, FailsAtTheBackup, KilledAtTheBackup };
+    for (const Settle settle : {Settle::Completes, Settle::FailsAtTheBackup, Settle::KilledAtTheBackup}) {
+        SCOPED_TRACE("settle " + std::to_string(int(settle)));
+        const UserSong song(SaveNameKind::Plain, kSongBefore);
+        const SaveNames& names = song.names;
+        const UserFolders& top = song.top;
+        const std::filesystem::path second = top.songs / "second.mid";
+        int opened[2], goOn[2];
+        ASSERT_EQ(::pipe(opened), 0);
+        ASSERT_EQ(::pipe(goOn), 0);
+        ChildRun renaming = StartInChild(true, [&] {
+            ::close(opened[0]);
+            ::close(goOn[1]);
+            AtomicFile file(names.name);
+            if (file.Open() != FileIoError::None) return "not opened: " + describeFailure(file.Failure());
+            file.Write(kSongAfter);
+            (void)!::write(opened[1], "o", 1);
+            if (!awaitByte(goOn[0])) return std::string("never told to go on");
+            std::vector<SystemCallFaults::Fault> faults;
+            if (settle == Settle::FailsAtTheBackup) faults.push_back({SystemCall::Unlink, CallRole::EarlierBackup, 1, EIO});
+            SystemCallFaults calls(names.target, faults,
+                                   [&](SystemCall call, CallRole role, int nth) {
+                                       if (settle == Settle::KilledAtTheBackup && call == SystemCall::Unlink &&
+                                           role == CallRole::EarlierBackup && nth == 1)
+                                           ::raise(SIGKILL);
+                                   },
+                                   true);
+            if (file.Commit() != FileIoError::None) return "not saved: " + describeFailure(file.Failure());
+            std::string named;
+            for (const LeftOverCopy& left : file.Failure().leftOvers)
+                named += left.file.filename().string() + (left.earlierSave ? " (earlier)" : "") + "\n";
+            return named;
+        });
+        ::close(opened[1]);
+        ::close(goOn[0]);
+        ASSERT_TRUE(awaitByte(opened[0]));
         ::close(opened[0]);
+        std::filesystem::create_hard_link(names.target, second);
+        std::string ended;
+        ASSERT_TRUE(killedAt(second, SystemCall::Pwrite, CallRole::Target, 3,
+                             [&] { writeFileAtomically(second, kSongCut); }, ended))
+            << ended;
+        ASSERT_NE(leftoversIn({top.saves()}), "") << "the killed save's record";
+        std::string earlierBackup;
+        for (const std::string& name : folderNames(top.songs))
+            if (name.find(".zibold-") != std::string::npos) earlierBackup = name;
+        std::filesystem::remove(second);
+        ASSERT_EQ(::write(goOn[1], "g", 1), 1);
         ::close(goOn[1]);
-        AtomicFile file(names.name);
-        if (file.Open() != FileIoError::None) return "not opened: " + describeFailure(file.Failure());
-        file.Write(kSongAfter);
-        (void)!::write(opened[1], "o", 1);
-        if (!awaitByte(goOn[0])) return std::string("never told to go on");
-        if (file.Commit() != FileIoError::None) return "not saved: " + describeFailure(file.Failure());
-        return std::string();
-    });
-    ::close(opened[1]);
-    ::close(goOn[0]);
-    ASSERT_TRUE(awaitByte(opened[0]));
-    ::close(opened[0]);
-    std::filesystem::create_hard_link(names.target, second);
-    std::string ended;
-    ASSERT_TRUE(killedAt(second, SystemCall::Pwrite, CallRole::Target, 3,
-                         [&] { writeFileAtomically(second, kSongCut); }, ended))
-        << ended;
-    ASSERT_NE(leftoversIn({top.saves()}), "") << "the killed save's record";
-    std::filesystem::remove(second);
-    ASSERT_EQ(::write(goOn[1], "g", 1), 1);
-    ::close(goOn[1]);
-    EXPECT_EQ(FinishChild(renaming), "");
-    EXPECT_TRUE(SameBytes(fileText(names.name), kSongAfter));
-    EXPECT_EQ(askedThrough({names.name}) + leftoversIn({top.songs, top.saves(), top.dataSaves()}), "");
+        const std::string notice = FinishChild(renaming);
+        switch (settle) {
+        case Settle::Completes: EXPECT_EQ(notice, ""); break;
+        case Settle::FailsAtTheBackup:
+            EXPECT_NE(notice.find(earlierBackup + " (earlier)\n"), std::string::npos) << notice;
+            break;
+        case Settle::KilledAtTheBackup: EXPECT_NE(notice.find("child failed"), std::string::npos) << notice; break;
+        }
+        EXPECT_TRUE(SameBytes(fileText(names.name), kSongAfter));
+        EXPECT_EQ(askedThrough({names.name}), "");
+        if (settle != Settle::Completes) {
+            EXPECT_NE(leftoversIn({top.songs, top.saves(), top.dataSaves()}), "") << "what the settle left";
+            EXPECT_EQ(savedAsUser(names.name, kSongBefore), "");
+        }
+        EXPECT_EQ(leftoversIn({top.songs, top.saves(), top.dataSaves()}), "");
+    }
 }
 
 // On a file system that keeps no birth times (ext4 with 128-byte inodes), a

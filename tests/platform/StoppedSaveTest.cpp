@@ -468,3 +468,29 @@ TEST(StoppedSave, AnOpenThatCannotTellKeepsEveryVersionAndSaysSo)
         EXPECT_EQ(report, "");
     }
 }
+
+// The open compares the file with the versions under its shared lock: a
+// save that would write the file meanwhile waits, so the comparison never
+// reads a file another save is rewriting.
+TEST(StoppedSave, TheOpenComparesUnderTheFilesLock)
+{
+    const StoppedFile file(SaveNameKind::HardLink, false, AtomicFile::kCopyChunk + 9, AtomicFile::kCopyChunk * 2);
+    ASSERT_EQ(file.why, "");
+    int comparisons = 0;
+    std::string unlocked;
+    {
+        SystemCallFaults faults(file.names.target, {}, [&](SystemCall call, CallRole role, int nth) {
+            // The lock is taken through the first open of the file; each comparison opens it again
+            if (call != SystemCall::Open || role != CallRole::Target || nth < 2) return;
+            ++comparisons;
+            const int other = ::open(file.names.target.c_str(), O_RDONLY | O_CLOEXEC);
+            if (::flock(other, LOCK_EX | LOCK_NB) == 0) unlocked += "comparison " + std::to_string(nth) + "\n";
+            ::close(other);
+        });
+        const StoppedSaveSearch search = searchStoppedSaves(file.names.name);
+        ASSERT_EQ(search.saves.size(), 1u);
+        EXPECT_EQ(search.saves[0].judgement, StoppedSaveJudgement::NotWhole);
+    }
+    EXPECT_GE(comparisons, 2) << "the file is compared with both versions";
+    EXPECT_EQ(unlocked, "") << "a save could have taken the file's lock while the open compared";
+}
