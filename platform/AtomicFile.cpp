@@ -290,7 +290,8 @@ FileIoError AtomicFile::Commit()
         // name of it) and was stopped left versions that the file's inode
         // finds: a rename would leave them where no name leads, so this save
         // too writes in place, and settles them.
-        if (const FileIoError error = InPlaceWhereStoppedSavesBegan(); error != FileIoError::None) return error;
+        if (const FileIoError error = InPlaceWhereStoppedSavesBegan(); error != FileIoError::None)
+            return error;
     }
     return m_inPlace ? CopyIntoOriginal() : Rename();
 }
@@ -300,7 +301,8 @@ FileIoError AtomicFile::InPlaceWhereStoppedSavesBegan()
     if (!mayHaveStoppedSaves(m_old, m_target, m_path)) return FileIoError::None;
     // Only while the name still holds the file the save found
     int original = -1;
-    if (openRetrying(m_target, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0, original) != 0) return FileIoError::None;
+    if (openRetrying(m_target, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0, original) != 0)
+        return FileIoError::None;
     struct stat now {};
     int done = 0;
     while ((done = systemCalls().fstat(original, &now)) != 0 && errno == EINTR) {
@@ -392,7 +394,8 @@ FileIoError AtomicFile::CopyIntoOriginal()
     // that can judge them will.
     const bool settled = m_keepStoppedSaves || Settle();
     const bool backupGone = RemoveOwnCopy(m_kept.backup, true);
-    if (!backupGone || !settled) m_failure.leftOvers.push_back({m_temp, false, LeftOverReason::KeptWithOthers});
+    if (!backupGone || !settled)
+        m_failure.leftOvers.push_back({m_temp, false, LeftOverReason::KeptWithOthers});
     if (!backupGone || !settled || !RemoveOwnCopy(m_temp, true)) KeepOwnRecord();
     m_kept.backup.clear();
     m_temp.clear();

@@ -31,11 +31,11 @@ enum class FileIoError {
 
 // Why a file that a save wrote every name of leaves another file behind
 enum class LeftOverReason {
-    CouldNotRemove,     // a copy of the file that could not be removed
-    KeptWithOthers,     // the save's own new version, kept (it holds what the file holds) while others stay
-    RecordStays,        // an earlier save's record that could not be read, or a copy it names checked: it
-                        // stays with what it names
-    FolderNotLookedIn,  // a folder that could not be looked through for what earlier saves left
+    CouldNotRemove,    // a copy of the file that could not be removed
+    KeptWithOthers,    // the save's own new version, kept (it holds what the file holds) while others stay
+    RecordStays,       // an earlier save's record that could not be read, or a copy it names checked: it
+                       // stays with what it names
+    FolderNotLookedIn, // a folder that could not be looked through for what earlier saves left
 };
 
 // A file that a save which wrote every name leaves behind: a copy of the

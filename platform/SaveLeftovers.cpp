@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdio>
-#include <cstdlib>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <pwd.h>
 #include <string>
@@ -284,7 +284,8 @@ int addGeneration(int fd, FileIdentity& identity)
 int statxRetrying(int folderFd, const char* path, int flags, struct statx& st)
 {
     int done = 0;
-    while ((done = systemCalls().statx(folderFd, path, flags, STATX_INO | STATX_BTIME, &st)) != 0 && errno == EINTR) {
+    while ((done = systemCalls().statx(folderFd, path, flags, STATX_INO | STATX_BTIME, &st)) != 0 &&
+           errno == EINTR) {
     }
     return done == 0 ? 0 : errno;
 }

@@ -138,7 +138,8 @@ RecordRead readRecord(const std::filesystem::path& path, ReadRecord& read, int& 
 {
     std::vector<uint8_t> bytes;
     struct stat st {};
-    if (const RecordRead result = readRecordBytes(path, bytes, st, error); result != RecordRead::Read) return result;
+    if (const RecordRead result = readRecordBytes(path, bytes, st, error); result != RecordRead::Read)
+        return result;
     const std::vector<std::string> fields = splitFields(bytes);
     if (fields.size() == 4 && fields[0] == kFirstRecordTag && !fields[1].empty()) {
         read = ReadRecord{};
@@ -331,9 +332,9 @@ std::vector<std::filesystem::path> stoppedRecords(const struct stat& st, const s
     const std::vector<std::filesystem::path> stems = recordStems(st, target, name);
     const std::vector<StoppedLeftovers> found = stoppedSaveLeftovers(stems);
     for (size_t each = 0; each < stems.size(); ++each) {
-        doubt.note(found[each].error,
-                   found[each].notListed || found[each].notTold.empty() ? stems[each].parent_path()
-                                                                         : found[each].notTold.front());
+        doubt.note(found[each].error, found[each].notListed || found[each].notTold.empty()
+                                          ? stems[each].parent_path()
+                                          : found[each].notTold.front());
         records.insert(records.end(), found[each].stopped.begin(), found[each].stopped.end());
     }
     return records;
@@ -357,7 +358,8 @@ std::vector<std::filesystem::path> copiesNamedBy(const SaveRecord& record)
 // not be told, the record (which stays) to `notTold`. Whether every copy went
 // (a record that then stays names none that is there).
 bool removeRecordAndCopies(const std::filesystem::path& path, const ReadRecord& read,
-                           std::vector<std::filesystem::path>& notRemoved, std::vector<std::filesystem::path>& notTold)
+                           std::vector<std::filesystem::path>& notRemoved,
+                           std::vector<std::filesystem::path>& notTold)
 {
     bool allGone = true;
     bool told = true;
@@ -432,9 +434,13 @@ StoppedSaveJudgement judgeFile(const StoppedSave& save, Doubt& doubt)
     for (const std::filesystem::path& version : versions) {
         if (version.empty()) continue;
         switch (compareFiles(save.file, version, doubt)) {
-        case Sameness::Same: return StoppedSaveJudgement::Whole;
-        case Sameness::Differ: break;
-        case Sameness::CannotTell: untold = true; break;
+        case Sameness::Same:
+            return StoppedSaveJudgement::Whole;
+        case Sameness::Differ:
+            break;
+        case Sameness::CannotTell:
+            untold = true;
+            break;
         }
     }
     return untold ? StoppedSaveJudgement::CannotTell : StoppedSaveJudgement::NotWhole;
@@ -543,7 +549,8 @@ StoppedSaveSearch searchStoppedSaves(const std::filesystem::path& path)
         const bool told = read.hasIdentity && identitiesTellFilesApart(kept, identity);
         if (told && !sameFileIdentity(kept, identity)) {
             // The inode of a file that is gone, given again to this one
-            if (const HeldRecord held(record); held.error == 0) removeRecordAndCopies(record, read, notRemoved, notRemoved);
+            if (const HeldRecord held(record); held.error == 0)
+                removeRecordAndCopies(record, read, notRemoved, notRemoved);
             continue;
         }
         // Where nothing tells the files apart, the record holds only while
@@ -678,7 +685,8 @@ int removeStoppedSave(const StoppedSave& save)
     return 0;
 }
 
-std::vector<std::filesystem::path> stoppedSaveRecordStems(const struct stat& st, const std::filesystem::path& target,
+std::vector<std::filesystem::path> stoppedSaveRecordStems(const struct stat& st,
+                                                          const std::filesystem::path& target,
                                                           const std::filesystem::path& name)
 {
     return recordStems(st, target, name);
@@ -718,14 +726,18 @@ SettleOutcome settleStoppedSaves(const struct stat& st, const std::filesystem::p
             ReadRecord read;
             int readError = 0;
             switch (readRecord(record, read, readError)) {
-            case RecordRead::Gone: break;
+            case RecordRead::Gone:
+                break;
             case RecordRead::Unreadable:
                 outcome.complete = false;
                 outcome.notRead.push_back(record);
                 break;
-            case RecordRead::Cut: removeFile(record); break; // it names nothing
+            case RecordRead::Cut:
+                removeFile(record);
+                break; // it names nothing
             case RecordRead::Read:
-                if (!removeRecordAndCopies(record, read, outcome.notRemoved, outcome.notRead)) outcome.complete = false;
+                if (!removeRecordAndCopies(record, read, outcome.notRemoved, outcome.notRead))
+                    outcome.complete = false;
                 break;
             }
         }

@@ -127,7 +127,8 @@ bool mayHaveStoppedSaves(const struct stat& st, const std::filesystem::path& tar
                          const std::filesystem::path& name);
 // The stems of those records (stoppedSaveLeftovers finds them), one in each
 // folder a record of the file may lie in
-std::vector<std::filesystem::path> stoppedSaveRecordStems(const struct stat& st, const std::filesystem::path& target,
+std::vector<std::filesystem::path> stoppedSaveRecordStems(const struct stat& st,
+                                                          const std::filesystem::path& target,
                                                           const std::filesystem::path& name);
 
 // What a settle did: whether every copy the records it found name went (a

@@ -49,16 +49,14 @@ struct SystemCalls {
 
 // Each name `folder` holds, with its inode, to `each(name, inode)` as the
 // listing reads it, through the writer's calls; 0, or -1 with errno
-template <typename Each>
-int forEachFolderEntry(const char* folder, Each&& each);
+template <typename Each> int forEachFolderEntry(const char* folder, Each&& each);
 
 // The system's own calls
 const SystemCalls& realSystemCalls();
 // The calls the writer makes now
 const SystemCalls& systemCalls();
 
-template <typename Each>
-int forEachFolderEntry(const char* folder, Each&& each)
+template <typename Each> int forEachFolderEntry(const char* folder, Each&& each)
 {
     using Visitor = std::remove_reference_t<Each>;
     return systemCalls().listFolder(

@@ -1076,14 +1076,16 @@ TEST(AtomicFileProcesses, ASaveRenamedIntoPlaceSettlesWhatASaveStoppedSinceLeft)
             (void)!::write(opened[1], "o", 1);
             if (!awaitByte(goOn[0])) return std::string("never told to go on");
             std::vector<SystemCallFaults::Fault> faults;
-            if (settle == Settle::FailsAtTheBackup) faults.push_back({SystemCall::Unlink, CallRole::EarlierBackup, 1, EIO});
-            SystemCallFaults calls(names.target, faults,
-                                   [&](SystemCall call, CallRole role, int nth) {
-                                       if (settle == Settle::KilledAtTheBackup && call == SystemCall::Unlink &&
-                                           role == CallRole::EarlierBackup && nth == 1)
-                                           ::raise(SIGKILL);
-                                   },
-                                   true);
+            if (settle == Settle::FailsAtTheBackup)
+                faults.push_back({SystemCall::Unlink, CallRole::EarlierBackup, 1, EIO});
+            SystemCallFaults calls(
+                names.target, faults,
+                [&](SystemCall call, CallRole role, int nth) {
+                    if (settle == Settle::KilledAtTheBackup && call == SystemCall::Unlink &&
+                        role == CallRole::EarlierBackup && nth == 1)
+                        ::raise(SIGKILL);
+                },
+                true);
             if (file.Commit() != FileIoError::None) return "not saved: " + describeFailure(file.Failure());
             std::string named;
             for (const LeftOverCopy& left : file.Failure().leftOvers)
@@ -1096,8 +1098,9 @@ TEST(AtomicFileProcesses, ASaveRenamedIntoPlaceSettlesWhatASaveStoppedSinceLeft)
         ::close(opened[0]);
         std::filesystem::create_hard_link(names.target, second);
         std::string ended;
-        ASSERT_TRUE(killedAt(second, SystemCall::Pwrite, CallRole::Target, 3,
-                             [&] { writeFileAtomically(second, kSongCut); }, ended))
+        ASSERT_TRUE(killedAt(
+            second, SystemCall::Pwrite, CallRole::Target, 3, [&] { writeFileAtomically(second, kSongCut); },
+            ended))
             << ended;
         ASSERT_NE(leftoversIn({top.saves()}), "") << "the killed save's record";
         std::string earlierBackup;
@@ -1108,11 +1111,15 @@ TEST(AtomicFileProcesses, ASaveRenamedIntoPlaceSettlesWhatASaveStoppedSinceLeft)
         ::close(goOn[1]);
         const std::string notice = FinishChild(renaming);
         switch (settle) {
-        case Settle::Completes: EXPECT_EQ(notice, ""); break;
+        case Settle::Completes:
+            EXPECT_EQ(notice, "");
+            break;
         case Settle::FailsAtTheBackup:
             EXPECT_NE(notice.find(earlierBackup + " (earlier)\n"), std::string::npos) << notice;
             break;
-        case Settle::KilledAtTheBackup: EXPECT_NE(notice.find("child failed"), std::string::npos) << notice; break;
+        case Settle::KilledAtTheBackup:
+            EXPECT_NE(notice.find("child failed"), std::string::npos) << notice;
+            break;
         }
         EXPECT_TRUE(SameBytes(fileText(names.name), kSongAfter));
         EXPECT_EQ(askedThrough({names.name}), "");

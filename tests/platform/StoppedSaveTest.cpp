@@ -327,7 +327,8 @@ namespace {
 // size, and the backup, the version being saved and their record stay
 struct StoppedFile {
     TempDir dir, state, data;
-    ScopedEnvironment folders{{{"XDG_STATE_HOME", state.path().string()}, {"XDG_DATA_HOME", data.path().string()}}};
+    ScopedEnvironment folders{
+        {{"XDG_STATE_HOME", state.path().string()}, {"XDG_DATA_HOME", data.path().string()}}};
     SaveNames names;
     std::map<fs::path, std::string> kept; // every version and record, with its bytes
     std::string why;                      // empty, or why it could not be made
@@ -402,14 +403,16 @@ TEST(StoppedSave, AnOpenThatCannotTellKeepsEveryVersionAndSaysSo)
     const Scenario scenarios[] = {
         {"a hard link cut by a longer version", SaveNameKind::HardLink, false, chunk * 2 + 3, chunk * 3 + 5},
         {"a hard link cut by a version as long", SaveNameKind::HardLink, false, chunk * 2 + 3, chunk * 2 + 3},
-        {"a file in a folder the user may not write", SaveNameKind::Plain, true, chunk * 2 + 3, chunk * 3 + 5},
+        {"a file in a folder the user may not write", SaveNameKind::Plain, true, chunk * 2 + 3,
+         chunk * 3 + 5},
     };
     const int errors[] = {ENOMEM, EMFILE, ENOSPC};
     for (const Scenario& scenario : scenarios) {
         SCOPED_TRACE(scenario.name);
         const std::string report = RunInChild(scenario.readOnlyFolder, [&] {
             std::string report;
-            const StoppedFile file(scenario.kind, scenario.readOnlyFolder, scenario.oldSize, scenario.newSize);
+            const StoppedFile file(scenario.kind, scenario.readOnlyFolder, scenario.oldSize,
+                                   scenario.newSize);
             if (!file.why.empty()) return file.why;
             // The calls of an open that all goes well for: it asks
             std::vector<OpenCall> calls;
@@ -445,14 +448,16 @@ TEST(StoppedSave, AnOpenThatCannotTellKeepsEveryVersionAndSaysSo)
                     if (failed != 1) report += row + "the call was not met\n";
                     if (!asks && !search.notTold) report += row + "the cut file opens without a word\n";
                     if (error == EINTR && (!asks || search.notTold)) report += row + "not made again\n";
-                    if (const std::string lost = file.lost(); !lost.empty()) report += row + "removed:" + lost + "\n";
+                    if (const std::string lost = file.lost(); !lost.empty())
+                        report += row + "removed:" + lost + "\n";
                     struct stat st {};
                     ::stat(file.names.target.c_str(), &st);
                     if (search.notTold) {
                         if (!keepsStoppedSavesOf(st, file.names.target, file.names.name))
                             report += row + "its saves would not keep the versions\n";
                         // The document opened as it is, saved
-                        if (writeFileAtomically(file.names.name, std::string_view("edited")) != FileIoError::None)
+                        if (writeFileAtomically(file.names.name, std::string_view("edited")) !=
+                            FileIoError::None)
                             report += row + "the save failed\n";
                         const std::vector<StoppedSave> after = findStoppedSaves(file.names.name);
                         if (const std::string lost = file.lost(); !lost.empty())
@@ -474,7 +479,8 @@ TEST(StoppedSave, AnOpenThatCannotTellKeepsEveryVersionAndSaysSo)
 // reads a file another save is rewriting.
 TEST(StoppedSave, TheOpenComparesUnderTheFilesLock)
 {
-    const StoppedFile file(SaveNameKind::HardLink, false, AtomicFile::kCopyChunk + 9, AtomicFile::kCopyChunk * 2);
+    const StoppedFile file(SaveNameKind::HardLink, false, AtomicFile::kCopyChunk + 9,
+                           AtomicFile::kCopyChunk * 2);
     ASSERT_EQ(file.why, "");
     int comparisons = 0;
     std::string unlocked;
@@ -484,7 +490,8 @@ TEST(StoppedSave, TheOpenComparesUnderTheFilesLock)
             if (call != SystemCall::Open || role != CallRole::Target || nth < 2) return;
             ++comparisons;
             const int other = ::open(file.names.target.c_str(), O_RDONLY | O_CLOEXEC);
-            if (::flock(other, LOCK_EX | LOCK_NB) == 0) unlocked += "comparison " + std::to_string(nth) + "\n";
+            if (::flock(other, LOCK_EX | LOCK_NB) == 0)
+                unlocked += "comparison " + std::to_string(nth) + "\n";
             ::close(other);
         });
         const StoppedSaveSearch search = searchStoppedSaves(file.names.name);

@@ -97,12 +97,14 @@ const SystemCalls kFaultyCalls = {
         return realCalls().listFolder(folder, each, context);
     },
     [](int folderFd, const char* path, int flags, unsigned mask, struct statx* st) {
-        const CallRole role = (flags & AT_EMPTY_PATH) && !*path ? g_faults->RoleOfFd(folderFd) : g_faults->RoleOfPath(path);
+        const CallRole role =
+            (flags & AT_EMPTY_PATH) && !*path ? g_faults->RoleOfFd(folderFd) : g_faults->RoleOfPath(path);
         return callFails(SystemCall::Statx, role) ? -1 : realCalls().statx(folderFd, path, flags, mask, st);
     },
     [](int fd, int* generation) {
-        return callFails(SystemCall::FileGeneration, g_faults->RoleOfFd(fd)) ? -1
-                                                                             : realCalls().fileGeneration(fd, generation);
+        return callFails(SystemCall::FileGeneration, g_faults->RoleOfFd(fd))
+                   ? -1
+                   : realCalls().fileGeneration(fd, generation);
     },
 };
 
@@ -134,10 +136,10 @@ bool valueNamed(const char* const (&names)[N], const std::string& name, Enum& va
 
 bool systemCallNamed(const std::string& name, SystemCall& call)
 {
-    static const char* const kNames[] = {"Open",   "Pread",  "Pwrite",   "Fsync",          "Ftruncate", "Lstat",
-                                         "Fstat",  "Readlink", "Rename", "RenameNoReplace", "Unlink",  "Flock",
-                                         "RangeLock", "Fchown", "Fchmod", "ListFolder", "Statx",
-                                         "FileGeneration"};
+    static const char* const kNames[] = {"Open",       "Pread", "Pwrite",        "Fsync",  "Ftruncate",
+                                         "Lstat",      "Fstat", "Readlink",      "Rename", "RenameNoReplace",
+                                         "Unlink",     "Flock", "RangeLock",     "Fchown", "Fchmod",
+                                         "ListFolder", "Statx", "FileGeneration"};
     return valueNamed(kNames, name, call);
 }
 

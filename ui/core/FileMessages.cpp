@@ -99,9 +99,10 @@ LeftOverNotice LeftOverCopiesNotice(const std::vector<LeftOverCopy>& copies)
     // What stays, each with why: a copy that could not go, the save's own
     // new version kept beside the others, what an earlier save left that
     // could not be read or looked through
-    notice.text = onlyNotRemoved ? "The file was saved, but these copies could not be removed:"
-                                 : "The file was saved, but not everything that saves of the file left could be "
-                                   "removed. These stay until the next save of the file that completes:";
+    notice.text = onlyNotRemoved
+                      ? "The file was saved, but these copies could not be removed:"
+                      : "The file was saved, but not everything that saves of the file left could be "
+                        "removed. These stay until the next save of the file that completes:";
     for (const LeftOverCopy& copy : copies) {
         std::string line;
         switch (copy.why) {
@@ -163,14 +164,17 @@ std::string StoppedSaveQuestion(const StoppedSave& save, int language)
     answer(StoppedSaveAnswer::KeepAsItIs, "%s opens the file as it is and removes the versions kept.");
     // Where something could not be told, the saves of the file keep every version
     if (save.notTold)
-        answer(StoppedSaveAnswer::DecideLater, "%s opens the file as it is and keeps every version, also when "
-                                               "the file is saved.");
+        answer(StoppedSaveAnswer::DecideLater,
+               "%s opens the file as it is and keeps every version, also when "
+               "the file is saved.");
     else
-        answer(StoppedSaveAnswer::DecideLater, "%s opens the file as it is and keeps every version until the next "
-                                               "save of the file that completes, which removes them.");
+        answer(StoppedSaveAnswer::DecideLater,
+               "%s opens the file as it is and keeps every version until the next "
+               "save of the file that completes, which removes them.");
     const std::string_view headline =
         save.judgement == StoppedSaveJudgement::CannotTell
-            ? "A save of this file was stopped before it ended, and Zib could not tell whether the file holds "
+            ? "A save of this file was stopped before it ended, and Zib could not tell whether the file "
+              "holds "
               "the version from before that save or the one being saved: it may be incomplete. "
               "The versions it kept are whole:%s\n\nWhich version do you want to open?"
             : "A save of this file was stopped before it ended, and the file now holds neither "
@@ -180,10 +184,12 @@ std::string StoppedSaveQuestion(const StoppedSave& save, int language)
                            UiText("The file changes only when the document is saved.", language);
     if (save.notTold) {
         question += "\n\n" + formatted("Zib could not read everything it needs to tell: %s",
-                                        save.notToldAbout.string(), language);
-        if (const std::string reason = ReasonLine(save.notTold, language); !reason.empty()) question += "\n" + reason;
-        question += "\n" + UiText("More versions may be kept than these: none is removed unless you choose so.",
-                                  language);
+                                       save.notToldAbout.string(), language);
+        if (const std::string reason = ReasonLine(save.notTold, language); !reason.empty())
+            question += "\n" + reason;
+        question +=
+            "\n" +
+            UiText("More versions may be kept than these: none is removed unless you choose so.", language);
     }
     if (save.mayBeEarlierFile)
         question += "\n\n" + UiText("These versions may belong to an earlier file of this name: the file system "
@@ -192,24 +198,26 @@ std::string StoppedSaveQuestion(const StoppedSave& save, int language)
     return NamingFile(question, save.file, language);
 }
 
-std::string StoppedSaveNotToldText(const std::filesystem::path& file, const StoppedSaveSearch& search, int language)
+std::string StoppedSaveNotToldText(const std::filesystem::path& file, const StoppedSaveSearch& search,
+                                   int language)
 {
     std::string text = UiText("Zib could not check whether a save of this file was stopped before it ended. "
                               "The file opens as it is; it may be incomplete.",
                               language);
-    text += "\n" + formatted("Zib could not read everything it needs to tell: %s", search.notToldAbout.string(),
-                             language);
-    if (const std::string reason = ReasonLine(search.notTold, language); !reason.empty()) text += "\n" + reason;
+    text += "\n" + formatted("Zib could not read everything it needs to tell: %s",
+                             search.notToldAbout.string(), language);
+    if (const std::string reason = ReasonLine(search.notTold, language); !reason.empty())
+        text += "\n" + reason;
     if (!search.folders.empty()) {
         text += "\n\n" + UiText("The versions such a save keeps lie beside the file or in the first of these "
-                                 "folders, with its records:",
-                                 language);
+                                "folders, with its records:",
+                                language);
         for (const std::filesystem::path& folder : search.folders)
             text += "\n" + folder.string();
     }
     text += "\n\n" + UiText("Every version is kept, also when the document is saved: open the file again to "
-                             "check.",
-                             language);
+                            "check.",
+                            language);
     return NamingFile(text, file, language);
 }
 

@@ -418,40 +418,47 @@ TEST_F(FileMessagesGui, AnOpenThatCannotTellKeepsEveryVersionAndSaysSo)
     struct Row {
         const char* name;
         const char* file;
-        const char* failing;   // the call of the open that fails
-        std::string said;      // what the open's box begins with
-        std::string answer;    // the answer to it
+        const char* failing; // the call of the open that fails
+        std::string said;    // what the open's box begins with
+        std::string answer;  // the answer to it
     };
-    const std::string checking = "message: title=Zib text=Zib could not check whether a save of this file was "
-                                 "stopped before it ended. The file opens as it is; it may be incomplete.\\nZib "
-                                 "could not read everything it needs to tell: ";
-    const std::string telling = "message: title=Zib text=A save of this file was stopped before it ended, and Zib "
-                                "could not tell whether the file holds";
+    const std::string checking =
+        "message: title=Zib text=Zib could not check whether a save of this file was "
+        "stopped before it ended. The file opens as it is; it may be incomplete.\\nZib "
+        "could not read everything it needs to tell: ";
+    const std::string telling =
+        "message: title=Zib text=A save of this file was stopped before it ended, and Zib "
+        "could not tell whether the file holds";
     const Row rows[] = {
         {"the record", "record.mid", "Pread Record 1 EIO", checking, "ok"},
         {"the version from before", "version.mid", "Pread Backup 1 EIO", telling, "cancel"},
     };
-    const std::string asking = "message: title=Zib text=A save of this file was stopped before it ended, and the "
-                               "file now holds neither";
+    const std::string asking =
+        "message: title=Zib text=A save of this file was stopped before it ended, and the "
+        "file now holds neither";
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const fs::path song = session_.files() / row.file;
         // As long as the versions, so that only reading them tells them apart
         ASSERT_EQ(writeFileAtomically(song, goodSong("Broken")), FileIoError::None);
-        const StoppedSave save = stoppedSaveOf(song, session_.stateHome(), goodSong("Before"), goodSong("Saving"));
-        const std::string script = "fail-call " + song.string() + " " + row.failing + "\ndialog path \"" +
-                                   song.string() + "\"\ndialog " + row.answer + "\nmenu 57601\nawait-idle\n" +
-                                   "activate-child " + song.filename().string() +
-                                   "\nlist-select 0\nmenu 32779\nedit-label Edited\nmenu 57603\nawait-idle\nlog-tabs\n";
+        const StoppedSave save =
+            stoppedSaveOf(song, session_.stateHome(), goodSong("Before"), goodSong("Saving"));
+        const std::string script =
+            "fail-call " + song.string() + " " + row.failing + "\ndialog path \"" + song.string() +
+            "\"\ndialog " + row.answer + "\nmenu 57601\nawait-idle\n" + "activate-child " +
+            song.filename().string() +
+            "\nlist-select 0\nmenu 32779\nedit-label Edited\nmenu 57603\nawait-idle\nlog-tabs\n";
         ZibRun r = session_.runChecked(script, 60);
         const std::vector<std::string> said = r.lines("message: ");
         ASSERT_EQ(said.size(), 1u) << logText(r);
         EXPECT_EQ(said[0].rfind(row.said, 0), 0u) << said[0];
         EXPECT_NE(said[0].find("Reason: Input/output error"), std::string::npos) << said[0];
-        EXPECT_EQ(r.line("tabs: "), "tabs: active=" + song.filename().string() + " titles=" + song.filename().string())
+        EXPECT_EQ(r.line("tabs: "),
+                  "tabs: active=" + song.filename().string() + " titles=" + song.filename().string())
             << "opened and saved";
         const Bytes saved = readAll(song);
-        EXPECT_NE(std::search(saved.begin(), saved.end(), std::begin("Edited"), std::end("Edited") - 1), saved.end())
+        EXPECT_NE(std::search(saved.begin(), saved.end(), std::begin("Edited"), std::end("Edited") - 1),
+                  saved.end())
             << "the save wrote the song";
         for (const fs::path& file : {save.before, save.saving, save.records[0]})
             EXPECT_TRUE(fs::exists(file)) << "kept: " << file;

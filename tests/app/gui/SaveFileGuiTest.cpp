@@ -413,8 +413,9 @@ TEST_F(SaveFileGui, ASaveThatCouldNotRemoveACopyNamesIt)
     const ZibRun r = run(script + "log-tabs\n", args);
     const std::vector<std::string> messages = r.lines("message: ");
     ASSERT_EQ(messages.size(), files.size()) << logText(r);
-    const std::string saying = " text=The file was saved, but not everything that saves of the file left could be "
-                               "removed. These stay until the next save of the file that completes:";
+    const std::string saying =
+        " text=The file was saved, but not everything that saves of the file left could be "
+        "removed. These stay until the next save of the file that completes:";
     // The backup it could not remove, and the version it saved, kept with it
     const std::string made = "\\nMade by this save: ";
     const std::string kept = "\\nKept by this save, the same as the file, while the others stay: ";
@@ -432,7 +433,8 @@ TEST_F(SaveFileGui, ASaveThatCouldNotRemoveACopyNamesIt)
         for (const std::string& line : {made, kept}) {
             ASSERT_EQ(lines.rfind(line, 0), 0u) << message;
             const size_t next = lines.find("\\n", line.size());
-            copies.emplace_back(lines.substr(line.size(), next == std::string::npos ? next : next - line.size()));
+            copies.emplace_back(
+                lines.substr(line.size(), next == std::string::npos ? next : next - line.size()));
             lines = next == std::string::npos ? std::string() : lines.substr(next);
         }
         EXPECT_EQ(lines, "") << message;

@@ -147,25 +147,29 @@ TEST(FileMessages, ASavesNoticeSaysWhatIsLeftToKnow)
         std::string said;
     } rows[] = {
         {{own},
-         "The file was saved, but a copy that the save made could not be removed: /songs/a.mid.zibold-0a1b2c3d-77"},
+         "The file was saved, but a copy that the save made could not be removed: "
+         "/songs/a.mid.zibold-0a1b2c3d-77"},
         {{earlier},
          "The file was saved, but a copy that an earlier save of the file left could not be removed: "
          "/songs/a.mid.zibnew-0a1b2c3d-12"},
         {{own, ownNew, earlier},
          "The file was saved, but these copies could not be removed:\n"
-         "Made by this save: /songs/a.mid.zibold-0a1b2c3d-77\nMade by this save: /songs/a.mid.zibnew-0a1b2c3d-77\n"
+         "Made by this save: /songs/a.mid.zibold-0a1b2c3d-77\nMade by this save: "
+         "/songs/a.mid.zibnew-0a1b2c3d-77\n"
          "Left by an earlier save of the file: /songs/a.mid.zibnew-0a1b2c3d-12"},
         // What an earlier save left that could not be settled is named as it
         // is, and the save's own new version as kept, never as a copy that
         // could not be removed
         {{unread, keptNew},
-         "The file was saved, but not everything that saves of the file left could be removed. These stay until "
+         "The file was saved, but not everything that saves of the file left could be removed. These stay "
+         "until "
          "the next save of the file that completes:\n"
          "A record of an earlier save that could not be settled, with the copies it names: "
          "/state/zib/saves/fe00-a1.zibsave-12\n"
          "Kept by this save, the same as the file, while the others stay: /songs/a.mid.zibnew-0a1b2c3d-77"},
         {{notLookedIn, keptNew},
-         "The file was saved, but not everything that saves of the file left could be removed. These stay until "
+         "The file was saved, but not everything that saves of the file left could be removed. These stay "
+         "until "
          "the next save of the file that completes:\n"
          "A folder that could not be looked through for what earlier saves left: /state/zib/saves\n"
          "Kept by this save, the same as the file, while the others stay: /songs/a.mid.zibnew-0a1b2c3d-77"},
@@ -177,8 +181,8 @@ TEST(FileMessages, ASavesNoticeSaysWhatIsLeftToKnow)
         for (const int language : {1, 2}) {
             const std::string translated = SaveNoticeText(failure, language);
             EXPECT_EQ(translated.find("The file was saved"), std::string::npos) << translated;
-            for (const char* english : {"Made by this save", "Left by an earlier", "Kept by this save", "A record of",
-                                        "A folder that"})
+            for (const char* english : {"Made by this save", "Left by an earlier", "Kept by this save",
+                                        "A record of", "A folder that"})
                 EXPECT_EQ(translated.find(english), std::string::npos) << translated;
             for (const LeftOverCopy& copy : row.copies)
                 EXPECT_NE(translated.find(copy.file.string()), std::string::npos) << translated;
@@ -337,31 +341,34 @@ TEST(FileMessages, AnOpenThatCouldNotTellSaysWhatAndWhy)
     save.notToldAbout = "/s/a.mid.zibnew-1-7";
     const std::string asked = StoppedSaveQuestion(save, 0);
     EXPECT_EQ(asked.find("the file now holds neither"), std::string::npos) << asked;
-    for (const std::string line :
-         {"Zib could not tell whether the file holds the version from before that save or the one being saved",
-          "\nZib could not read everything it needs to tell: /s/a.mid.zibnew-1-7\nReason: Input/output error\n"
-          "More versions may be kept than these: none is removed unless you choose so.",
-          "\nDecide Later opens the file as it is and keeps every version, also when the file is saved.\n"})
+    for (
+        const std::string line :
+        {"Zib could not tell whether the file holds the version from before that save or the one being saved",
+         "\nZib could not read everything it needs to tell: /s/a.mid.zibnew-1-7\nReason: Input/output error\n"
+         "More versions may be kept than these: none is removed unless you choose so.",
+         "\nDecide Later opens the file as it is and keeps every version, also when the file is saved.\n"})
         EXPECT_NE(asked.find(line), std::string::npos) << line << "\nin: " << asked;
 
     StoppedSaveSearch search;
     search.notTold = EMFILE;
     search.notToldAbout = "/state/zib/saves";
     search.folders = {"/state/zib/saves", "/data/zib/saves", "/s"};
-    EXPECT_EQ(StoppedSaveNotToldText("/s/a.mid", search, 0),
-              "Zib could not check whether a save of this file was stopped before it ended. The file opens as it "
-              "is; it may be incomplete.\n"
-              "Zib could not read everything it needs to tell: /state/zib/saves\n"
-              "Reason: Too many files are open\n\n"
-              "The versions such a save keeps lie beside the file or in the first of these folders, with its "
-              "records:\n/state/zib/saves\n/data/zib/saves\n/s\n\n"
-              "Every version is kept, also when the document is saved: open the file again to check.\n\n"
-              "File: /s/a.mid");
+    EXPECT_EQ(
+        StoppedSaveNotToldText("/s/a.mid", search, 0),
+        "Zib could not check whether a save of this file was stopped before it ended. The file opens as it "
+        "is; it may be incomplete.\n"
+        "Zib could not read everything it needs to tell: /state/zib/saves\n"
+        "Reason: Too many files are open\n\n"
+        "The versions such a save keeps lie beside the file or in the first of these folders, with its "
+        "records:\n/state/zib/saves\n/data/zib/saves\n/s\n\n"
+        "Every version is kept, also when the document is saved: open the file again to check.\n\n"
+        "File: /s/a.mid");
     for (const int language : {1, 2}) {
-        for (const std::string& text : {StoppedSaveQuestion(save, language),
-                                        StoppedSaveNotToldText("/s/a.mid", search, language)})
+        for (const std::string& text :
+             {StoppedSaveQuestion(save, language), StoppedSaveNotToldText("/s/a.mid", search, language)})
             for (const char* english : {"could not", "Reason:", "kept", "Decide Later"})
-                EXPECT_EQ(text.find(english), std::string::npos) << english << " in " << language << ": " << text;
+                EXPECT_EQ(text.find(english), std::string::npos)
+                    << english << " in " << language << ": " << text;
     }
 }
 
