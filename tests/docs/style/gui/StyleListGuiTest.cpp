@@ -299,10 +299,16 @@ TEST_F(StyleGui, BadBlocksChangeNothing)
                          "clipboard-write " + foreignBlock + "\ndialog ok\nmenu 57637\n"
                          "dialog ok\ndrop-block qe4k.sty 0 " + foreignBlock + "\nlog-list 5\n",
                          {sty});
-    EXPECT_TRUE(r.has("message: title=OnEditPaste text=Wrong clipboard data size")) << logOf(r);
-    EXPECT_TRUE(r.has("message: title=OnDrop text=Wrong clipboard data size")) << logOf(r);
-    EXPECT_TRUE(r.has("message: title=OnEditPaste text=Wrong clipboard data type")) << logOf(r);
-    EXPECT_TRUE(r.has("message: title=OnDrop text=Wrong clipboard data type")) << logOf(r);
+    const std::string stylesOnly = "\\nA style file takes only styles.";
+    EXPECT_EQ(r.lines("message: "),
+              (std::vector<std::string>{
+                  "message: title=OnEditPaste text=The clipboard holds items cut short or damaged." + stylesOnly,
+                  "message: title=OnDrop text=The dragged data holds items cut short or damaged." + stylesOnly,
+                  "message: title=OnEditPaste text=The clipboard holds items of a kind the program does not know." +
+                      stylesOnly,
+                  "message: title=OnDrop text=The dragged data holds items of a kind the program does not know." +
+                      stylesOnly}))
+        << logOf(r);
     EXPECT_EQ(rowNames(r), (std::vector<std::string>{"Pop", "Rock"})) << logOf(r);
     EXPECT_EQ(r.lines("drop-block: refused").size(), 2u) << logOf(r);
     EXPECT_TRUE(r.line("list:").find("title=qe4k.sty ") != std::string::npos) << "not modified: " << logOf(r);
@@ -324,11 +330,26 @@ TEST_F(StyleGui, BlocksOfTheOtherKindAreRefusedByPasteAndDrag)
                          "activate-child qe4k.sty\nlog-list 5\nactivate-child two.pad\nlog-list 5\n",
                          {sty, pad});
     const std::string log = logOf(r);
-    EXPECT_EQ(r.lines("message: title=OnEditPaste text=Wrong clipboard data type").size(), 2u) << log;
+    EXPECT_EQ(r.lines("message: "),
+              (std::vector<std::string>{
+                  "message: title=OnEditPaste text=The clipboard holds pads.\\nA style file takes only styles.",
+                  "message: title=OnEditPaste text=The clipboard holds styles.\\nA pad file takes only pads."}))
+        << log;
     EXPECT_EQ(r.lines("drag: refused while dragged").size(), 2u) << log;
     // Each list as it was, its title without the mark of a change.
     EXPECT_EQ(rowNames(r, "list: title=qe4k.sty rows="), (std::vector<std::string>{"Pop", "Rock"})) << log;
     EXPECT_EQ(rowNames(r, "list: title=two.pad rows="), (std::vector<std::string>{"Pad1", "Pad2"})) << log;
+}
+
+// The text in the user's language with its values
+std::string shown(const char* english, int language, const std::vector<std::string>& values)
+{
+    std::string text = UiText(english, language);
+    for (const std::string& value : values) {
+        const size_t at = text.find('%');
+        text.replace(at, 2, value);
+    }
+    return text;
 }
 
 // One import of three files whose second is no item: its refusal names the
@@ -349,15 +370,6 @@ TEST_F(StyleGui, AnImportOfSeveralFilesGoesOnPastOneThatIsNoItem)
         noise[i] = uint8_t(i * 37 + 11);
     const std::string bad = file("Noise.WSF", noise);
     const std::string two = item("Two");
-    // The text in the user's language with its values
-    const auto shown = [](const char* english, int language, const std::vector<std::string>& values) {
-        std::string text = UiText(english, language);
-        for (const std::string& value : values) {
-            const size_t at = text.find('%');
-            text.replace(at, 2, value);
-        }
-        return text;
-    };
     for (const int language : {0, 1, 2}) {
         SCOPED_TRACE(language);
         session_.seedAuthor(language);
@@ -373,6 +385,46 @@ TEST_F(StyleGui, AnImportOfSeveralFilesGoesOnPastOneThatIsNoItem)
                           shown("Not imported: %s", language, {"Noise.WSF"})}))
             << logOf(r);
         EXPECT_EQ(rowNames(r), (std::vector<std::string>{"Pop", "Rock", "One", "Two"})) << logOf(r);
+    }
+}
+
+// Whole style and pad files given to Import Items, under their own names
+// and under an item file's: each is said to be a file that File > Open
+// opens, in the user's language, in a style and in a pad file; nothing is
+// imported and neither file is changed.
+TEST_F(StyleGui, WholeStyleAndPadFilesGivenToImportAreToBeOpened)
+{
+    const std::string sty = file("qe4k.sty", qe4kFile());
+    const std::string pad = file("two.pad", twoPadsFile());
+    const std::string wq = file("wq8.sty", wqFile());
+    const std::string pads = file("pads.pad", twoPadsFile());
+    const std::string qe9z = file("Nine.ZPF", qe9zFile());
+    const std::string padsItem = file("Pads.WSF", twoPadsFile());
+    const char* styleFile = "%s is a style file, not an item file: open it with File > Open.";
+    const char* padFile = "%s is a pad file, not an item file: open it with File > Open.";
+    for (const int language : {0, 1, 2}) {
+        SCOPED_TRACE(language);
+        session_.seedAuthor(language);
+        const ZibRun r = run("activate-child qe4k.sty\ndialog paths " + wq + " " + padsItem +
+                                 "\ndialog ok\ndialog ok\ndialog ok\nmenu 32774\n"
+                                 "activate-child two.pad\ndialog paths " + pads + " " + qe9z +
+                                 "\ndialog ok\ndialog ok\ndialog ok\nmenu 32774\n"
+                                 "activate-child qe4k.sty\nlog-list 5\nactivate-child two.pad\nlog-list 5\n",
+                             {sty, pad});
+        const auto summary = [language](const char* names) {
+            return "message: title=ImportItem text=" + shown("Items imported: %d of %d", language, {"0", "2"}) +
+                   "\\n" + shown("Not imported: %s", language, {names});
+        };
+        EXPECT_EQ(r.lines("message: title=Import"),
+                  (std::vector<std::string>{"message: title=ImportStyle text=" + shown(styleFile, language, {wq}),
+                                            "message: title=ImportStyle text=" + shown(padFile, language, {padsItem}),
+                                            summary("wq8.sty, Pads.WSF"),
+                                            "message: title=ImportPad text=" + shown(padFile, language, {pads}),
+                                            "message: title=ImportPad text=" + shown(styleFile, language, {qe9z}),
+                                            summary("pads.pad, Nine.ZPF")}))
+            << logOf(r);
+        EXPECT_EQ(rowNames(r, "list: title=qe4k.sty rows="), (std::vector<std::string>{"Pop", "Rock"})) << logOf(r);
+        EXPECT_EQ(rowNames(r, "list: title=two.pad rows="), (std::vector<std::string>{"Pad1", "Pad2"})) << logOf(r);
     }
 }
 
