@@ -341,6 +341,29 @@ TEST_F(StyleGui, BlocksOfTheOtherKindAreRefusedByPasteAndDrag)
     EXPECT_EQ(rowNames(r, "list: title=two.pad rows="), (std::vector<std::string>{"Pad1", "Pad2"})) << log;
 }
 
+// Each drag is judged by the list it passes over, whatever that list made
+// of the drags before: a block it takes is dropped after one it refused,
+// and one it cannot take shows the refusing cursor after one it took.
+TEST_F(StyleGui, EachDragIsJudgedAnewByTheListItPassesOver)
+{
+    const std::string sty = file("qe4k.sty", qe4kFile());
+    const std::string pad = file("two.pad", twoPadsFile());
+    const ZibRun r = run("drag two.pad 0 qe4k.sty 0 copy\n"
+                         "drag qe4k.sty 1 qe4k.sty 0 copy\n"
+                         "drag two.pad 1 two.pad 0 copy\n"
+                         "drag qe4k.sty 0 two.pad 0 copy\n"
+                         "activate-child qe4k.sty\nlog-list 5\nactivate-child two.pad\nlog-list 5\n"
+                         "dialog no\ndialog no\n",
+                         {sty, pad});
+    const std::string log = logOf(r);
+    EXPECT_EQ(r.lines("drag: "), (std::vector<std::string>{"drag: refused while dragged", "drag: dropped",
+                                                           "drag: dropped", "drag: refused while dragged"}))
+        << log;
+    EXPECT_TRUE(r.lines("message: title=OnDrop").empty()) << log;
+    EXPECT_EQ(rowNames(r, "list: title=qe4k.sty"), (std::vector<std::string>{"Rock", "Pop", "Rock"})) << log;
+    EXPECT_EQ(rowNames(r, "list: title=two.pad"), (std::vector<std::string>{"Pad2", "Pad1", "Pad2"})) << log;
+}
+
 // The text in the user's language with its values
 std::string shown(const char* english, int language, const std::vector<std::string>& values)
 {
