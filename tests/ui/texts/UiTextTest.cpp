@@ -297,6 +297,9 @@ TEST(UiText, TextsThatNameAMenuCommandNameItAsTheMenuDoes)
     } texts[] = {
         {"%s is a style file, not an item file: open it with File > Open.", "&File", "&Open...\tCtrl+O"},
         {"%s is a pad file, not an item file: open it with File > Open.", "&File", "&Open...\tCtrl+O"},
+        {"%s is a Yamaha style: Zib does not open it but converts it to a Qe-series style file with File > Convert "
+         "Yamaha style to DASK QE styles.",
+         "&File", "Convert Yamaha style to DASK QE styles"},
     };
     for (const auto& t : texts)
         for (const int language : {kLanguageEnglish, kLanguageItalian, kLanguageGerman}) {

@@ -103,26 +103,31 @@ TEST_F(StyleGui, WhatIsNoStyleOrPadFileLeavesNoWindow)
     test::SmfBuilder psr(1, 96);
     psr.AddTrack().NoteOn(0, 0, 60, 100).NoteOff(96, 0, 60);
     psr.AddChunk("CASM", std::vector<uint8_t>(24, 0)).AddChunk("OTSc", std::vector<uint8_t>(8, 0));
+    // The box a Yamaha style gets names the file first and the command that converts it.
+    const std::string yamaha = " is a Yamaha style: Zib does not open it but converts it to a Qe-series style "
+                               "file with File > Convert Yamaha style to DASK QE styles.";
     const struct {
         const char* name;
         Bytes image;
-        const char* message;
+        const char* message; // the file's name and reason follow; empty: `afterName` after the file's name
+        std::string afterName = {};
     } cases[] = {
-        {"yamaha.sty", psr.Build(), "Not DASK or not supported file format!"},
+        {"yamaha.sty", psr.Build(), "", yamaha},
         {"song.sty", smf.Build(), "Not DASK or not supported file format!"},
         {"empty.pad", {}, "File possibly corrupted - empty file"},
     };
     for (const auto& c : cases) {
         const std::string path = file(c.name, c.image);
+        const std::string said = *c.message ? std::string(c.message) : path + c.afterName;
         for (const ZibRun& r : {run("dialog path " + path + "\ndialog ok\nmenu 57601\nawait-idle\nlog-frame\n"),
                                 run("dialog ok\ndrop-files " + path + "\nawait-idle\nlog-frame\n")}) {
             const std::string log = logOf(r);
-            EXPECT_NE(log.find(std::string("text=") + c.message), std::string::npos) << c.name << "\n" << log;
+            EXPECT_NE(log.find("text=" + said), std::string::npos) << c.name << "\n" << log;
             EXPECT_NE(r.line("frame:").find("kind=0"), std::string::npos) << "no window is left: " << log;
         }
         // From the command line the program says so and stays up, without a window for the file.
         const ZibRun line = run("dialog ok\nawait-idle\nlog-frame\n", {path});
-        EXPECT_TRUE(line.has(std::string("message: title=Zib text=") + c.message + "\\n\\nFile: " + path))
+        EXPECT_TRUE(line.has("message: title=Zib text=" + said + (*c.message ? "\\n\\nFile: " + path : "")))
             << logOf(line);
         EXPECT_NE(line.line("frame:").find("kind=0"), std::string::npos) << logOf(line);
     }
