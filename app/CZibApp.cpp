@@ -32,8 +32,10 @@
 #include "ui/texts/UiText.h"
 #include "ui/texts/ZibMessageTable.h"
 #include "styles/ProgramLog.h"
+#include "styles/PsrStyleConversion.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <wx/display.h>
@@ -79,6 +81,28 @@ wxString filterFor(std::string_view filter)
     return wxFromUtf8(TranslatedFilter(CaseInsensitiveFilter(filter), [](std::string_view name) {
         return UiText(name, wxGetApp().Language());
     }));
+}
+
+// Whether `path` is a Yamaha PSR style: a name the conversion command offers
+// (its filter's extensions) and a file that holds one. A file that cannot be
+// read is none here; its open says why.
+bool isPsrStyleFile(const std::string& path)
+{
+    static constexpr uintmax_t kMaxStyle = uintmax_t(16) << 20;
+    const std::string ext = std::filesystem::u8path(path).extension().string();
+    const std::string_view patterns = FilterFields(kYamahaFilter)[1];
+    bool named = false;
+    for (size_t at = 0; at < patterns.size() && !named;) {
+        const size_t end = std::min(patterns.find(';', at), patterns.size());
+        const std::string_view pattern = patterns.substr(at, end - at); // "*.STY"
+        named = pattern.size() - 1 == ext.size() &&
+                std::equal(ext.begin(), ext.end(), pattern.begin() + 1,
+                           [](char a, char b) { return std::toupper(uint8_t(a)) == std::toupper(uint8_t(b)); });
+        at = end + 1;
+    }
+    std::vector<uint8_t> bytes;
+    return named && readWholeFile(std::filesystem::u8path(path), bytes, kMaxStyle) == FileIoError::None &&
+           IsPsrStyleImage(bytes);
 }
 
 // A converter's or collector's failure: "ERROR! %s" with its text (at most
@@ -373,6 +397,13 @@ void CZibApp::ProcessCommandLine()
 
 wxDocument* CZibApp::OpenDocumentFile(const std::string& path)
 {
+    // A Yamaha style is not opened but converted: the box names the command.
+    if (isPsrStyleFile(path)) {
+        const wxString text = UiTextWx(
+            "%s is a Yamaha style: Zib does not open it but converts it to a Qe-series style file with File > Convert Yamaha style to DASK QE styles.");
+        ZibTextBox(wxString::Format(text, wxFromUtf8(path)), kAppName, wxOK | wxICON_INFORMATION);
+        return nullptr;
+    }
     wxDocument* doc = m_docManager ? m_docManager->OpenZibDocument(path) : nullptr;
     if (!doc && m_docManager && m_docManager->ZibTemplates().empty())
         ZibMessageBox(19, "OnFileOpen", wxOK | wxICON_ERROR);

@@ -4,6 +4,7 @@
 #include "styles/ConversionLogSink.h"
 #include "styles/StyleConvertError.h"
 
+#include <cstring>
 #include <memory>
 
 namespace zib {
@@ -28,6 +29,21 @@ PsrConversionResult ConvertPsrStyle(std::span<const uint8_t> image, std::string_
     result.styleResource = converter.GetOutput();
     result.styleName = converter.GetStyleName();
     return result;
+}
+
+bool IsPsrStyleImage(std::span<const uint8_t> image)
+{
+    static constexpr size_t kChunkHead = 8; // four-character id, big-endian size
+    const auto idAt = [&image](size_t at, const char* id) { return std::memcmp(image.data() + at, id, 4) == 0; };
+    if (image.size() < kChunkHead || !idAt(0, "MThd")) return false;
+    for (size_t at = 0; image.size() - at >= kChunkHead;) {
+        const uint64_t size = uint64_t(image[at + 4]) << 24 | uint64_t(image[at + 5]) << 16 |
+                              uint64_t(image[at + 6]) << 8 | image[at + 7];
+        if (size > image.size() - at - kChunkHead) return false;
+        if (at > 0 && idAt(at, "CASM")) return true;
+        at += kChunkHead + size_t(size);
+    }
+    return false;
 }
 
 } // namespace zib

@@ -37,4 +37,9 @@ struct PsrConversionResult {
 PsrConversionResult ConvertPsrStyle(std::span<const uint8_t> image, std::string_view fileName,
                                     const PsrConvertSettings& settings, std::ostream* dumpLog);
 
+// Whether an image is a Yamaha PSR style, as the conversion reads one: a
+// Standard MIDI File ("MThd" first) whose chunks, each whole within the
+// image, include a "CASM" block after the MIDI part.
+bool IsPsrStyleImage(std::span<const uint8_t> image);
+
 } // namespace zib

@@ -5,6 +5,7 @@
 #include "tests/support/DasfImageBuilder.h"
 #include "tests/support/LibraryStyle.h"
 #include "tests/support/PsrStyleBuilder.h"
+#include "tests/support/RealFixtures.h"
 #include "ulvarf/ulvarf.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +82,44 @@ TEST(PsrStyleConversion, AFileThatIsNoMidiFile)
     const PsrConversionResult empty = ConvertPsrStyle({}, "empty.sty", PsrConvertSettings{}, nullptr);
     EXPECT_NE(empty.code, 0);
     EXPECT_FALSE(empty.errorText.empty());
+}
+
+// A Yamaha style is told from other files by its "CASM" block after the
+// MIDI part, each chunk whole: File > Open points such a file to the
+// conversion. Every real style is one.
+TEST(PsrStyleConversion, APsrStyleIsToldByItsCasmBlock)
+{
+    const Bytes style = introStyle("Groove");
+    test::SmfBuilder smf(0, 96);
+    smf.AddTrack().NoteOn(0, 0, 60, 100).NoteOff(96, 0, 60);
+    const Bytes song = smf.Build();
+    Bytes songAndCasm = song;
+    const Bytes casm = test::casmBlock({{"Main A", {{.source = 9, .dest = 9}}}});
+    songAndCasm.insert(songAndCasm.end(), casm.begin(), casm.end());
+    Bytes casmFirst = casm;
+    casmFirst.insert(casmFirst.end(), song.begin(), song.end());
+    const Bytes dask = {'D', 'A', 'S', 'K', '9', 0, 0, 0, 0, 0, 0, 0};
+    const struct {
+        const char* what;
+        Bytes image;
+        bool psr;
+    } cases[] = {
+        {"a style", style, true},
+        {"a MIDI file and a CASM block", songAndCasm, true},
+        {"a MIDI file", song, false},
+        {"the style cut inside its CASM block", Bytes(style.begin(), style.end() - 1), false},
+        {"the style cut inside its MIDI part", Bytes(style.begin(), style.begin() + 40), false},
+        {"a CASM block before the MIDI part", casmFirst, false},
+        {"a Wq style file's head", dask, false},
+        {"nothing", {}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsPsrStyleImage(c.image), c.psr) << c.what;
+
+    const auto real = test::realFixtureFiles("psr-styles");
+    if (real.empty()) GTEST_SKIP() << "no real PSR styles";
+    for (const auto& path : real)
+        EXPECT_TRUE(IsPsrStyleImage(test::readFileBytes(path))) << path;
 }
 
 } // namespace

@@ -108,6 +108,8 @@ enum class ImportedHolds {
     Unreadable,    // Qe data of the right sizes that the open would not read
     QeProgram,     // an item file of the program list
     QePerformance, // an item file of the performance list
+    StyleFile,     // a whole style file, which File > Open opens
+    PadFile,       // a whole pad file, which File > Open opens
 };
 
 // The refusal of a file that holds `held`, beginning with the file.
@@ -152,6 +154,11 @@ StyNotice importRefusal(QeItemContent wanted, ImportedHolds held, const std::fil
                                      caption, stop)
                    : StyNotice::Text("%s holds a Qe-series program, not a style: a style file cannot take it.", file,
                                      caption, stop);
+    case ImportedHolds::StyleFile:
+        return StyNotice::Text("%s is a style file, not an item file: open it with File > Open.", file, caption,
+                               stop);
+    case ImportedHolds::PadFile:
+        return StyNotice::Text("%s is a pad file, not an item file: open it with File > Open.", file, caption, stop);
     case ImportedHolds::QePerformance:
         break;
     }
@@ -159,6 +166,20 @@ StyNotice importRefusal(QeItemContent wanted, ImportedHolds held, const std::fil
                                  caption, stop)
                : StyNotice::Text("%s holds a Qe-series performance, not a style: a style file cannot take it.", file,
                                  caption, stop);
+}
+
+// What a whole style or pad file holds, or nullopt for any other file.
+std::optional<ImportedHolds> wholeFileHolds(std::span<const uint8_t> file)
+{
+    switch (WholeItemFileOf(file)) {
+    case WholeItemFile::Styles:
+        return ImportedHolds::StyleFile;
+    case WholeItemFile::Pads:
+        return ImportedHolds::PadFile;
+    case WholeItemFile::None:
+        break;
+    }
+    return std::nullopt;
 }
 
 // What an item file holds when the document cannot take it; nullopt when it
@@ -211,10 +232,21 @@ std::optional<ItemFileContent> CZibItemDoc::ReadImportedItem(QeItemContent wante
     ItemFileContent content;
     const ItemFileError read = ReadItemFile(*bytes, wanted == QeItemContent::Style, content);
     if (const auto held = importedHolds(wanted, *bytes, read, content)) {
-        Notify(importRefusal(wanted, *held, path, caption));
+        // A whole style or pad file holds items, but in a file that is opened.
+        Notify(importRefusal(wanted, wholeFileHolds(*bytes).value_or(*held), path, caption));
         return std::nullopt;
     }
     return content;
+}
+
+bool CZibItemDoc::RefusedAsWholeFile(const std::filesystem::path& path, const char* caption) const
+{
+    static constexpr uintmax_t kMaxFile = uintmax_t(64) << 20;
+    std::vector<uint8_t> bytes;
+    if (readWholeFile(path, bytes, kMaxFile) != FileIoError::None) return false;
+    const auto held = wholeFileHolds(bytes);
+    if (held) Notify(importRefusal(QeItemContent::Style, *held, path, caption));
+    return held.has_value();
 }
 
 // ---- Item commands ------------------------------------------------------
@@ -459,7 +491,7 @@ CZibItemDoc::PasteOutcome CZibItemDoc::OnDrop(std::span<const uint8_t> bytes, in
 {
     const auto block = StyClipboardBlock::Read(bytes);
     if (!block) {
-        Notify(StyNotice::Numbered(stymsg::WrongClipboardSize, "OnDrop"));
+        Notify(BlockRefusalNotice(RefusedBlockHolds::Damaged, Taker(true), true, "OnDrop"));
         return {};
     }
     return DropBlock(*block, dropRow, fromThisView, moveEffect, draggedRows);

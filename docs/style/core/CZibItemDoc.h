@@ -1,5 +1,6 @@
 #pragma once
 
+#include "docs/style/core/BlockRefusal.h"
 #include "docs/style/core/CStyItem.h"
 #include "docs/style/core/ItemBuilders.h"
 #include "docs/style/core/ItemFile.h"
@@ -143,8 +144,9 @@ public:
         bool fatal = false;    // the document was aborted
     };
     // Why a paste (`drop` false) or a drop of the block would change nothing:
-    // the notice under `caption`; nullopt when the block is taken (one of its
-    // items may still be refused on its own).
+    // the notice under `caption`, which says what the block holds and what
+    // the list takes (BlockRefusalNotice); nullopt when the block is taken
+    // (one of its items may still be refused on its own).
     virtual std::optional<StyNotice> BlockRefusal(const StyClipboardBlock& block, bool drop,
                                                   const char* caption) const = 0;
     bool AcceptsPaste(const StyClipboardBlock& block) const { return !BlockRefusal(block, false, "OnEditPaste"); }
@@ -171,6 +173,8 @@ protected:
         const char* extension;   // "WSF"
     };
     virtual ItemFileTexts ItemFiles() const = 0;
+    // What the list shown takes, for the refusal of a paste (`drop` false) or a drop.
+    virtual BlockTaker Taker(bool drop) const = 0;
     // The file kind a path names (0: not this document's).
     virtual uint32_t FileKindOfPath(const std::string& path) const = 0;
     // The file kind of a new document.
@@ -209,9 +213,15 @@ protected:
     // (styles) STS data, each checked as the open of a file saved with it
     // reads it back. Nullopt after a message under `caption` that begins with
     // the file and says what it holds instead: nothing, no item, a cut or
-    // damaged item, an empty item, or an item of another kind.
+    // damaged item, an empty item, an item of another kind, or a whole style
+    // or pad file, which File > Open opens.
     std::optional<ItemFileContent> ReadImportedItem(QeItemContent wanted, const std::filesystem::path& path,
                                                     const char* caption) const;
+    // For a file whose name is no item file's: true after the message under
+    // `caption` when it is a whole style or pad file, which File > Open
+    // opens; false, without a word, for any other file or one that cannot be
+    // read, which its name refuses.
+    bool RefusedAsWholeFile(const std::filesystem::path& path, const char* caption) const;
     // The pasting loop of PasteBlock over a checked block: each part through
     // PasteItem while the document has room, "MAX ITEM NUM reached" when
     // parts were left over.

@@ -244,27 +244,33 @@ std::optional<StyClipboardBlock> CZibPadDoc::CopyBlock(std::span<const int> sele
     return block;
 }
 
-std::optional<StyNotice> CZibPadDoc::BlockRefusal(const StyClipboardBlock& block, bool, const char* caption) const
+std::optional<StyNotice> CZibPadDoc::BlockRefusal(const StyClipboardBlock& block, bool drop,
+                                                  const char* caption) const
 {
+    // Each refusal says what the block holds and what the list takes.
+    const auto refuse = [&](RefusedBlockHolds held) { return BlockRefusalNotice(held, Taker(drop), drop, caption); };
     if (block.fileKind != m_FileKind || block.contentCode != StyClipboardBlock::kPads)
-        return StyNotice::Numbered(stymsg::WrongClipboardType, caption);
+        return refuse(BlockHoldsByKind(block));
     // A block whose letter or parts are wrong changes nothing; nor does one
     // that holds anything but pads, which a pad file saved with it would lose.
     bool fits = block.model == 'X' || block.model == 'F';
-    bool pads = true;
+    bool pads = true, styles = false;
     for (const auto& part : block.parts) {
         const auto read = StyClipboardBlock::ReadQePart(part);
         fits = fits && read.has_value();
-        pads = pads && (!read || read->style.empty() || QeItemContentOf(read->style) == QeItemContent::Pad);
+        const QeItemContent content =
+            read && !read->style.empty() ? QeItemContentOf(read->style) : QeItemContent::Pad;
+        pads = pads && content == QeItemContent::Pad;
+        styles = styles || content == QeItemContent::Style;
     }
-    if (!fits) return StyNotice::Numbered(stymsg::WrongClipboardSize, caption);
-    if (!pads) return StyNotice::Numbered(stymsg::WrongClipboardType, caption);
+    if (!fits) return refuse(RefusedBlockHolds::Damaged);
+    if (!pads) return refuse(styles ? RefusedBlockHolds::Styles : RefusedBlockHolds::Damaged);
     return std::nullopt;
 }
 
 void CZibPadDoc::OnEditPaste()
 {
-    const auto block = ReadClipboardBlock(*port_, "OnEditPaste");
+    const auto block = ReadClipboardBlock(*port_, "OnEditPaste", Taker(false));
     if (!block) return;
     const PasteOutcome outcome = PasteBlock(*block, "OnEditPaste");
     if (!outcome.fatal && !outcome.rows.empty()) port_->SetSelection(outcome.rows, outcome.rows.front());
@@ -391,6 +397,7 @@ int CZibPadDoc::ImportItemFile(const std::filesystem::path& path)
 {
     const std::string ext = UpperAscii(Utf8Text(path.extension()));
     if (ext != ".ZPF") {
+        if (RefusedAsWholeFile(path, "ImportPad")) return 0;
         Notify(StyNotice::Text("Error: Not ZPF file type: %s", {ext.empty() ? ext : ext.substr(1)}, "ImportItem"));
         return 0;
     }

@@ -63,11 +63,11 @@ public:
     // Clipboard and drag-drop (the focused row plays no part)
     std::optional<StyClipboardBlock> CopyBlock(std::span<const int> selected, int focused) const override;
     void OnEditPaste() override;
-    // A block is refused with "Wrong clipboard data type" for another kind or
-    // content than pads, "Wrong clipboard data size" for a letter other than
-    // 'F' or 'X' or parts that do not hold what their headers say.
+    // A block is refused for another kind or content than pads, a letter
+    // other than 'F' or 'X' or parts that do not hold what their headers say.
     std::optional<StyNotice> BlockRefusal(const StyClipboardBlock& block, bool drop,
                                           const char* caption) const override;
+    BlockTaker Taker(bool) const override { return BlockTaker::PadFile; }
     // kStyConvertOk pasted, kStyConvertRefused failed (the paste stops),
     // kStyConvertFailedSaid this pad skipped.
     int PastePadItem(const StyClipboardBlock& block, int index);

@@ -722,10 +722,11 @@ void CZibStyDoc::OnEditPaste()
         const std::vector<int> selected = port_->SelectedRows();
         if (focused < 0 || std::find(selected.begin(), selected.end(), focused) == selected.end()) return;
         if (focused >= StyCount() || m_StyItems[size_t(focused)].Size() == 0) return;
-        if (const auto block = ReadClipboardBlock(*port_, "PasteOneQeStsItem")) PasteOneQeStsItem(*block, focused);
+        if (const auto block = ReadClipboardBlock(*port_, "PasteOneQeStsItem", Taker(false)))
+            PasteOneQeStsItem(*block, focused);
         return;
     }
-    const auto block = ReadClipboardBlock(*port_, "OnEditPaste");
+    const auto block = ReadClipboardBlock(*port_, "OnEditPaste", Taker(false));
     if (!block) return;
     const PasteOutcome outcome = PasteBlock(*block, "OnEditPaste");
     if (outcome.fatal || outcome.rows.empty()) return;
@@ -735,33 +736,46 @@ void CZibStyDoc::OnEditPaste()
 
 std::optional<StyNotice> CZibStyDoc::BlockRefusal(const StyClipboardBlock& block, bool drop, const char* caption) const
 {
-    const auto refuse = [caption](int message) { return StyNotice::Numbered(message, caption); };
+    // Each refusal says what the block holds and what the list takes.
+    const auto refuse = [&](RefusedBlockHolds held) { return BlockRefusalNotice(held, Taker(drop), drop, caption); };
     // Blocks of another file kind; a drop onto the STS view takes nothing,
     // and the style rows take no STS block.
-    if (block.fileKind != m_FileKind || (drop && StsView())) return refuse(stymsg::WrongClipboardType);
+    if (block.fileKind != m_FileKind || (drop && StsView())) return refuse(BlockHoldsByKind(block));
     const bool blockQe = IsQeModel(block.model);
-    if (IsQe() && (block.selector == 2 || (blockQe && block.selector != 1))) return refuse(stymsg::WrongClipboardType);
-    if (!blockQe && !IsWqModel(block.model)) return refuse(stymsg::WrongClipboardFormat);
-    if (blockQe && IsWq() && StyCount() > 0) return refuse(stymsg::QeIntoWq);
-    if (blockQe && block.contentCode != StyClipboardBlock::kQeStyles) return refuse(stymsg::WrongClipboardFormat);
+    if (IsQe() && (block.selector == 2 || (blockQe && block.selector != 1)))
+        return refuse(block.selector == 2 ? RefusedBlockHolds::StsBlock : RefusedBlockHolds::OtherItems);
+    if (!blockQe && !IsWqModel(block.model)) return refuse(RefusedBlockHolds::OtherItems);
+    if (blockQe && IsWq() && StyCount() > 0) return StyNotice::Numbered(stymsg::QeIntoWq, caption);
+    if (blockQe && block.contentCode != StyClipboardBlock::kQeStyles)
+        return refuse(block.contentCode == StyClipboardBlock::kStsItem ? RefusedBlockHolds::StsBlock
+                                                                       : RefusedBlockHolds::OtherItems);
     // The whole block is checked first: a refused block changes nothing.
     for (const auto& part : block.parts) {
         const auto qe = blockQe ? StyClipboardBlock::ReadQePart(part) : std::nullopt;
         const bool fits = blockQe ? qe.has_value()
                                   : part.size() >= wqPlaceholderSize(block.model) && part.size() <= wq::kMaxStyleSize;
-        if (!fits) return refuse(stymsg::WrongClipboardSize);
+        if (!fits) return refuse(RefusedBlockHolds::Damaged);
         // Only styles: a pad would be lost from the file the style is saved
         // into, and a Wq part whose offsets run past it is no style either;
         // an STS block that no save can write would keep the whole file from
         // being saved.
-        if (qe && !qe->style.empty() && QeItemContentOf(qe->style) != QeItemContent::Style)
-            return refuse(stymsg::WrongClipboardFormat);
+        if (qe && !qe->style.empty()) {
+            const QeItemContent content = QeItemContentOf(qe->style);
+            if (content == QeItemContent::Pad) return refuse(RefusedBlockHolds::Pads);
+            if (content != QeItemContent::Style) return refuse(RefusedBlockHolds::Damaged);
+        }
         if (!blockQe && ValidateWqImage(part.data(), part.size(), block.model) != WqImageError::None)
-            return refuse(stymsg::WrongClipboardFormat);
+            return refuse(RefusedBlockHolds::Damaged);
         if (qe && !qe->style.empty() && !qe->sts.empty() && !QeStsDataFits(qe->sts))
-            return refuse(stymsg::WrongClipboardFormat);
+            return refuse(RefusedBlockHolds::Damaged);
     }
     return std::nullopt;
+}
+
+BlockTaker CZibStyDoc::Taker(bool drop) const
+{
+    if (!StsView()) return BlockTaker::StyleFile;
+    return drop ? BlockTaker::StsViewDrop : BlockTaker::StsView;
 }
 
 CZibStyDoc::PasteOutcome CZibStyDoc::PasteTakenBlock(const StyClipboardBlock& block, const char* caption)
@@ -899,24 +913,21 @@ bool CZibStyDoc::PasteOneQeStsItem(const StyClipboardBlock& block, int row)
 {
     if (!StsView() || row < 0 || row >= StyCount() || row >= StsCount()) return false;
     if (m_StyItems[size_t(row)].Size() == 0) return false;
-    if (block.fileKind != m_FileKind || block.contentCode != StyClipboardBlock::kStsItem || block.selector != 2 ||
-        block.Count() < 1) {
-        Notify(StyNotice::Numbered(stymsg::WrongClipboardType, "PasteOneQeStsItem"));
+    const auto refuse = [this](RefusedBlockHolds held) {
+        Notify(BlockRefusalNotice(held, BlockTaker::StsView, false, "PasteOneQeStsItem"));
         return false;
+    };
+    if (block.fileKind != m_FileKind || block.contentCode != StyClipboardBlock::kStsItem || block.selector != 2) {
+        const RefusedBlockHolds held = BlockHoldsByKind(block);
+        return refuse(held == RefusedBlockHolds::StsBlock ? RefusedBlockHolds::OtherItems : held);
     }
-    const auto qe = StyClipboardBlock::ReadQePart(block.parts[0]);
-    if (!qe || qe->sts.size() != qe->header.stsSize) {
-        Notify(StyNotice::Numbered(stymsg::WrongClipboardSize, "PasteOneQeStsItem"));
-        return false;
-    }
+    const auto qe = block.Count() < 1 ? std::nullopt : StyClipboardBlock::ReadQePart(block.parts[0]);
+    if (!qe || qe->sts.size() != qe->header.stsSize) return refuse(RefusedBlockHolds::Damaged);
     if (qe->header.stsSize == 0) {
         Notify(StyNotice::Numbered(stymsg::ZeroSizeSts, "PasteOneQeStsItem"));
         return false;
     }
-    if (!QeStsDataFits(qe->sts)) {
-        Notify(StyNotice::Numbered(stymsg::WrongClipboardFormat, "PasteOneQeStsItem"));
-        return false;
-    }
+    if (!QeStsDataFits(qe->sts)) return refuse(RefusedBlockHolds::Damaged);
     CStyItem& sts = m_StsItems[size_t(row)];
     sts.data.assign(qe->sts.begin(), qe->sts.end());
     sts.version = qe->header.stsVersion;
@@ -1154,6 +1165,7 @@ int CZibStyDoc::ImportItemFile(const std::filesystem::path& path)
     const std::string name = Utf8Text(path.filename());
     const std::string ext = UpperAscii(name.size() >= 3 ? name.substr(name.size() - 3) : name);
     if (ext != "WSF") {
+        if (RefusedAsWholeFile(path, "ImportStyle")) return 0;
         Notify(StyNotice::Text("Error: Not WSF file type: %s", {ext}, "ImportItem"));
         return 0;
     }

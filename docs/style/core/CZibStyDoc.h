@@ -110,12 +110,14 @@ public:
     std::optional<StyClipboardBlock> CopyBlock(std::span<const int> selected, int focused) const override;
     // Paste (the STS view pastes one STS item).
     void OnEditPaste() override;
-    // A block is refused as a whole for its kind, series or view mode ("Wrong
-    // clipboard data type", "Cannot import QE-series style to wq-series STY
-    // file"), its letter or content ("Wrong clipboard data format") or parts
-    // that do not hold what their headers say ("Wrong clipboard data size").
+    // A block is refused as a whole for its kind, series or view mode (Qe
+    // styles into a Wq file that has styles: "Cannot import QE-series style
+    // to wq-series STY file"), its letter or content, or parts that do not
+    // hold what their headers say.
     std::optional<StyNotice> BlockRefusal(const StyClipboardBlock& block, bool drop,
                                           const char* caption) const override;
+    // The style list takes styles; the STS view one STS block, and no drop.
+    BlockTaker Taker(bool drop) const override;
     int PasteStyItem(const StyClipboardBlock& block, int index);
     int PasteQeStsItem(const StyClipboardBlock& block, int index);
     // The STS view's paste: the STS item of a content-code-6 block into `row`.

@@ -69,7 +69,8 @@ std::optional<std::vector<uint8_t>> ReadItemFileBytes(StyUiPort& port, const std
     return std::nullopt;
 }
 
-std::optional<StyClipboardBlock> ReadClipboardBlock(StyUiPort& port, const char* caption)
+std::optional<StyClipboardBlock> ReadClipboardBlock(StyUiPort& port, const char* caption,
+                                                    std::optional<BlockTaker> taker)
 {
     const StyClipboardContent content = port.ReadClipboard();
     if (!content.attached) {
@@ -82,7 +83,9 @@ std::optional<StyClipboardBlock> ReadClipboardBlock(StyUiPort& port, const char*
         return std::nullopt;
     }
     auto block = StyClipboardBlock::Read(*content.bytes);
-    if (!block) port.Message(StyNotice::Numbered(stymsg::WrongClipboardSize, caption));
+    if (!block)
+        port.Message(taker ? BlockRefusalNotice(RefusedBlockHolds::Damaged, *taker, false, caption)
+                           : StyNotice::Numbered(stymsg::WrongClipboardSize, caption));
     return block;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "docs/style/core/BlockRefusal.h"
 #include "docs/style/core/StyClipboardBlock.h"
 #include "docs/style/core/StyUiPort.h"
 #include "platform/FileIo.h"
@@ -26,9 +27,11 @@ std::string Utf8Text(const std::filesystem::path& path);
 
 // The block of the private format on the clipboard; nullopt after the
 // message under `caption` ("Cannot attach to clipboard", "Cannot get
-// clipboard data", "Wrong clipboard data size" for a block that does not
-// hold what its head says), or silently when the clipboard holds none.
-std::optional<StyClipboardBlock> ReadClipboardBlock(StyUiPort& port, const char* caption);
+// clipboard data"; for a block that does not hold what its head says, that
+// it is cut short or damaged and what `taker` takes, or without a taker
+// "Wrong clipboard data size"), or silently when the clipboard holds none.
+std::optional<StyClipboardBlock> ReadClipboardBlock(StyUiPort& port, const char* caption,
+                                                    std::optional<BlockTaker> taker = std::nullopt);
 
 // "Save changes to <title>" for a modified document: Yes saves through
 // `save` (its result), No gives true, Cancel false.

@@ -1,7 +1,9 @@
 #include "docs/style/core/ItemFile.h"
 
+#include "docs/style/core/DasfIndex.h"
 #include "platform/ByteCursor.h"
 #include "platform/ByteWriter.h"
+#include "styles/WqStyleLayout.h"
 
 #include <algorithm>
 #include <cstring>
@@ -113,6 +115,44 @@ QeListItemFile QeListItemFileOf(std::span<const uint8_t> file)
     if (rest == kProgramHeader + size) return QeListItemFile::Program;
     if (rest == kPerformanceHeader + size) return QeListItemFile::Performance;
     return QeListItemFile::None;
+}
+
+WholeItemFile WholeItemFileOf(std::span<const uint8_t> file)
+{
+    if (IsDasfContainer(file)) {
+        const std::span<const uint8_t> index = FindIndexChunk(file);
+        bool styles = false, pads = false;
+        DasfIndexEntry entry;
+        for (int i = 0; ReadIndexEntry(index, i, entry); ++i) {
+            styles = styles || entry.type == 2;
+            pads = pads || entry.type == 9;
+        }
+        if (styles == pads) return WholeItemFile::None;
+        return styles ? WholeItemFile::Styles : WholeItemFile::Pads;
+    }
+    if (file.size() < 5 || std::memcmp(file.data(), "DASK", 4) != 0 || !IsWqModel(file[4]))
+        return WholeItemFile::None;
+    const uint32_t model = file[4];
+    const bool familyB = IsWqFamilyB(model);
+    const size_t head = familyB ? 224 : 96;
+    if (file.size() <= head) return WholeItemFile::None;
+    // Layout A has 4 slots, sizes 6 bytes apart from 76, and ends at the
+    // first empty one; layout B 16 ('M') or 48 ('I'), 4 bytes apart from 24.
+    const size_t slots = familyB ? (model == 'I' ? 48 : 16) : 4;
+    size_t at = head;
+    for (size_t k = 0; k < slots; ++k) {
+        const size_t sizeAt = familyB ? 24 + 4 * k : 76 + 6 * k;
+        const size_t size = size_t(file[sizeAt] | file[sizeAt + 1] << 8);
+        if (size == 0) {
+            if (familyB) continue;
+            break;
+        }
+        if (size > file.size() - at || ValidateWqImage(file.data() + at, size, model) != WqImageError::None)
+            return WholeItemFile::None;
+        at += size;
+    }
+    // The styles fill the file to its end, as in every file written whole.
+    return at > head && at == file.size() ? WholeItemFile::Styles : WholeItemFile::None;
 }
 
 std::vector<uint8_t> StyleItemFileBytes(uint32_t documentModel, const CStyItem& style, const CStyItem* sts)

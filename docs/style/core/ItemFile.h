@@ -71,6 +71,15 @@ ItemFileError ReadItemFile(std::span<const uint8_t> file, bool withSts, ItemFile
 enum class QeListItemFile { None, Program, Performance };
 QeListItemFile QeListItemFileOf(std::span<const uint8_t> file);
 
+// A whole style or pad file, as File > Open opens it, which an import of
+// item files cannot take: a Qe-series container whose index lists styles
+// (type 2) or pads (type 9), not both; or a Wq-series style file, "DASK" and
+// its letter, the head (96 bytes, 224 for 'I' and 'M') with the size of each
+// style slot, then those styles to the end of the file, each a style an
+// open reads.
+enum class WholeItemFile { None, Styles, Pads };
+WholeItemFile WholeItemFileOf(std::span<const uint8_t> file);
+
 // The style item file of one item: "DASK" and the document's model letter,
 // or "DASKX" for Qe items with the 60-byte header, then the style data and
 // (Qe) the STS data.

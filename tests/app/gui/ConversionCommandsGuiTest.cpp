@@ -1,6 +1,7 @@
 // The style conversions and their settings as the real zib program runs
 // them: the two chord-variation collections, the Yamaha PSR conversion and
 // the three conversion settings dialogs.
+#include "ui/core/FormatText.h"
 #include "ui/core/LetterStrings.h"
 #include "ui/texts/UiText.h"
 #include "ui/texts/ZibMessageTable.h"
@@ -282,6 +283,57 @@ TEST_F(ZibConversionGui, PsrConversionWritesAContainerThatTheLibraryOpens)
     const std::string message = bad.line("message: title=ConvertYamahaStyToQeSty text=ERROR! ");
     EXPECT_TRUE(contains(message, " 111 - ")) << bad.line("message:");
     EXPECT_FALSE(std::filesystem::exists(file("YD_Bad.sty")));
+}
+
+// File > Open, the command line and a drop answer a Yamaha style, built
+// here under each name the conversion offers or real, with a box that names
+// the conversion command in the user's language, and open no window. Files
+// of those names that hold no Yamaha style keep the boxes of what they hold.
+TEST_F(ZibConversionGui, AYamahaStyleOpenedIsPointedToItsConversion)
+{
+    std::vector<std::string> styles;
+    for (const char* name : {"Built.sty", "Built.PCS", "Built.prs", "Built.sst", "Built.bcs"}) {
+        ASSERT_EQ(writeFileAtomically(file(name), psrStyle("Groove")), FileIoError::None);
+        styles.push_back(file(name));
+    }
+    for (const auto& path : test::realFixtureFiles("psr-styles"))
+        styles.push_back(path.string());
+    test::SmfBuilder smf(1, 96);
+    smf.AddTrack().NoteOn(0, 0, 60, 100).NoteOff(96, 0, 60);
+    ASSERT_EQ(writeFileAtomically(file("Song.sty"), smf.Build()), FileIoError::None);
+    ASSERT_EQ(writeFileAtomically(file("Song.prs"), smf.Build()), FileIoError::None);
+    const auto opened = [](const std::string& path) { return "dialog path \"" + path + "\"\ndialog ok\nmenu 57601\n"; };
+    const char* pointed = "%s is a Yamaha style: Zib does not open it but converts it to a Qe-series style file "
+                          "with File > Convert Yamaha style to DASK QE styles.";
+    for (const int language : {0, 1, 2}) {
+        SCOPED_TRACE(language);
+        seedAuthor(language);
+        std::string script;
+        for (const std::string& path : styles)
+            script += opened(path);
+        const ZibRun r = session_.runChecked(
+            script + opened(file("Song.sty")) + opened(file("Song.prs")) + "await-idle\nlog-frame\nquit\n", 120);
+        const auto messages = r.lines("message: ");
+        ASSERT_EQ(messages.size(), styles.size() + 2) << r.line("message: ");
+        for (size_t i = 0; i < styles.size(); ++i)
+            EXPECT_EQ(messages[i], "message: title=Zib text=" + FormatText(UiText(pointed, language), {styles[i]}));
+        EXPECT_EQ(messages[styles.size()].rfind("message: title=Zib text=" + ZibMessage(17, language), 0), 0u)
+            << messages[styles.size()];
+        const std::string cannot =
+            FormatText(UiText("%s cannot be opened: Zib opens only these files:%s", language), {file("Song.prs"), ""});
+        EXPECT_EQ(messages.back().rfind("message: title=Zib text=" + cannot, 0), 0u) << messages.back();
+        EXPECT_NE(r.line("frame:").find("kind=0"), std::string::npos) << r.line("frame:");
+    }
+    // From the command line and by a drop on the main window the same.
+    seedAuthor();
+    const ZibRun r = session_.runChecked("dialog ok\ndialog ok\ndialog ok\ndrop-files " + styles[2] +
+                                             "\nawait-idle\nlog-frame\nquit\n",
+                                         60, {styles[0], styles.back()});
+    EXPECT_EQ(r.lines("message: "),
+              (std::vector<std::string>{"message: title=Zib text=" + FormatText(UiText(pointed, 0), {styles[0]}),
+                                        "message: title=Zib text=" + FormatText(UiText(pointed, 0), {styles.back()}),
+                                        "message: title=Zib text=" + FormatText(UiText(pointed, 0), {styles[2]})}));
+    EXPECT_NE(r.line("frame:").find("kind=0"), std::string::npos) << r.line("frame:");
 }
 
 // The files these commands name themselves: the collections' logs, the

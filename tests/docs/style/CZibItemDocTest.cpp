@@ -182,8 +182,8 @@ TEST(CZibItemDoc, ItemsGoOnlyIntoDocumentsOfTheirKind)
             } else {
                 EXPECT_TRUE(d.doc->DropBlock(block, 0, false, false, {}).rows.empty());
             }
-            EXPECT_EQ(d.texts(),
-                      std::vector<std::string>{pad ? "Wrong clipboard data type" : "Wrong clipboard data format"});
+            EXPECT_EQ(d.texts(), std::vector<std::string>{pad ? test::refusedBlock("styles", test::kPadsOnly, !paste)
+                                                              : test::refusedBlock("pads", test::kStylesOnly, !paste)});
             EXPECT_EQ(d.doc->ItemCount(), 1);
             EXPECT_FALSE(d.doc->IsModified());
         }
@@ -247,6 +247,15 @@ TEST(CZibItemDoc, FilesThatAreNoItemAreRefusedNamingWhatTheyHold)
     const std::string nothing = " is empty: a %s file cannot take it.";
     const std::string noItem = " holds no item: a %s file cannot take it.";
     const std::string cut = " holds no whole item, it is cut short or damaged: a %s file cannot take it.";
+    // Whole files, which File > Open opens: a Qe9z style file and an 'I'
+    // style file with its first slots empty besides those above.
+    const std::string styleFile = " is a style file, not an item file: open it with File > Open.";
+    const std::string padFile = " is a pad file, not an item file: open it with File > Open.";
+    const std::vector<uint8_t> qe9zStyles =
+        test::dasfImage({test::qeEntry("Nine", 2, 2, 0, test::qeStyleInstance({"Nine", 1, {0, 10}}))});
+    const std::vector<uint8_t> wqStyles = test::smallWqStyleFile('9', 2, "Rock");
+    const std::vector<uint8_t> wq41Styles =
+        test::wqStyleFile('I', {test::smallWq8Image("Beat", 'I'), test::smallWq8Image("Swing", 'I')}, {3, 40});
     const struct {
         const char* name;
         std::vector<uint8_t> bytes;
@@ -264,6 +273,13 @@ TEST(CZibItemDoc, FilesThatAreNoItemAreRefusedNamingWhatTheyHold)
         {"HalfAPad", half(qe4k.item(true, dir / "Pad0.zpf")), cut},
         {"HalfAWqStyle", half(wq), cut},
         {"DamagedSts", damagedSts, cut, " holds a Qe-series style, not a pad: a pad file cannot take it."},
+        {"Qe4kStyleFile", qe4k.styles, styleFile},
+        {"Qe9zStyleFile", qe9zStyles, styleFile},
+        {"PadFile", qe4k.pads, padFile},
+        {"Wq8StyleFile", wqStyles, styleFile},
+        {"Wq41StyleFile", wq41Styles, styleFile},
+        {"HalfAQe4kStyleFile", half(qe4k.styles), noItem},
+        {"HalfAWq8StyleFile", half(wqStyles), cut},
     };
     for (const bool pad : {true, false})
         for (const bool fresh : {true, false})
@@ -283,6 +299,32 @@ TEST(CZibItemDoc, FilesThatAreNoItemAreRefusedNamingWhatTheyHold)
                 EXPECT_EQ(char(d.doc->m_Model), fresh ? ' ' : 'F');
                 EXPECT_FALSE(d.doc->IsModified());
             }
+
+    // Under the names File > Open gives them, which no item file has, the
+    // whole files are said to be such files too; a file of such a name that
+    // is none keeps the refusal of its name.
+    const struct {
+        const char* name;
+        const std::vector<uint8_t>& bytes;
+        std::string intoPads, intoStyles; // after the file's name; else the whole text
+    } named[] = {
+        {"Pop.STY", qe4k.styles, styleFile, styleFile},
+        {"Pads.pad", qe4k.pads, padFile, padFile},
+        {"Rock.sty", wqStyles, styleFile, styleFile},
+        {"Noise.STY", random, "Error: Not ZPF file type: STY", "Error: Not WSF file type: STY"},
+    };
+    for (const bool pad : {true, false})
+        for (const auto& file : named) {
+            SCOPED_TRACE(std::string(pad ? "a pad" : "a style") + " document, " + file.name);
+            const std::filesystem::path path = dir / file.name;
+            test::writeFile(path, file.bytes);
+            ItemDoc d(pad, &qe4k.of(pad));
+            d.import(path);
+            const std::string& text = pad ? file.intoPads : file.intoStyles;
+            EXPECT_EQ(d.texts(), std::vector<std::string>{text[0] == ' ' ? path.string() + text : text});
+            EXPECT_EQ(d.doc->ItemCount(), 1);
+            EXPECT_FALSE(d.doc->IsModified());
+        }
 
     // The whole Wq style is a style: a style file takes it.
     test::writeFile(dir / "Big.WSF", wq);
@@ -346,22 +388,44 @@ TEST(CZibItemDoc, BlocksOfAnotherKindAreRefusedByPasteAndDrop)
     const std::vector<uint8_t> wqFile = test::smallWqStyleFile('9', 1, "Rock");
     ItemDoc wq(false, &wqFile);
     const std::vector<uint8_t> wqBlock = wq.doc->CopyBlock(std::vector<int>{0}, -1)->Bytes();
+    // Blocks of the other lists and the style tree, as their heads say
+    const auto headed = [](uint8_t model, uint32_t fileKind, uint32_t selector, uint8_t content) {
+        StyClipboardBlock block;
+        block.model = model;
+        block.fileKind = fileKind;
+        block.selector = selector;
+        block.contentCode = content;
+        block.parts.push_back(std::vector<uint8_t>(200, 0x11));
+        return block.Bytes();
+    };
     enum class Into { Styles, Pads, WqStyles };
+    const char* damaged = "items cut short or damaged";
     const struct {
         const char* what;
         Into into;
         std::vector<uint8_t> bytes;
-        const char* text;
+        const char* holds; // what the refusal says the block holds; null: `text` is said
+        const char* text = nullptr;
     } cases[] = {
-        {"a pad block into a style file", Into::Styles, padBlock, "Wrong clipboard data type"},
-        {"a style block into a pad file", Into::Pads, styleBlock, "Wrong clipboard data type"},
-        {"a pad block into a Wq style file", Into::WqStyles, padBlock, "Wrong clipboard data type"},
-        {"a Qe style block into a Wq style file", Into::WqStyles, styleBlock,
+        {"a pad block into a style file", Into::Styles, padBlock, "pads"},
+        {"a style block into a pad file", Into::Pads, styleBlock, "styles"},
+        {"a pad block into a Wq style file", Into::WqStyles, padBlock, "pads"},
+        {"a Qe style block into a Wq style file", Into::WqStyles, styleBlock, nullptr,
          "Cannot import QE-series style to wq-series STY file"},
-        {"garbage into a style file", Into::Styles, test::randomBytes(400, 5), "Wrong clipboard data size"},
-        {"garbage into a pad file", Into::Pads, test::randomBytes(400, 5), "Wrong clipboard data size"},
-        {"a cut block into a style file", Into::Styles, cutBlock, "Wrong clipboard data size"},
-        {"a style with a damaged STS block", Into::Styles, damagedSts.Bytes(), "Wrong clipboard data format"},
+        {"a Wq style block into a pad file", Into::Pads, wqBlock, "styles"},
+        {"garbage into a style file", Into::Styles, test::randomBytes(400, 5), damaged},
+        {"garbage into a pad file", Into::Pads, test::randomBytes(400, 5), damaged},
+        {"a cut block into a style file", Into::Styles, cutBlock, damaged},
+        {"a style with a damaged STS block", Into::Styles, damagedSts.Bytes(), damaged},
+        {"programs", Into::Styles, headed('X', 3, 1, 0), "programs"},
+        {"drum kits", Into::Pads, headed('9', 11, 2, 0), "drum kits"},
+        {"performances", Into::Pads, headed('F', 4, 0, 0), "performances"},
+        {"arrangements", Into::WqStyles, headed('M', 6, 0, 0), "arrangements"},
+        {"a chord variation", Into::Styles, headed('F', 101, 0, 5), "a chord variation"},
+        {"a style element", Into::Pads, headed('X', 101, 0, 4), "a style element"},
+        {"an STS block of the STS view", Into::Styles, headed('F', 2, 2, 6), "an STS block"},
+        {"an STS block of the tree", Into::Pads, headed('F', 101, 0, 3), "an STS block"},
+        {"a list no program has", Into::Styles, headed('F', 77, 1, 1), "items of a kind the program does not know"},
     };
     for (const auto& c : cases)
         for (const bool paste : {true, false}) {
@@ -378,7 +442,8 @@ TEST(CZibItemDoc, BlocksOfAnotherKindAreRefusedByPasteAndDrop)
                 EXPECT_FALSE(d.doc->TakesDrop(c.bytes)) << "no refusing cursor while dragged";
                 EXPECT_TRUE(d.doc->OnDrop(c.bytes, 0, false, true, {}).rows.empty());
             }
-            EXPECT_EQ(d.texts(), std::vector<std::string>{c.text});
+            const std::string takes = pads ? test::kPadsOnly : test::kStylesOnly;
+            EXPECT_EQ(d.texts(), std::vector<std::string>{c.holds ? test::refusedBlock(c.holds, takes, !paste) : c.text});
             EXPECT_EQ(d.doc->ItemCount(), 1);
             EXPECT_EQ(d.doc->BuildFileImage(), image);
             EXPECT_FALSE(d.doc->IsModified());

@@ -276,23 +276,23 @@ TEST(CZibPadDoc, PastesRefuseWhatDoesNotFit)
     struct Case {
         const char* what;
         std::function<void(StyClipboardBlock&)> change;
-        const char* text;
+        const char* holds; // what the refusal says the clipboard holds
     } cases[] = {
         {"style items", [](StyClipboardBlock& b) { b.contentCode = StyClipboardBlock::kQeStyles; },
-         "Wrong clipboard data type"},
-        {"other kind", [](StyClipboardBlock& b) { b.fileKind = 2; }, "Wrong clipboard data type"},
-        {"Wq letter", [](StyClipboardBlock& b) { b.model = '9'; }, "Wrong clipboard data size"},
-        {"short part", [](StyClipboardBlock& b) { b.parts[0].resize(70); }, "Wrong clipboard data size"},
+         "items of a kind the program does not know"},
+        {"other kind", [](StyClipboardBlock& b) { b.fileKind = 2; }, "styles"},
+        {"Wq letter", [](StyClipboardBlock& b) { b.model = '9'; }, "items cut short or damaged"},
+        {"short part", [](StyClipboardBlock& b) { b.parts[0].resize(70); }, "items cut short or damaged"},
         {"header size past the part",
          [](StyClipboardBlock& b) { b.parts.push_back(std::vector<uint8_t>(60, 0xFF)); },
-         "Wrong clipboard data size"},
+         "items cut short or damaged"},
     };
     for (const auto& c : cases) {
         StyClipboardBlock block = good;
         c.change(block);
         four.ui.clipboard = block.Bytes();
         four.doc.OnEditPaste();
-        EXPECT_EQ(four.texts(), (std::vector<std::string>{c.text})) << c.what;
+        EXPECT_EQ(four.texts(), (std::vector<std::string>{test::refusedBlock(c.holds, test::kPadsOnly)})) << c.what;
         EXPECT_EQ(four.doc.PadCount(), 1) << c.what;
     }
     // A count beyond the head's 138 slots.
@@ -300,14 +300,19 @@ TEST(CZibPadDoc, PastesRefuseWhatDoesNotFit)
     bytes[13] = 139;
     four.ui.clipboard = bytes;
     four.doc.OnEditPaste();
-    EXPECT_EQ(four.texts(), (std::vector<std::string>{"Wrong clipboard data size"}));
+    EXPECT_EQ(four.texts(), (std::vector<std::string>{test::refusedBlock("items cut short or damaged", test::kPadsOnly)}));
     // A drop of another kind is refused while dragged; dropped all the same, it is said.
     StyClipboardBlock styles = good;
     styles.fileKind = 2;
     EXPECT_FALSE(four.doc.TakesDrop(styles.Bytes()));
     EXPECT_TRUE(four.doc.DropBlock(styles, -1, false, false, {}).rows.empty());
-    EXPECT_EQ(four.texts(), (std::vector<std::string>{"Wrong clipboard data type"}));
+    EXPECT_EQ(four.texts(), (std::vector<std::string>{test::refusedBlock("styles", test::kPadsOnly, true)}));
     EXPECT_EQ(four.doc.PadCount(), 1);
+    // Bytes dropped from another program that no block reads are said to be cut short or damaged.
+    EXPECT_TRUE(four.doc.OnDrop(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 100), -1, false, false, {})
+                    .rows.empty());
+    EXPECT_EQ(four.texts(),
+              (std::vector<std::string>{test::refusedBlock("items cut short or damaged", test::kPadsOnly, true)}));
 }
 
 TEST(CZibPadDoc, SavedPadFilesOpenAgain)

@@ -143,7 +143,7 @@ TEST(StyClipboard, PasteRulesOfKindSeriesAndViewMode)
     StyClipboardBlock small = *wqBlock;
     small.parts[0].resize(1000);
     EXPECT_TRUE(wq.doc.PasteBlock(small, "OnEditPaste").rows.empty());
-    EXPECT_EQ(wq.texts(), (std::vector<std::string>{"Wrong clipboard data size"}));
+    EXPECT_EQ(wq.texts(), (std::vector<std::string>{test::refusedBlock("items cut short or damaged", test::kStylesOnly)}));
 }
 
 // A Wq41 file has 48 style slots: a paste stops there.
@@ -186,24 +186,26 @@ TEST(StyClipboard, PastesRefuseBlocksThatDoNotHoldWhatTheySay)
     const struct {
         const char* what;
         std::vector<uint8_t> bytes;
-        std::vector<std::string> texts;
+        const char* holds; // what paste and drop say the block holds
     } cases[] = {
-        {"count over 138", many, {"Wrong clipboard data size"}},
-        {"parts beyond the block", beyond, {"Wrong clipboard data size"}},
-        {"STS past its part", overPart.Bytes(), {"Wrong clipboard data size"}},
-        {"pad content", pads.Bytes(), {"Wrong clipboard data format"}},
-        {"unknown letter", letter.Bytes(), {"Wrong clipboard data format"}},
-        {"another file kind", otherKind.Bytes(), {"Wrong clipboard data type"}},
+        {"count over 138", many, "items cut short or damaged"},
+        {"parts beyond the block", beyond, "items cut short or damaged"},
+        {"STS past its part", overPart.Bytes(), "items cut short or damaged"},
+        {"pad content", pads.Bytes(), "items of a kind the program does not know"},
+        {"unknown letter", letter.Bytes(), "items of a kind the program does not know"},
+        {"another file kind", otherKind.Bytes(), "programs"},
     };
     for (const auto& c : cases) {
         Doc d;
         ASSERT_TRUE(d.doc.OpenImage(qeFile(), "/x/q.sty"));
         d.ui.clipboard = c.bytes;
         d.doc.OnEditPaste();
-        EXPECT_EQ(d.texts(), c.texts) << c.what;
+        EXPECT_EQ(d.texts(), std::vector<std::string>{test::refusedBlock(c.holds, test::kStylesOnly)}) << c.what;
         EXPECT_EQ(d.doc.StyCount(), 2) << c.what;
         EXPECT_FALSE(d.doc.IsModified()) << c.what;
         EXPECT_TRUE(d.doc.OnDrop(c.bytes, 0, false, false, {}).rows.empty()) << c.what;
+        EXPECT_EQ(d.texts(), std::vector<std::string>{test::refusedBlock(c.holds, test::kStylesOnly, true)})
+            << c.what;
         EXPECT_EQ(d.doc.StyCount(), 2) << c.what;
     }
     // No clipboard at all, or nothing of ours on it.
@@ -298,6 +300,9 @@ TEST(StyClipboard, StsItemsOfTheStsView)
     StyClipboardBlock styles = *block;
     styles.contentCode = StyClipboardBlock::kQeStyles;
     EXPECT_FALSE(qe.doc.PasteOneQeStsItem(styles, 0));
+    StyClipboardBlock list = styles;
+    list.selector = 1; // as the style list copies them
+    EXPECT_FALSE(qe.doc.PasteOneQeStsItem(list, 0));
     StyClipboardBlock zero = *block;
     zero.parts[0].resize(60);
     zero.parts[0][12] = 0;
@@ -307,8 +312,11 @@ TEST(StyClipboard, StsItemsOfTheStsView)
     StyClipboardBlock damaged = *block;
     std::fill(damaged.parts[0].begin() + 61, damaged.parts[0].end(), uint8_t(0xC3));
     EXPECT_FALSE(qe.doc.PasteOneQeStsItem(damaged, 0));
-    EXPECT_EQ(qe.texts(), (std::vector<std::string>{"Wrong clipboard data type", "Cannot copy zero-size STS item",
-                                                    "Wrong clipboard data format"}));
+    const char* stsOnly = "The STS view takes only an STS block.";
+    EXPECT_EQ(qe.texts(), (std::vector<std::string>{test::refusedBlock("items of a kind the program does not know", stsOnly),
+                                                    test::refusedBlock("styles", stsOnly),
+                                                    "Cannot copy zero-size STS item",
+                                                    test::refusedBlock("items cut short or damaged", stsOnly)}));
     EXPECT_FALSE(qe.doc.BuildFileImage().empty());
 }
 

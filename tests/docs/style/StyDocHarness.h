@@ -52,6 +52,16 @@ struct PadDocHarness : UiHarness {
     std::vector<std::string> names() const { return namesOf(doc.m_PadItems); }
 };
 
+// What a list that takes `takes` ("A style file takes only styles.") says
+// when it refuses a paste (or, `drop`, a drop) of a block that holds `holds`
+// ("pads"), in English.
+inline std::string refusedBlock(const std::string& holds, const std::string& takes, bool drop = false)
+{
+    return (drop ? "The dragged data holds " : "The clipboard holds ") + holds + ".\n" + takes;
+}
+inline constexpr const char* kStylesOnly = "A style file takes only styles.";
+inline constexpr const char* kPadsOnly = "A pad file takes only pads.";
+
 // Compares `text` with the golden file `name` of tests/docs/style/golden
 // (compareWithGolden: ZIB_UPDATE_GOLDEN writes it, but never in CI).
 inline void expectGolden(const std::string& name, const std::string& text)

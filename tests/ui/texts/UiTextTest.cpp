@@ -278,6 +278,38 @@ TEST(UiText, TranslationsKeepConversionsAcceleratorsShortcutsAndPatterns)
     }
 }
 
+// A text that sends the user to a menu command names it as the menu shows it
+// in the same language: the menu's title and the item's label without their
+// '&', their shortcut and their "...".
+TEST(UiText, TextsThatNameAMenuCommandNameItAsTheMenuDoes)
+{
+    const auto shown = [](std::string_view label, int language) {
+        std::string text = UiText(label, language);
+        text = text.substr(0, text.find('\t'));
+        std::erase(text, '&');
+        if (text.ends_with("...")) text.resize(text.size() - 3);
+        return text;
+    };
+    const struct {
+        const char* text;
+        const char* menu;
+        const char* item;
+    } texts[] = {
+        {"%s is a style file, not an item file: open it with File > Open.", "&File", "&Open...\tCtrl+O"},
+        {"%s is a pad file, not an item file: open it with File > Open.", "&File", "&Open...\tCtrl+O"},
+        {"%s is a Yamaha style: Zib does not open it but converts it to a Qe-series style file with File > Convert "
+         "Yamaha style to DASK QE styles.",
+         "&File", "Convert Yamaha style to DASK QE styles"},
+    };
+    for (const auto& t : texts)
+        for (const int language : {kLanguageEnglish, kLanguageItalian, kLanguageGerman}) {
+            ASSERT_TRUE(HasUiText(t.text)) << t.text;
+            const std::string path = shown(t.menu, language) + " > " + shown(t.item, language);
+            EXPECT_NE(UiText(t.text, language).find(path), std::string::npos)
+                << UiText(t.text, language) << "\n" << path;
+        }
+}
+
 // ---- The language table of the "View Other Language" popup ----
 
 TEST(ZibLanguage, TableOfThePopup)

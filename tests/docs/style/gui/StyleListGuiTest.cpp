@@ -103,26 +103,31 @@ TEST_F(StyleGui, WhatIsNoStyleOrPadFileLeavesNoWindow)
     test::SmfBuilder psr(1, 96);
     psr.AddTrack().NoteOn(0, 0, 60, 100).NoteOff(96, 0, 60);
     psr.AddChunk("CASM", std::vector<uint8_t>(24, 0)).AddChunk("OTSc", std::vector<uint8_t>(8, 0));
+    // The box a Yamaha style gets names the file first and the command that converts it.
+    const std::string yamaha = " is a Yamaha style: Zib does not open it but converts it to a Qe-series style "
+                               "file with File > Convert Yamaha style to DASK QE styles.";
     const struct {
         const char* name;
         Bytes image;
-        const char* message;
+        const char* message; // the file's name and reason follow; empty: `afterName` after the file's name
+        std::string afterName = {};
     } cases[] = {
-        {"yamaha.sty", psr.Build(), "Not DASK or not supported file format!"},
+        {"yamaha.sty", psr.Build(), "", yamaha},
         {"song.sty", smf.Build(), "Not DASK or not supported file format!"},
         {"empty.pad", {}, "File possibly corrupted - empty file"},
     };
     for (const auto& c : cases) {
         const std::string path = file(c.name, c.image);
+        const std::string said = *c.message ? std::string(c.message) : path + c.afterName;
         for (const ZibRun& r : {run("dialog path " + path + "\ndialog ok\nmenu 57601\nawait-idle\nlog-frame\n"),
                                 run("dialog ok\ndrop-files " + path + "\nawait-idle\nlog-frame\n")}) {
             const std::string log = logOf(r);
-            EXPECT_NE(log.find(std::string("text=") + c.message), std::string::npos) << c.name << "\n" << log;
+            EXPECT_NE(log.find("text=" + said), std::string::npos) << c.name << "\n" << log;
             EXPECT_NE(r.line("frame:").find("kind=0"), std::string::npos) << "no window is left: " << log;
         }
         // From the command line the program says so and stays up, without a window for the file.
         const ZibRun line = run("dialog ok\nawait-idle\nlog-frame\n", {path});
-        EXPECT_TRUE(line.has(std::string("message: title=Zib text=") + c.message + "\\n\\nFile: " + path))
+        EXPECT_TRUE(line.has("message: title=Zib text=" + said + (*c.message ? "\\n\\nFile: " + path : "")))
             << logOf(line);
         EXPECT_NE(line.line("frame:").find("kind=0"), std::string::npos) << logOf(line);
     }
@@ -299,10 +304,16 @@ TEST_F(StyleGui, BadBlocksChangeNothing)
                          "clipboard-write " + foreignBlock + "\ndialog ok\nmenu 57637\n"
                          "dialog ok\ndrop-block qe4k.sty 0 " + foreignBlock + "\nlog-list 5\n",
                          {sty});
-    EXPECT_TRUE(r.has("message: title=OnEditPaste text=Wrong clipboard data size")) << logOf(r);
-    EXPECT_TRUE(r.has("message: title=OnDrop text=Wrong clipboard data size")) << logOf(r);
-    EXPECT_TRUE(r.has("message: title=OnEditPaste text=Wrong clipboard data type")) << logOf(r);
-    EXPECT_TRUE(r.has("message: title=OnDrop text=Wrong clipboard data type")) << logOf(r);
+    const std::string stylesOnly = "\\nA style file takes only styles.";
+    EXPECT_EQ(r.lines("message: "),
+              (std::vector<std::string>{
+                  "message: title=OnEditPaste text=The clipboard holds items cut short or damaged." + stylesOnly,
+                  "message: title=OnDrop text=The dragged data holds items cut short or damaged." + stylesOnly,
+                  "message: title=OnEditPaste text=The clipboard holds items of a kind the program does not know." +
+                      stylesOnly,
+                  "message: title=OnDrop text=The dragged data holds items of a kind the program does not know." +
+                      stylesOnly}))
+        << logOf(r);
     EXPECT_EQ(rowNames(r), (std::vector<std::string>{"Pop", "Rock"})) << logOf(r);
     EXPECT_EQ(r.lines("drop-block: refused").size(), 2u) << logOf(r);
     EXPECT_TRUE(r.line("list:").find("title=qe4k.sty ") != std::string::npos) << "not modified: " << logOf(r);
@@ -324,11 +335,49 @@ TEST_F(StyleGui, BlocksOfTheOtherKindAreRefusedByPasteAndDrag)
                          "activate-child qe4k.sty\nlog-list 5\nactivate-child two.pad\nlog-list 5\n",
                          {sty, pad});
     const std::string log = logOf(r);
-    EXPECT_EQ(r.lines("message: title=OnEditPaste text=Wrong clipboard data type").size(), 2u) << log;
+    EXPECT_EQ(r.lines("message: "),
+              (std::vector<std::string>{
+                  "message: title=OnEditPaste text=The clipboard holds pads.\\nA style file takes only styles.",
+                  "message: title=OnEditPaste text=The clipboard holds styles.\\nA pad file takes only pads."}))
+        << log;
     EXPECT_EQ(r.lines("drag: refused while dragged").size(), 2u) << log;
     // Each list as it was, its title without the mark of a change.
     EXPECT_EQ(rowNames(r, "list: title=qe4k.sty rows="), (std::vector<std::string>{"Pop", "Rock"})) << log;
     EXPECT_EQ(rowNames(r, "list: title=two.pad rows="), (std::vector<std::string>{"Pad1", "Pad2"})) << log;
+}
+
+// Each drag is judged by the list it passes over, whatever that list made
+// of the drags before: a block it takes is dropped after one it refused,
+// and one it cannot take shows the refusing cursor after one it took.
+TEST_F(StyleGui, EachDragIsJudgedAnewByTheListItPassesOver)
+{
+    const std::string sty = file("qe4k.sty", qe4kFile());
+    const std::string pad = file("two.pad", twoPadsFile());
+    const ZibRun r = run("drag two.pad 0 qe4k.sty 0 copy\n"
+                         "drag qe4k.sty 1 qe4k.sty 0 copy\n"
+                         "drag two.pad 1 two.pad 0 copy\n"
+                         "drag qe4k.sty 0 two.pad 0 copy\n"
+                         "activate-child qe4k.sty\nlog-list 5\nactivate-child two.pad\nlog-list 5\n"
+                         "dialog no\ndialog no\n",
+                         {sty, pad});
+    const std::string log = logOf(r);
+    EXPECT_EQ(r.lines("drag: "), (std::vector<std::string>{"drag: refused while dragged", "drag: dropped",
+                                                           "drag: dropped", "drag: refused while dragged"}))
+        << log;
+    EXPECT_TRUE(r.lines("message: title=OnDrop").empty()) << log;
+    EXPECT_EQ(rowNames(r, "list: title=qe4k.sty"), (std::vector<std::string>{"Rock", "Pop", "Rock"})) << log;
+    EXPECT_EQ(rowNames(r, "list: title=two.pad"), (std::vector<std::string>{"Pad2", "Pad1", "Pad2"})) << log;
+}
+
+// The text in the user's language with its values
+std::string shown(const char* english, int language, const std::vector<std::string>& values)
+{
+    std::string text = UiText(english, language);
+    for (const std::string& value : values) {
+        const size_t at = text.find('%');
+        text.replace(at, 2, value);
+    }
+    return text;
 }
 
 // One import of three files whose second is no item: its refusal names the
@@ -349,15 +398,6 @@ TEST_F(StyleGui, AnImportOfSeveralFilesGoesOnPastOneThatIsNoItem)
         noise[i] = uint8_t(i * 37 + 11);
     const std::string bad = file("Noise.WSF", noise);
     const std::string two = item("Two");
-    // The text in the user's language with its values
-    const auto shown = [](const char* english, int language, const std::vector<std::string>& values) {
-        std::string text = UiText(english, language);
-        for (const std::string& value : values) {
-            const size_t at = text.find('%');
-            text.replace(at, 2, value);
-        }
-        return text;
-    };
     for (const int language : {0, 1, 2}) {
         SCOPED_TRACE(language);
         session_.seedAuthor(language);
@@ -373,6 +413,46 @@ TEST_F(StyleGui, AnImportOfSeveralFilesGoesOnPastOneThatIsNoItem)
                           shown("Not imported: %s", language, {"Noise.WSF"})}))
             << logOf(r);
         EXPECT_EQ(rowNames(r), (std::vector<std::string>{"Pop", "Rock", "One", "Two"})) << logOf(r);
+    }
+}
+
+// Whole style and pad files given to Import Items, under their own names
+// and under an item file's: each is said to be a file that File > Open
+// opens, in the user's language, in a style and in a pad file; nothing is
+// imported and neither file is changed.
+TEST_F(StyleGui, WholeStyleAndPadFilesGivenToImportAreToBeOpened)
+{
+    const std::string sty = file("qe4k.sty", qe4kFile());
+    const std::string pad = file("two.pad", twoPadsFile());
+    const std::string wq = file("wq8.sty", wqFile());
+    const std::string pads = file("pads.pad", twoPadsFile());
+    const std::string qe9z = file("Nine.ZPF", qe9zFile());
+    const std::string padsItem = file("Pads.WSF", twoPadsFile());
+    const char* styleFile = "%s is a style file, not an item file: open it with File > Open.";
+    const char* padFile = "%s is a pad file, not an item file: open it with File > Open.";
+    for (const int language : {0, 1, 2}) {
+        SCOPED_TRACE(language);
+        session_.seedAuthor(language);
+        const ZibRun r = run("activate-child qe4k.sty\ndialog paths " + wq + " " + padsItem +
+                                 "\ndialog ok\ndialog ok\ndialog ok\nmenu 32774\n"
+                                 "activate-child two.pad\ndialog paths " + pads + " " + qe9z +
+                                 "\ndialog ok\ndialog ok\ndialog ok\nmenu 32774\n"
+                                 "activate-child qe4k.sty\nlog-list 5\nactivate-child two.pad\nlog-list 5\n",
+                             {sty, pad});
+        const auto summary = [language](const char* names) {
+            return "message: title=ImportItem text=" + shown("Items imported: %d of %d", language, {"0", "2"}) +
+                   "\\n" + shown("Not imported: %s", language, {names});
+        };
+        EXPECT_EQ(r.lines("message: title=Import"),
+                  (std::vector<std::string>{"message: title=ImportStyle text=" + shown(styleFile, language, {wq}),
+                                            "message: title=ImportStyle text=" + shown(padFile, language, {padsItem}),
+                                            summary("wq8.sty, Pads.WSF"),
+                                            "message: title=ImportPad text=" + shown(padFile, language, {pads}),
+                                            "message: title=ImportPad text=" + shown(styleFile, language, {qe9z}),
+                                            summary("pads.pad, Nine.ZPF")}))
+            << logOf(r);
+        EXPECT_EQ(rowNames(r, "list: title=qe4k.sty rows="), (std::vector<std::string>{"Pop", "Rock"})) << logOf(r);
+        EXPECT_EQ(rowNames(r, "list: title=two.pad rows="), (std::vector<std::string>{"Pad1", "Pad2"})) << logOf(r);
     }
 }
 
