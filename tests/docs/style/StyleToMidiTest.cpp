@@ -198,9 +198,24 @@ TEST(StyleToMidi, ALogThatCannotBeWrittenStopsTheRunAndIsNamed)
     std::filesystem::create_directory(dir / "CollectQeCVMidi.txt");
     d.ui.overwriteAnswers = {StyAnswer::Yes};
     EXPECT_EQ(d.doc.StylesToMidi(std::vector<int>{0, 1}, dir.path()), 1);
-    EXPECT_EQ(d.texts(), (std::vector<std::string>{"Successfully converted 1 styles of 2 selected\nFiles written: 1\n\n"
-                                                   "File: " + (dir / "CollectQeCVMidi.txt").string() +
-                                                   "\nReason: It is a folder"}));
+    // What became of the log, in the user's language too (a file of its name
+    // is kept; "No log is written." where there was none).
+    ASSERT_EQ(d.ui.messages.size(), 1u);
+    StyNotice none = d.ui.messages[0];
+    none.closing = {{"No log is written.", {}}};
+    const auto endsWith = [](const std::string& text, const std::string& end) {
+        return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    };
+    EXPECT_TRUE(endsWith(d.ui.messages[0].Localized(1), "\nViene conservato e non viene scritto alcun log."));
+    EXPECT_TRUE(endsWith(d.ui.messages[0].Localized(2),
+                         "\nDie Datei bleibt erhalten, es wird kein Protokoll geschrieben."));
+    EXPECT_TRUE(endsWith(none.Localized(1), "\nNon viene scritto alcun log."));
+    EXPECT_TRUE(endsWith(none.Localized(2), "\nEs wird kein Protokoll geschrieben."));
+    EXPECT_EQ(d.texts(),
+              (std::vector<std::string>{"Successfully converted 1 styles of 2 selected\nFiles written: 1\n\n"
+                                        "File: " +
+                                        (dir / "CollectQeCVMidi.txt").string() +
+                                        "\nReason: It is a folder\nIt is kept, and no log is written."}));
     EXPECT_TRUE(std::filesystem::exists(dir / "Pop_QECOLLECT.MID"));
     EXPECT_FALSE(std::filesystem::exists(dir / "Jazz_QECOLLECT.MID"));
 }
