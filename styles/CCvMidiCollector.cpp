@@ -385,8 +385,9 @@ int CCvMidiCollector::CopyFoundCv(int element, int cv)
     if (rc) return rc;
     FlushQueuedEvents();
 
-    // The CV ends with the bar of its last channel event; a file without
-    // channel events gets one bar.
+    // The CV ends with the bar of its last channel event (a note-off on a
+    // bar line counts for the bar it closes); a file without channel events
+    // gets one bar.
     uint32_t last = startMeasure;
     for (const OutTrack& t : channels_)
         last = std::max(last, t.lastMeasure);
@@ -495,9 +496,15 @@ void CCvMidiCollector::WriteChannelMarker(int channel, const std::string& text)
 
 void CCvMidiCollector::QueueChannelEvent(int channel, std::span<const uint8_t> bytes)
 {
+    // A note-off on a bar line ends the bar before it: the last note of a
+    // CV that sounds to the CV's end adds no bar of its own.
+    uint32_t measure = GetLastMeasure();
+    const uint8_t kind = bytes.empty() ? 0 : bytes[0] & 0xF0;
+    const bool noteOff = kind == 0x80 || (kind == 0x90 && bytes.size() > 2 && bytes[2] == 0);
+    if (noteOff && measure > 0 && GetLastBeat() == 0 && GetLastTick() == 0) --measure;
     ByteWriter& store = queuedBytes_[size_t(channel)];
     queued_[size_t(channel)].push_back(
-        QueuedEvent{eventTick_, GetLastMeasure(), uint32_t(store.size()), uint32_t(bytes.size())});
+        QueuedEvent{eventTick_, measure, uint32_t(store.size()), uint32_t(bytes.size())});
     store.bytes(bytes);
 }
 

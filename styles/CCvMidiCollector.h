@@ -55,9 +55,10 @@ struct CvCollectSeries {
 // rescales every event to the output division, places it at the CV's start
 // (the cumulative time) and appends it to its channel's track; the conductor
 // takes the meta events of each file's first track and first bar. Each CV
-// ends with the bar of its last channel event; a missing CV file becomes one
-// empty bar. The first bar of the collected file holds only the set-up
-// events. The file is written whole at the end, or not at all.
+// ends with the bar of its last channel event, where a note-off on a bar
+// line belongs to the bar it closes; a missing CV file becomes one empty
+// bar. The first bar of the collected file holds only the set-up events. The
+// file is written whole at the end, or not at all.
 class CCvMidiCollector : public CMidiFileEx {
 public:
     // Error codes of both collectors (texts in CCvMidiCollector.cpp)

@@ -378,8 +378,14 @@ int CMidiToQeStyConverter::OnTrackStart()
 int CMidiToQeStyConverter::BeforeEvent()
 {
     const int rc = CMidiFileEx::BeforeEvent();
-    if (rc == 0 && m_pass == kPassCollect)
-        m_chunkLastMeasure = std::max(m_chunkLastMeasure, int(GetLastMeasure()));
+    if (rc == 0 && m_pass == kPassCollect) {
+        // A note-off on a bar line ends the bar before it, as an end of track does.
+        int measure = int(GetLastMeasure());
+        const uint8_t kind = m_status & 0xF0;
+        const bool noteOff = kind == 0x80 || (kind == 0x90 && m_eventData[1] == 0);
+        if (noteOff && measure > 0 && GetLastBeat() == 0 && GetLastTick() == 0) --measure;
+        m_chunkLastMeasure = std::max(m_chunkLastMeasure, measure);
+    }
     return rc;
 }
 

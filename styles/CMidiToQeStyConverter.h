@@ -212,7 +212,8 @@ private:
     uint64_t m_noteOns = 0; // note ons and offs of the channel tracks
     uint64_t m_noteOffs = 0;
     int m_highestEndMeasure = -1;
-    int m_chunkLastMeasure = -1;     // measure of the last event of the current track chunk
+    int m_chunkLastMeasure = -1;     // measure of the last event of the current track chunk (a note-off
+                                     // on a bar line: the bar it closes)
     int m_chunkLastNoteMeasure = -1; // measure of its last note on
     int m_chunkEndMeasure = -1;      // measure in which its end of track lies
     bool m_chunkSawEnd = false;

@@ -96,8 +96,14 @@ int CMidiToWqStyReader::OnTrackStart()
 int CMidiToWqStyReader::BeforeEvent()
 {
     int rc = CMidiFileEx::BeforeEvent();
-    if (rc == kSuccess && m_pass == kPassCollect)
-        m_highestMeasure = std::max(m_highestMeasure, int(m_curMeasure));
+    if (rc == kSuccess && m_pass == kPassCollect) {
+        // An end of track or a note-off on a bar line ends the bar before it.
+        int measure = int(m_curMeasure);
+        const uint8_t kind = m_status & 0xF0;
+        const bool closes = m_status == 0xFF || kind == 0x80 || (kind == 0x90 && m_eventData[1] == 0);
+        if (closes && measure > 0 && GetLastBeat() == 0 && GetLastTick() == 0) --measure;
+        m_highestMeasure = std::max(m_highestMeasure, measure);
+    }
     return rc;
 }
 

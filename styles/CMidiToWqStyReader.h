@@ -86,7 +86,7 @@ protected:
 
     // Pass 1 findings
     std::array<WqTrackHeader, kTracks> m_headers{};
-    int m_highestMeasure = 0; // highest measure of any event
+    int m_highestMeasure = 0; // highest measure of any event (one that closes a bar counts for it)
     int m_tempo = 120;        // whole BPM of a tempo event at 0:0:0 of the first chunk
     int m_ignoreFlags = 0;
 

@@ -28,6 +28,10 @@ MidiDeviceList& MidiDeviceList::Default()
             if (realSynth) devices->AddBackend(std::make_shared<DeferredSynthBackend>(clock));
             auto fake = FakeMidiBackend::ForProgram(clock, !realSynth);
             if (const char* log = std::getenv("ZIB_FAKE_MIDI_LOG"); log && *log) fake->SetLogFile(log);
+            // A machine without a MIDI input device
+            if (const char* inputs = std::getenv("ZIB_FAKE_MIDI_INPUTS");
+                inputs && std::string_view(inputs) == "none")
+                fake->SetPorts(fake->OutputPorts(), {});
             devices->AddBackend(std::move(fake));
         } else {
             devices->AddBackend(std::make_shared<DeferredSynthBackend>(clock));

@@ -2,6 +2,8 @@
 
 #include "devices/core/MidiDeviceNames.h"
 #include "devices/core/MidiSettingsDlgModel.h"
+#include "ui/texts/UiText.h"
+#include "ui/texts/ZibMessageTable.h"
 
 #include <algorithm>
 #include <climits>
@@ -67,6 +69,13 @@ std::vector<int> MidiPortsDlgModel::MissingSelections(const std::vector<bool>& o
     if (std::find(inSelected.begin(), inSelected.end(), true) == inSelected.end())
         missing.push_back(kMsgNoInPorts);
     return missing;
+}
+
+std::string MidiPortsDlgModel::MissingSelectionNote(int warning, int language)
+{
+    if (warning == kMsgNoInPorts)
+        return UiText("Playback is heard, but nothing can be recorded from MIDI input.", language);
+    return ZibMessage(kMsgNoPlayback, language);
 }
 
 MidiPortsValues MidiPortsDlgModel::Ok(const std::vector<bool>& outSelected,

@@ -57,6 +57,10 @@ public:
     // shown: kMsgNoOutPorts, kMsgNoInPorts.
     static std::vector<int> MissingSelections(const std::vector<bool>& outSelected,
                                               const std::vector<bool>& inSelected);
+    // The line under a warning, in `language`: what the list left empty
+    // costs. Without an OUT port nothing is heard; playback needs no IN
+    // port, and without one only recording from MIDI input is lost.
+    static std::string MissingSelectionNote(int warning, int language);
     // The two maps for these selections (one flag per row).
     MidiPortsValues Ok(const std::vector<bool>& outSelected, const std::vector<bool>& inSelected) const;
 

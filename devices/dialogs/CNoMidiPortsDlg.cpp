@@ -16,9 +16,9 @@ CNoMidiPortsDlg::CNoMidiPortsDlg(wxWindow* parent, int message)
     auto* content = new wxBoxSizer(wxVERTICAL);
     content->Add(new wxStaticText(this, kIdWarning, wxFromUtf8(ZibMessage(message, language))), 0, wxBOTTOM,
                  6);
-    content->Add(
-        new wxStaticText(this, kIdNote, wxFromUtf8(ZibMessage(MidiPortsDlgModel::kMsgNoPlayback, language))),
-        0, wxBOTTOM, 12);
+    content->Add(new wxStaticText(this, kIdNote,
+                                  wxFromUtf8(MidiPortsDlgModel::MissingSelectionNote(message, language))),
+                 0, wxBOTTOM, 12);
     content->Add(ButtonRow({{wxID_OK, "Go back to port select dialog"},
                             {wxID_CANCEL, "Continue with no port selected"}}),
                  0, wxEXPAND);

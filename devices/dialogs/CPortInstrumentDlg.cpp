@@ -164,15 +164,26 @@ void CPortInstrumentDlg::OnOk(wxCommandEvent&)
     EndModal(wxID_OK);
 }
 
+// The rows where the list draws them: the list tells which row lies at each
+// height of its client area (the toolkit's row heights and scrolling; a row
+// height worked out from the rows per page misses a row or more by the
+// tenth one).
 int CPortInstrumentDlg::RowMiddle(const wxListBox* list, int row) const
 {
     const wxRect rect = list->GetRect();
-    const int top = std::max(0, list->GetTopItem());
-    const int perPage = list->GetCountPerPage();
-    const int height = perPage > 0 ? list->GetClientSize().GetHeight() / perPage : list->GetCharHeight() + 4;
-    if (row < top) return rect.GetTop() - 1;
-    if (perPage > 0 && row >= top + perPage) return rect.GetBottom() + 1;
-    return rect.GetTop() + (row - top) * height + height / 2;
+    const wxSize client = list->GetClientSize();
+    int first = -1, last = -1, firstShown = -1;
+    for (int y = 0; y < client.GetHeight(); ++y) {
+        const int at = list->HitTest(wxPoint(client.GetWidth() / 2, y));
+        if (at == wxNOT_FOUND) continue;
+        if (firstShown < 0) firstShown = at;
+        if (at == row) {
+            if (first < 0) first = y;
+            last = y;
+        }
+    }
+    if (first < 0) return firstShown >= 0 && row < firstShown ? rect.GetTop() - 1 : rect.GetBottom() + 1;
+    return ScreenToClient(list->ClientToScreen(wxPoint(0, (first + last) / 2))).y;
 }
 
 void CPortInstrumentDlg::PaintConnector()

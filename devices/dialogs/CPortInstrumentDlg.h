@@ -38,8 +38,8 @@ private:
     void OnConfigure(wxCommandEvent& event);
     void OnOk(wxCommandEvent& event);
     void PaintConnector();
-    // The vertical middle of a list's row in dialog coordinates; past the
-    // visible rows it lies beyond the list's edge.
+    // The vertical middle of a list's row in dialog coordinates, as the list
+    // draws it; past the visible rows it lies beyond the list's edge.
     int RowMiddle(const wxListBox* list, int row) const;
 
     CInstrumentStore& store_;

@@ -19,12 +19,12 @@ std::string numberDashName(int number, std::string_view name)
     return std::to_string(number) + "-" + std::string(name);
 }
 
-// "%3d - %s": a port by its place in the list
-std::string portEntry(int number, std::string_view name)
+// "%3d": a user port's number (from 1)
+std::string portNumber(int port)
 {
-    std::string text = std::to_string(number);
+    std::string text = std::to_string(port + 1);
     if (text.size() < 3) text.insert(0, 3 - text.size(), ' ');
-    return text + " - " + std::string(name);
+    return text;
 }
 
 } // namespace
@@ -103,22 +103,28 @@ const TrackPropertiesSources::Instrument* TrackPropertiesDlgModel::definition() 
     return &sources_.instruments[size_t(std::max(definition_, 0))];
 }
 
+// Each offered port once, by its number: "%3d - %s" with the instrument
+// related to it on the channel, else the name the program keeps for the
+// port, which carries the number already ("  1 - Zib built-in synth
+// (General MIDI)"; "  1" alone for a device without a name).
 void TrackPropertiesDlgModel::fillPorts()
 {
     ports_.clear();
     const int devices = std::clamp(sources_.outDeviceCount, 0, 128);
-    int n = 0;
     for (int p = 0; p < devices; ++p) {
         const auto& entry = sources_.outPorts[size_t(p)];
         if (entry.enabled != 1 || entry.deviceId >= 128) continue;
-        std::string name;
+        std::string instrument;
         for (const auto& r : sources_.relations)
             if (r.port == p && r.channel == channel_) {
-                name = r.instrument;
+                instrument = r.instrument;
                 break;
             }
-        if (name.empty()) name = sources_.portNames[size_t(p)];
-        ports_.push_back({portEntry(++n, name), p});
+        const std::string& kept = sources_.portNames[size_t(p)];
+        ports_.push_back({!instrument.empty() ? portNumber(p) + " - " + instrument
+                          : kept.empty()      ? portNumber(p)
+                                              : kept,
+                          p});
     }
     // A port that is no longer offered still shows, so OK keeps it.
     if (find(ports_, port_) < 0 && port_ >= 0 && port_ < 128) ports_.push_back({sources_.portNames[size_t(port_)], port_});

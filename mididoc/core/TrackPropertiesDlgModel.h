@@ -52,7 +52,7 @@ struct TrackPropertiesSources {
     std::vector<Relation> relations;
     std::array<OutPort, 128> outPorts{};
     int outDeviceCount = 0;
-    std::array<std::string, 128> portNames; // the names kept for the user's ports
+    std::array<std::string, 128> portNames; // the names kept for the user's ports ("  1 - name")
 };
 
 // The Track Properties dialog without its window: the lists and their

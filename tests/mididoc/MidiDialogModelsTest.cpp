@@ -35,9 +35,10 @@ TrackPropertiesSources sources()
     s.outPorts[0] = {0, 1};
     s.outPorts[1] = {1, 0};
     s.outPorts[2] = {2, 1};
-    s.portNames[0] = "Port A";
-    s.portNames[2] = "Port C";
-    s.portNames[5] = "Gone";
+    // As the program keeps them: each with its port's number
+    s.portNames[0] = "  1 - Port A";
+    s.portNames[2] = "  3 - Port C";
+    s.portNames[5] = "  6 - Gone";
     return s;
 }
 
@@ -63,9 +64,11 @@ TEST(TrackPropertiesDlgModel, ListsComeFromThePortsInstrumentsAndRelations)
     TrackPropertiesDlgModel m(track(), sources(), kLanguageEnglish);
     EXPECT_EQ(m.InstrumentName(), "SYNTH");
     EXPECT_EQ(m.DefinitionIndex(), 1) << "names match without regard to case";
+    // Each port once by its number: the instrument related on the channel,
+    // else the port's own name.
     ASSERT_EQ(m.Ports().size(), 2u);
     EXPECT_EQ(m.Ports()[0], (TrackPropertiesDlgModel::Entry{"  1 - SYNTH", 0}));
-    EXPECT_EQ(m.Ports()[1], (TrackPropertiesDlgModel::Entry{"  2 - Port C", 2}));
+    EXPECT_EQ(m.Ports()[1], (TrackPropertiesDlgModel::Entry{"  3 - Port C", 2}));
     EXPECT_EQ(m.PortSelection(), 0);
     ASSERT_EQ(m.Banks().size(), 2u);
     EXPECT_EQ(m.Banks()[1], (TrackPropertiesDlgModel::Entry{"300-User", 300}));
@@ -83,6 +86,17 @@ TEST(TrackPropertiesDlgModel, ListsComeFromThePortsInstrumentsAndRelations)
     EXPECT_EQ(m.InstrumentName(), "");
     EXPECT_EQ(m.DefinitionIndex(), 0);
     EXPECT_EQ(m.Ports()[0].text, "  1 - Port A");
+
+    // A related instrument on another port, and a port whose device has no
+    // name: each by the port's number.
+    TrackPropertiesSources more = sources();
+    more.relations.push_back({2, 4, "Organ"});
+    more.portNames[2] = "  3";
+    TrackProperties onFour = track();
+    onFour.channel = 4;
+    EXPECT_EQ(TrackPropertiesDlgModel(onFour, more, kLanguageEnglish).Ports()[1].text, "  3 - Organ");
+    more.relations.pop_back();
+    EXPECT_EQ(TrackPropertiesDlgModel(onFour, more, kLanguageEnglish).Ports()[1].text, "  3");
     ASSERT_EQ(m.Banks().size(), 1u);
     EXPECT_EQ(m.Banks()[0], (TrackPropertiesDlgModel::Entry{"<Undefined>", -1}));
     EXPECT_EQ(m.Patches()[1].text, "0-Piano");
@@ -160,7 +174,7 @@ TEST(TrackPropertiesDlgModel, EdgeCasesOfTheTrackValues)
     gone.port = 5;
     TrackPropertiesDlgModel missing(gone, sources(), kLanguageEnglish);
     ASSERT_EQ(missing.Ports().size(), 3u);
-    EXPECT_EQ(missing.Ports()[2], (TrackPropertiesDlgModel::Entry{"Gone", 5}));
+    EXPECT_EQ(missing.Ports()[2], (TrackPropertiesDlgModel::Entry{"  6 - Gone", 5}));
     EXPECT_EQ(missing.PortSelection(), 2);
     EXPECT_EQ(missing.Ok(0, 0, missing.PortSelection(), "Bass").port, 5);
 

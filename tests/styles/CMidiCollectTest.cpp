@@ -6,6 +6,8 @@
 #include <map>
 #include <sstream>
 
+#include "styles/CMidiToWqStyConverter.h"
+#include "styles/CWqStyleData.h"
 #include "styles/CWqStyleFile.h"
 #include "tests/styles/CollectedFileCheck.h"
 #include "tests/styles/SmfListing.h"
@@ -157,6 +159,47 @@ TEST(CMidiCollect, CollectsTheChordVariationsOfAWqStyleExport)
 
     expectCleanCommands(c->file);
     EXPECT_EQ(c->log.find("Number of errors found"), std::string::npos);
+}
+
+// A chord variation lasts the bars its notes sound in: a last note that
+// ends on the closing bar line adds no bar, one that ends before it neither;
+// "Midi to Wq Style" reads each back at its length, with nothing to warn of.
+TEST(CMidiCollect, ALastNoteEndingOnTheBarLineAddsNoBar)
+{
+    const struct {
+        const char* terminator;
+        int bars;
+        uint32_t early; // the last note ends this many ticks before the CV's end
+    } rows[] = {{"V11", 1, 0}, {"V12", 1, 4}, {"V13", 2, 0}, {"V14", 2, 4}};
+    TempDir dir;
+    for (const auto& row : rows) {
+        SmfBuilder smf(1, 96);
+        smf.AddTrack().TimeSig(0, 4, 2);
+        SmfTrack& drum = smf.AddTrack();
+        const uint32_t end = uint32_t(row.bars) * 384;
+        for (uint32_t beat = 0; beat < end / 96; ++beat)
+            drum.NoteOn(beat * 96, 9, 36, 100).NoteOff(beat * 96 + 48, 9, 36);
+        smf.AddTrack().NoteOn(end - 96, 12, 60, 100).NoteOff(end - row.early, 12, 60); // ACC1
+        test::writeBytes(dir / ("Ends" + std::string(row.terminator) + ".mid"), smf.Build());
+    }
+
+    const auto c = collect(dir / "EndsV11.mid");
+    ASSERT_EQ(c->code, 0) << c->errorText << "\n" << c->log;
+    const auto conductor = markers(c->listing, 0);
+    for (const char* expected :
+         {"384 CV: CMajor", "768 CV: CMajor", "1152 CV: CMajor", "1920 CV: CMajor", "2688 CV: CMajor"})
+        EXPECT_TRUE(contains(conductor, expected)) << expected;
+
+    CMidiToWqStyConverter converter;
+    converter.SetModel('9');
+    std::ostringstream log;
+    std::vector<uint8_t> file;
+    ASSERT_EQ(converter.ConvertToImage(c->file.data(), uint32_t(c->file.size()), &log, file), 0) << log.str();
+    const std::vector<uint8_t> image = converter.GetStyleImage();
+    const CWqStyleData style(image.data(), image.size(), '9');
+    for (size_t cv = 0; cv < std::size(rows); ++cv)
+        EXPECT_EQ(style.GetCvLength(0, uint8_t(cv)), rows[cv].bars) << rows[cv].terminator;
+    EXPECT_EQ(converter.WarningCount(), 0) << log.str();
 }
 
 TEST(CMidiCollect, MissingChordVariationsBecomeOneEmptyBar)

@@ -920,6 +920,43 @@ TEST(CMidiToQeStyConverter, NoteSoundingAtTheEndOfItsCvEndsThere)
               sorted({{1152, 0x99, 36, 100, {}}, {1536, 0x89, 36, 64, {}}}));
 }
 
+// The CV started last ends with the bar its last note closes: a note-off on
+// the closing bar line adds no bar, whether the tracks end there or a track
+// chunk has no end of track; a note that starts on that line adds its bar.
+TEST(CMidiToQeStyConverter, TheLastCvEndsWithTheBarItsLastNoteCloses)
+{
+    const struct {
+        const char* name;
+        bool endOfTrack;
+        bool noteOnTheLine; // a note starts on the closing bar line
+        uint32_t length;    // of VAR1 CV1, at 384 per quarter
+    } rows[] = {
+        {"tracks that end on the bar line", true, false, 1536},
+        {"track chunks without an end of track", false, false, 1536},
+        {"a note on the bar line, tracks ending there", true, true, 3072},
+        {"a note on the bar line, no end of track", false, true, 3072},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        StyleMidiBuilder b;
+        b.Command(1, "Element: VAR1").Command(1, "CV: C Major");
+        b.Note(kDrum, b.Bar(1), 36, 100, 96).Note(kBass, b.Bar(1, 2), 40, 100, 192); // ends on the bar line
+        if (row.noteOnTheLine) b.Note(kAcc1, b.Bar(2), 60, 100, 0);
+        if (row.endOfTrack) {
+            b.EndAt(b.Bar(2));
+        } else {
+            b.Conductor().NoEndOfTrack();
+            for (int channel : {kDrum, kBass, kAcc1})
+                b.Channel(channel).NoEndOfTrack();
+        }
+        const Outcome o = convert(b.Build());
+        ASSERT_EQ(o.code, 0) << o.text << o.log;
+        const test::LibraryStyle style = openStyle(o.file);
+        ASSERT_NE(style.editor(), nullptr);
+        EXPECT_EQ(exportCv(style.editor(), 0, 0).end, row.length);
+    }
+}
+
 TEST(CMidiToQeStyConverter, ElementTimeSignatureComesFromItsFirstMeasure)
 {
     struct Row {

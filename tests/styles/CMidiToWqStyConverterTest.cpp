@@ -143,7 +143,7 @@ TEST(CMidiToWqStyConverter, BuildsTheImageOfEveryModel)
         EXPECT_EQ(style.GetCvKeyByte(0, 0), 4);
         EXPECT_EQ(style.GetCvLength(0, 0), 2);
         EXPECT_EQ(style.GetCvKeyByte(0, 1), 23);
-        EXPECT_EQ(style.GetCvLength(0, 1), 1) << "the bar that only holds the file's end is dropped";
+        EXPECT_EQ(style.GetCvLength(0, 1), 1) << "the file's end on the closing bar line adds no bar";
         EXPECT_EQ(style.GetCvLength(0, 2), 0);
         EXPECT_EQ(style.GetElementList(0, 1), 1);
         EXPECT_EQ(style.GetElementList(0, 0), 0);
@@ -165,7 +165,7 @@ TEST(CMidiToWqStyConverter, BuildsTheImageOfEveryModel)
         EXPECT_EQ(std::string(c.file.begin(), c.file.begin() + 5), std::string("DASK") + m.letter);
         EXPECT_TRUE(std::equal(c.image.begin(), c.image.end(), c.file.begin() + long(m.fileHead)));
         EXPECT_EQ(c.errors, 0);
-        EXPECT_EQ(c.warnings, 1) << "the dropped last bar";
+        EXPECT_EQ(c.warnings, 0) << "no bar to drop";
     }
 }
 
@@ -173,7 +173,7 @@ TEST(CMidiToWqStyConverter, WritesTheConversionLog)
 {
     StyleMidiBuilder b = var1Style();
     b.NoteSpan(kDrum, kBar, kBar + 48, 36, 100);
-    b.Channel(kDrum).EndAt(2 * kBar);
+    b.Channel(kDrum).EndAt(2 * kBar + 5); // a bar that holds only the file's end
     std::vector<uint8_t> midi = b.Build();
     Converted c = convert(midi);
     ASSERT_EQ(c.code, 0) << c.log;
@@ -392,7 +392,7 @@ TEST(CMidiToWqStyConverter, EndsUnpairedNotes)
     EXPECT_EQ(c.slot(0, 0, 3), bytesOf({WqEv::bar(0), WqEv::note(96, 60, 100, 288), WqEv::bar(1),
                                         WqEv::note(100, 65, 100, 10), WqEv::end(1)}));
     EXPECT_EQ(c.style().GetCvLength(0, 0), 2);
-    EXPECT_EQ(c.warnings, 3) << "two notes and the dropped last bar";
+    EXPECT_EQ(c.warnings, 2) << "two notes; the file's end on the closing bar line adds no bar to drop";
     EXPECT_NE(c.log.find("584          | 02:03:008 | Warning: Found NoteOFF (Key= D4  , Vol= 000) without "
                          "corresponding NoteON. Discarded\n"),
               std::string::npos);

@@ -208,20 +208,28 @@ TEST(CMidiToWqStyImporter, RefusesAnEventBufferOf64Kilobytes)
 }
 
 // The CV ends with the measure in which the last track chunk ends, less a
-// last bar that only holds events in its first tenth of a quarter note.
+// last bar that only holds events in its first tenth of a quarter note. An
+// end of track or a note-off on a bar line ends the bar before it.
 TEST(CMidiToWqStyImporter, CvLengthFollowsTheFilesEnd)
 {
     struct Row {
-        int lastNote; // tick in measure 4 of a note-on (-1: none)
+        int lastNote;   // tick in measure 4 of a note-on (-1: none)
+        int end;        // tick in measure 4 where the conductor ends
+        bool noteToEnd; // a note of measure 3 sounds to the end
         int length;
+        bool dropped; // the last bar, with the warning
     };
-    for (const Row& r : {Row{-1, 4}, Row{0, 4}, Row{9, 4}, Row{10, 5}, Row{200, 5}}) {
-        SCOPED_TRACE(r.lastNote);
+    for (const Row& r :
+         {Row{-1, 300, false, 4, true}, Row{0, 300, false, 4, true}, Row{9, 300, false, 4, true},
+          Row{10, 300, false, 5, false}, Row{200, 300, false, 5, false}, Row{-1, 0, false, 4, false},
+          Row{-1, 0, true, 4, false}}) {
+        SCOPED_TRACE(testing::Message() << r.lastNote << " " << r.end << " " << r.noteToEnd);
         StyleMidiBuilder b;
         b.NoteSpan(kDrum, 0, 10, 36).NoteSpan(kDrum, 3 * kBar + 100, 3 * kBar + 110, 38);
         if (r.lastNote >= 0)
             b.NoteSpan(kDrum, 4 * kBar + uint32_t(r.lastNote), 4 * kBar + uint32_t(r.lastNote), 40, 90);
-        b.Conductor().EndAt(4 * kBar + 300);
+        if (r.noteToEnd) b.NoteSpan(kDrum, 3 * kBar + 300, 4 * kBar, 42);
+        b.Conductor().EndAt(4 * kBar + uint32_t(r.end));
         Imported i = import(b.Build(), 0);
         ASSERT_EQ(i.code, 0) << i.log;
         EXPECT_EQ(i.cvLength, r.length);
@@ -229,7 +237,7 @@ TEST(CMidiToWqStyImporter, CvLengthFollowsTheFilesEnd)
             i.log.find(
                 "WARNING: Found only few or none events in first 10% ticks of last bar. Decrementing CV "
                 "length to: 4!!!\n") != std::string::npos,
-            r.length == 4);
+            r.dropped);
     }
 }
 

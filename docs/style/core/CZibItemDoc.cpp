@@ -568,11 +568,20 @@ int CZibItemDoc::ExportRowsToMidi(std::span<const int> rows, const char* report,
         }
     }
     // A file that could not be written ends the run: the count says what was
-    // written, the file and the system's reason why it stopped.
+    // written, the file and the system's reason why it stopped; a log, that
+    // none is written, and that a file of its name is kept.
     const StyNotice notice =
         StyNotice::Text(report, {std::to_string(converted), std::to_string(chosen.size())}, "DumpStyleToMidi");
-    Notify(run.failed ? notice.With("Files written: %d", {std::to_string(run.filesWritten)}).About(*run.failed)
-                      : notice);
+    if (!run.failed) {
+        Notify(notice);
+        return converted;
+    }
+    StyNotice stopped =
+        notice.With("Files written: %d", {std::to_string(run.filesWritten)}).About(*run.failed);
+    if (run.failedLogKept)
+        stopped =
+            stopped.Closing(*run.failedLogKept ? "It is kept, and no log is written." : "No log is written.");
+    Notify(stopped);
     return converted;
 }
 

@@ -17,7 +17,10 @@ std::string StyNotice::Localized(int language) const
     std::string shown = message >= 0 ? ZibMessage(message, language) : formatted(text, args);
     for (const Line& line : lines)
         shown += "\n" + formatted(line.text, line.args);
-    return failedFile ? WithFailedFile(shown, *failedFile, language) : shown;
+    if (failedFile) shown = WithFailedFile(shown, *failedFile, language);
+    for (const Line& line : closing)
+        shown += "\n" + formatted(line.text, line.args);
+    return shown;
 }
 
 } // namespace zib

@@ -31,15 +31,17 @@ struct StyNotice {
         std::vector<std::string> args;
     };
     std::vector<Line> lines;
+    // Lines after the file's: what became of it
+    std::vector<Line> closing;
 
     static StyNotice Numbered(int message, std::string caption = {}, StyNoticeIcon icon = StyNoticeIcon::None)
     {
-        return {message, {}, {}, std::move(caption), icon, std::nullopt, {}};
+        return {message, {}, {}, std::move(caption), icon, std::nullopt, {}, {}};
     }
     static StyNotice Text(std::string text, std::vector<std::string> args, std::string caption,
                           StyNoticeIcon icon = StyNoticeIcon::None)
     {
-        return {-1, std::move(text), std::move(args), std::move(caption), icon, std::nullopt, {}};
+        return {-1, std::move(text), std::move(args), std::move(caption), icon, std::nullopt, {}, {}};
     }
     // The same notice about a file that failed
     StyNotice About(FailedFile failed) const
@@ -53,6 +55,13 @@ struct StyNotice {
     {
         StyNotice notice = *this;
         notice.lines.push_back({std::move(text), std::move(args)});
+        return notice;
+    }
+    // The same notice with one more line at its end, after the file's
+    StyNotice Closing(std::string text, std::vector<std::string> args = {}) const
+    {
+        StyNotice notice = *this;
+        notice.closing.push_back({std::move(text), std::move(args)});
         return notice;
     }
 

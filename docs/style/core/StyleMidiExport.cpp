@@ -100,12 +100,20 @@ StyleMidiOutcome exportWq(const StyleMidiExport& job, const std::filesystem::pat
 // The collector's log of the run: a file of its name is asked about before
 // the first collection writes it, but the log an earlier collection left is
 // replaced without a question; kept by the user, the collections run without
-// a log.
+// a log. One the user may not write is kept too, and the user told so, as
+// the other commands that write a log tell it.
 bool mayWriteCollectLog(StyUiPort& port, const std::filesystem::path& log, MidiExportRun& run)
 {
     if (run.log == MidiExportRun::Log::Unasked) {
+        run.log = MidiExportRun::Log::Skip;
+        if (!port.MayWriteFile(log)) return true;
+        if (fileIsReadOnlyForUser(log)) {
+            port.Message(StyNotice::Text("%s is read-only. It is kept, and no log is written.", {utf8(log)},
+                                         "DumpStyleToMidi", StyNoticeIcon::Exclamation));
+            return true;
+        }
         if (HoldsProgramLog(log, ProgramLog::QeCvCollection)) {
-            run.log = port.MayWriteFile(log) ? MidiExportRun::Log::Write : MidiExportRun::Log::Skip;
+            run.log = MidiExportRun::Log::Write;
             return true;
         }
         const StyAnswer answer = CheckMadeFile(port, log, run.yesToAll);
@@ -202,10 +210,13 @@ StyleMidiOutcome ExportQeItemToMidi(const QeItemMidiExport& job, const std::file
     }
     if (result.code == 0) ++run.filesWritten;
     // A log that cannot be written stops the run too; the style it collected
-    // was converted all the same.
+    // was converted all the same, and a file of the log's name keeps its bytes.
     FileIoFailure logFailure;
-    if (logged && writeFileAtomically(logFile, log.str(), logFailure) != FileIoError::None)
+    if (logged && writeFileAtomically(logFile, log.str(), logFailure) != FileIoError::None) {
         run.failed = FailedFile{logFailure, FileDeed::Writing};
+        std::error_code ec;
+        run.failedLogKept = std::filesystem::exists(std::filesystem::symlink_status(logFile, ec));
+    }
     return all && result.code == 0 ? StyleMidiOutcome::Converted : StyleMidiOutcome::Failed;
 }
 

@@ -36,15 +36,18 @@ enum class StyleMidiOutcome { Converted, Failed, Skipped, Cancelled };
 
 // What one Style To MIDI or Pad To MIDI run carries from item to item: the
 // answer Yes To All, whether the collector's log of the chosen folder may
-// be written (asked about once a run, when the first collection needs it),
-// how many MIDI files it wrote, and the file that could not be written, at
-// which the run stops (a full disk or a missing folder fails every later
-// file the same way).
+// be written (asked about once a run, when the first collection needs it;
+// a log the user may not write is kept, and the user told so), how many
+// MIDI files it wrote, and the file that could not be written, at which the
+// run stops (a full disk or a missing folder fails every later file the
+// same way). When that file is the log, whether a file of its name is
+// there, as it was.
 struct MidiExportRun {
     bool yesToAll = false;
     enum class Log { Unasked, Write, Skip } log = Log::Unasked;
     int filesWritten = 0;
     std::optional<FailedFile> failed;
+    std::optional<bool> failedLogKept;
 };
 
 // Writes the files of one style. An existing collected file and an existing

@@ -3,6 +3,7 @@
 #include "devices/core/MidiDeviceNames.h"
 #include "devices/core/MidiPortsDlgModel.h"
 #include "devices/core/MidiSettingsDlgModel.h"
+#include "ui/texts/ZibLanguage.h"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,31 @@ TEST(MidiPortsDlgModel, EmptyListsAreWarnedAboutOutFirst)
               (std::vector<int>{M::kMsgNoOutPorts, M::kMsgNoInPorts}));
     EXPECT_EQ(M::MissingSelections({true}, {}), (std::vector<int>{M::kMsgNoInPorts}));
     EXPECT_EQ(M::MissingSelections({false, true}, {true}), std::vector<int>{});
+
+    // A machine without a MIDI input device, the synthesizer as port 1:
+    // every OK warns of the IN list, whose line says that playback is heard.
+    const MidiPortsDlgModel noInput(maps({{0, 1}}, {}), Devices(1, 0));
+    EXPECT_TRUE(noInput.InItems().empty());
+    EXPECT_EQ(M::MissingSelections(noInput.OutSelected(), noInput.InSelected()),
+              std::vector<int>{M::kMsgNoInPorts});
+    const struct {
+        int language;
+        const char* in;
+        const char* out;
+    } notes[] = {
+        {kLanguageEnglish, "Playback is heard, but nothing can be recorded from MIDI input.",
+         "You will not hear any playback!!!"},
+        {kLanguageItalian,
+         "La riproduzione si sente, ma non è possibile registrare nulla dall'ingresso MIDI.",
+         "Non sentirai alcuna riproduzione!!!"},
+        {kLanguageGerman,
+         "Die Wiedergabe ist zu hören, aber vom MIDI-Eingang kann nichts aufgenommen werden.",
+         "You will not hear any playback!!!"},
+    };
+    for (const auto& note : notes) {
+        EXPECT_EQ(M::MissingSelectionNote(M::kMsgNoInPorts, note.language), note.in);
+        EXPECT_EQ(M::MissingSelectionNote(M::kMsgNoOutPorts, note.language), note.out);
+    }
 
     // Going on without ports: every entry is disabled, none is lost.
     const MidiPortsDlgModel model(maps({{1, 1}, {0, 1}}, {{0, 1}}), Devices(2, 1));

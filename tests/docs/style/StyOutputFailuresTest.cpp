@@ -3,16 +3,21 @@
 // message that names the file and the system's reason, nothing half-written
 // left behind, and a count of what was written where the command counts:
 // also where the disk fills up after the first file.
-#include "tests/docs/style/StyDocHarness.h"
 #include "platform/FileIo.h"
+#include "tests/docs/style/StyDocHarness.h"
+#include "tests/support/CiRun.h"
 #include "tests/support/DasfImageBuilder.h"
+#include "tests/support/OrdinaryUser.h"
 #include "tests/support/OutputFailures.h"
+#include "tests/support/SmallFileSystem.h"
 #include "tests/support/StyFileBuilder.h"
 #include "tests/support/TempDir.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace zib {
 namespace {
@@ -221,6 +226,114 @@ TEST(StyOutputFailures, ARunStoppedAtItsSecondFileCountsTheFirst)
         EXPECT_EQ(readWholeFile(dir / "out" / name, bytes), FileIoError::None);
         EXPECT_EQ(readWholeFile(good / name, whole), FileIoError::None);
         EXPECT_EQ(bytes, whole) << name;
+    }
+}
+
+// Style To MIDI and Pad To MIDI with a collector's log they cannot write say
+// so as the other commands that write a log: a log the user may not write
+// (the program run as the ordinary user) is kept, the user told so before
+// the collection, which runs on without it; a disk without room for the log
+// (a small file system that holds the collected file alone) names the log
+// and the reason under the count, and says that no log is written and that
+// a log already there is kept.
+TEST(StyOutputFailures, ACollectorsLogThatCannotBeWrittenIsKeptAndSaidSo)
+{
+    const struct {
+        const char* name;
+        const char* count; // the count of the run
+        std::function<std::vector<std::string>(const fs::path& folder)> run;
+        const char* collected;
+    } commands[] = {
+        {"Style To MIDI", "Successfully converted 1 styles of 1 selected",
+         [](const fs::path& folder) {
+             return styles(
+                 test::dasfImage({test::qeEntry("Pop", 2, 2, 0, test::qeStyleInstance({"Pop", 0, {0, 4}}))}),
+                 [&](auto& d) { d.doc.StylesToMidi(std::vector<int>{0}, folder); });
+         },
+         "Pop_QECOLLECT.MID"},
+        {"Pad To MIDI", "Successfully converted 1 pads of 1 selected",
+         [](const fs::path& folder) {
+             test::PadDocHarness p;
+             return opened<test::PadDocHarness>(
+                 p, qePads(), "/x/p.pad", [&](auto& h) { h.doc.PadsToMidi(std::vector<int>{0}, folder); });
+         },
+         "Four_QECOLLECT.MID"},
+    };
+    enum class Block { ReadOnly, NoRoom, NoRoomEarlierLog };
+    const struct {
+        const char* name;
+        Block block;
+    } blocks[] = {{"read-only log", Block::ReadOnly},
+                  {"no room for the log", Block::NoRoom},
+                  {"no room for the log, an earlier log there", Block::NoRoomEarlierLog}};
+    const std::string earlier = "Collecting CV MIDI files to QE4K collected MIDI file\n\nan earlier run\n";
+    const auto pagesOf = [](uintmax_t bytes) { return (bytes + 4095) / 4096; };
+    std::string unmounted;
+    for (const auto& command : commands) {
+        // The collected file, for its size
+        uintmax_t collectedSize = 0;
+        {
+            test::TempDir good;
+            command.run(good.path());
+            collectedSize = fs::file_size(good / command.collected);
+        }
+        for (const auto& block : blocks) {
+            SCOPED_TRACE(std::string(command.name) + ", " + block.name);
+            test::TempDir dir;
+            const fs::path folder = dir / "out";
+            const fs::path log = folder / "CollectQeCVMidi.txt";
+            fs::create_directories(folder);
+            fs::create_directories(dir / "tmp");
+            const bool readOnly = block.block == Block::ReadOnly;
+            const bool logThere = block.block != Block::NoRoom;
+            if (readOnly) {
+                test::writeFile(log, std::vector<uint8_t>(earlier.begin(), earlier.end()));
+                test::GiveToOrdinaryUser(dir.path());
+                ::chmod(log.c_str(), 0444);
+            }
+            const std::vector<std::string> shown =
+                test::SplitMessages(test::RunInChild(readOnly, [&]() -> std::string {
+                    // The chord variations go to a temporary folder of the child's own.
+                    setenv("TMPDIR", (dir / "tmp").c_str(), 1);
+                    if (!readOnly) {
+                        const uintmax_t pages =
+                            pagesOf(collectedSize) + (logThere ? pagesOf(earlier.size()) : 0);
+                        const std::string size = std::to_string(pages * 4096);
+                        if (const std::string why = test::mountSmallTmpfs(folder, size.c_str()); !why.empty())
+                            return "SKIP " + why;
+                        if (logThere && writeFileAtomically(log, earlier) != FileIoError::None)
+                            return "no earlier log";
+                    }
+                    std::vector<std::string> messages = command.run(folder);
+                    std::vector<uint8_t> bytes;
+                    messages.push_back("log: " + std::string(readWholeFile(log, bytes) == FileIoError::None
+                                                                 ? std::string(bytes.begin(), bytes.end())
+                                                                 : "none"));
+                    messages.push_back("collected: " +
+                                       std::to_string(fs::exists(folder / command.collected)));
+                    return test::JoinMessages(messages);
+                }));
+            if (!shown.empty() && shown[0].rfind("SKIP ", 0) == 0) {
+                unmounted = shown[0].substr(5);
+                continue;
+            }
+            const std::string keptLog = "log: " + (logThere ? earlier : std::string("none"));
+            if (readOnly) {
+                EXPECT_EQ(shown, (std::vector<std::string>{
+                                     log.string() + " is read-only. It is kept, and no log is written.",
+                                     command.count, keptLog, "collected: 1"}));
+                continue;
+            }
+            EXPECT_EQ(shown, (std::vector<std::string>{
+                                 std::string(command.count) + "\nFiles written: 1\n\nFile: " + log.string() +
+                                     "\nReason: No space left on the disk\n" +
+                                     (logThere ? "It is kept, and no log is written." : "No log is written."),
+                                 keptLog, "collected: 1"}));
+        }
+    }
+    if (!unmounted.empty()) {
+        test::reportMissingInCi("a small file system to fill (" + unmounted + ")");
+        if (!HasFailure()) GTEST_SKIP() << "the rows without room: " << unmounted;
     }
 }
 

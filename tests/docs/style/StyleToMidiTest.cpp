@@ -1,10 +1,16 @@
 #include "docs/style/core/CZibStyDoc.h"
 #include "docs/style/core/StyleMidiExport.h"
 
+#include "midi/ValueTexts.h"
 #include "platform/ByteCursor.h"
 #include "platform/FileIo.h"
+#include "styles/CMidiToQeStyConverter.h"
 #include "tests/docs/style/StyDocHarness.h"
+#include "tests/support/QeEditorStyleBuilder.h"
+#include "tests/support/QeStyleContents.h"
 #include "tests/support/RealFixtures.h"
+#include "tests/support/RealStyles.h"
+#include "tests/support/SmfBuilder.h"
 #include "tests/support/StyFileBuilder.h"
 #include "tests/support/SystemCallSeam.h"
 #include "tests/support/TempDir.h"
@@ -13,6 +19,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <map>
 #include <sys/stat.h>
 
 namespace zib {
@@ -191,9 +198,24 @@ TEST(StyleToMidi, ALogThatCannotBeWrittenStopsTheRunAndIsNamed)
     std::filesystem::create_directory(dir / "CollectQeCVMidi.txt");
     d.ui.overwriteAnswers = {StyAnswer::Yes};
     EXPECT_EQ(d.doc.StylesToMidi(std::vector<int>{0, 1}, dir.path()), 1);
-    EXPECT_EQ(d.texts(), (std::vector<std::string>{"Successfully converted 1 styles of 2 selected\nFiles written: 1\n\n"
-                                                   "File: " + (dir / "CollectQeCVMidi.txt").string() +
-                                                   "\nReason: It is a folder"}));
+    // What became of the log, in the user's language too (a file of its name
+    // is kept; "No log is written." where there was none).
+    ASSERT_EQ(d.ui.messages.size(), 1u);
+    StyNotice none = d.ui.messages[0];
+    none.closing = {{"No log is written.", {}}};
+    const auto endsWith = [](const std::string& text, const std::string& end) {
+        return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    };
+    EXPECT_TRUE(endsWith(d.ui.messages[0].Localized(1), "\nViene conservato e non viene scritto alcun log."));
+    EXPECT_TRUE(endsWith(d.ui.messages[0].Localized(2),
+                         "\nDie Datei bleibt erhalten, es wird kein Protokoll geschrieben."));
+    EXPECT_TRUE(endsWith(none.Localized(1), "\nNon viene scritto alcun log."));
+    EXPECT_TRUE(endsWith(none.Localized(2), "\nEs wird kein Protokoll geschrieben."));
+    EXPECT_EQ(d.texts(),
+              (std::vector<std::string>{"Successfully converted 1 styles of 2 selected\nFiles written: 1\n\n"
+                                        "File: " +
+                                        (dir / "CollectQeCVMidi.txt").string() +
+                                        "\nReason: It is a folder\nIt is kept, and no log is written."}));
     EXPECT_TRUE(std::filesystem::exists(dir / "Pop_QECOLLECT.MID"));
     EXPECT_FALSE(std::filesystem::exists(dir / "Jazz_QECOLLECT.MID"));
 }
@@ -453,6 +475,111 @@ TEST(StyleToMidi, TheTemporaryFolderGoesOnEveryRoad)
     EXPECT_EQ(d.doc.StylesToMidi(std::vector<int>{0}, dir.path()), 0);
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
     EXPECT_TRUE(d.ui.overwriteQuestions.empty());
+}
+
+// ---- Style To MIDI and back ---------------------------------------------
+
+// A chord variation of `bars` bars of 4/4 at 384 ticks per quarter note for
+// the library to import: DRUM and BASS play one note per beat, and the last
+// note of BASS ends `early` ticks before the variation's end.
+std::vector<uint8_t> cvEndingEarly(int bars, uint32_t early)
+{
+    test::SmfBuilder smf(0, 384);
+    test::SmfTrack& track = smf.AddTrack();
+    track.Tempo(0, 500000).TimeSig(0, 4, 2);
+    const uint32_t end = uint32_t(bars) * 1536;
+    for (int t : {0, 2}) {
+        const int ch = test::qeTrackChannel(t);
+        track.Controller(0, ch, 11, 100)
+            .Controller(0, ch, 0, 0)
+            .Controller(0, ch, 32, 0)
+            .Program(0, ch, t + 1);
+        for (uint32_t beat = 0; beat < end / 384; ++beat) {
+            const bool last = t == 2 && beat == end / 384 - 1;
+            track.NoteOn(beat * 384, ch, 36 + t * 5 + int(beat % 3), 100);
+            track.NoteOff(last ? end - early : beat * 384 + 192, ch, 36 + t * 5 + int(beat % 3));
+        }
+    }
+    track.EndAt(end);
+    return smf.Build();
+}
+
+// The tick each chord variation's exported track ends on, by its name ("V1CV1 end")
+std::map<std::string, std::string> cvEnds(const test::QeStyleContents& contents, const std::string& prefix)
+{
+    std::map<std::string, std::string> ends;
+    for (const auto& [name, value] : contents)
+        if (name.rfind(prefix, 0) == 0 && name.size() > 4 && name.compare(name.size() - 4, 4, " end") == 0)
+            ends[name.substr(prefix.size())] = value;
+    return ends;
+}
+
+// A Qe style as Style To MIDI writes it and "Midi to QE4K Style" reads it
+// back: the chord variations of the style that comes back, with where each
+// ends; empty (and a failure) when a step fails.
+std::map<std::string, std::string> styleToMidiAndBack(const std::vector<uint8_t>& instance,
+                                                      const std::string& name)
+{
+    test::TempDir dir;
+    TempEnvironment temp;
+    Doc d;
+    if (!d.doc.OpenImage(test::dasfImage({test::qeEntry(name, 2, 2, 0, instance)}), "/x/q.sty")) {
+        ADD_FAILURE() << "not opened: " << d.ui.lastText();
+        return {};
+    }
+    if (d.doc.StylesToMidi(std::vector<int>{0}, dir.path()) != 1) {
+        ADD_FAILURE() << "not converted to MIDI: " << d.ui.lastText();
+        return {};
+    }
+    const std::vector<uint8_t> collected =
+        test::readFileBytes(dir / (ItemFileName(d.doc.m_StyItems[0]) + "_QECOLLECT.MID"));
+    const MidiToQeStyleResult back = ConvertMidiToQeStyle(collected, dir / "BACK.STY", {}, nullptr);
+    if (back.code != 0) {
+        ADD_FAILURE() << "not converted back: " << back.errorText;
+        return {};
+    }
+    return cvEnds(test::qeStyleFileContents(dir / "BACK.STY", false), "item 1 ");
+}
+
+// Every chord variation comes back as long as it was: one whose last note
+// ends on its closing bar line as well as one whose last note ends before
+// it, of two bars and of one (a fill of one bar stays one bar).
+TEST(StyleToMidi, AndBackEveryChordVariationKeepsItsLength)
+{
+    // Where each variation's last note ends: `early` ticks before its end.
+    // FILL1 CV1 is a fill of one bar; END2 CV2 is the file's last variation.
+    const struct {
+        int element, cv;
+        int bars;
+        uint32_t early;
+    } rows[] = {{0, 0, 2, 0}, {0, 1, 2, 4}, {0, 2, 1, 0}, {1, 0, 1, 4}, {6, 0, 1, 0}, {9, 1, 2, 0}};
+    test::QeEditorStyleBuilder style;
+    style.name("Ends");
+    for (const auto& row : rows)
+        style.cv(row.element, row.cv, cvEndingEarly(row.bars, row.early));
+    const std::vector<uint8_t> instance = style.resource();
+    const std::map<std::string, std::string> before = cvEnds(test::qeStyleContents(instance), "");
+    ASSERT_EQ(before.size(), std::size(rows));
+    for (const auto& row : rows) {
+        const std::string cv = GetQeElementShortName(row.element) + "CV" + char('1' + row.cv) + " end";
+        EXPECT_EQ(before.at(cv), std::to_string(row.bars * 1536)) << cv;
+    }
+    EXPECT_EQ(styleToMidiAndBack(instance, "Ends"), before);
+}
+
+// The same for every real style (Yamaha PSR styles as the program converts
+// them), whose variations end as their makers wrote them.
+TEST(StyleToMidi, AndBackEveryRealStyleKeepsItsChordVariationsLengths)
+{
+    const auto& styles = test::convertedRealPsrStyles();
+    if (styles.empty()) GTEST_SKIP() << "no real PSR styles";
+    for (const auto& style : styles) {
+        SCOPED_TRACE(style.file);
+        ASSERT_EQ(style.code, 0);
+        const std::map<std::string, std::string> before = cvEnds(test::qeStyleContents(style.instance), "");
+        EXPECT_FALSE(before.empty());
+        EXPECT_EQ(styleToMidiAndBack(style.instance, style.name), before);
+    }
 }
 
 // Every file a file write puts in place, with its mode and its folder's

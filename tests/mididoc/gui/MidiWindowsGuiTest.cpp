@@ -345,6 +345,42 @@ TEST_F(MidiWindowsGui, TrackPropertiesChangeFourValuesAsOneUndoGroup)
     EXPECT_EQ(rows[2], rows[0]);
 }
 
+// A track on channel 10 in Track Properties, General MIDI Drums related to
+// port 1 channel 10: "Port Instruments..." opens the relation dialog on
+// channel 10 and its instrument, and the red line drawn between them starts
+// at the row of channel 10 and ends at that instrument's. The Port list
+// names each port once, by the instrument related to it on the track's
+// channel or, on channel 1, by the port's own name ("  1 - Zib built-in
+// synth (General MIDI)", not "  1 -   1 - ...").
+TEST_F(MidiWindowsGui, TrackPropertiesOfAChannelTenTrack)
+{
+    FileProfile(session_.settingsFile())
+        .setBinary("Settings", "UserMidiOutPorts", std::vector<uint8_t>{0, 1});
+    ASSERT_EQ(writeFileAtomically(session_.settingsFile().parent_path() / "zibinstr.ini",
+                                  std::string("; Port-instrument relations\r\n0,9=General MIDI Drums\r\n")),
+              FileIoError::None);
+    test::SmfBuilder smf(1, 96);
+    smf.AddTrack().TimeSig(0, 4, 2).Tempo(0, 500000);
+    smf.AddTrack().TrackName(0, "Drums").NoteOn(0, 9, 36, 100).NoteOff(48, 9, 36);
+    const auto path = session_.files() / "Drums.mid";
+    ASSERT_EQ(writeFileAtomically(path, smf.Build()), FileIoError::None);
+    ZibRun r =
+        run("dialog path \"" + path.string() + "\"\nmenu " + kFileOpenId + "\nawait-idle\nlist-select 0\n" +
+            "dialog log 1938 ; click 1952 ; select 1937 1 ; log 1938 ; cancel\n" +
+            "dialog log 1311 ; log 1950 ; log-line-rows 1311 1950 ; cancel\nmenu 32785\n");
+    EXPECT_EQ(
+        r.lines("control 1938:"),
+        (std::vector<std::string>{"control 1938: selection=0 items=  1 - General MIDI Drums enabled=1",
+                                  "control 1938: selection=0 items=  1 - Zib built-in synth (General MIDI) "
+                                  "enabled=1"}));
+    EXPECT_TRUE(r.has("dialog: title=Port - Instrument Relation")) << logText(r);
+    EXPECT_NE(r.line("control 1311:").find("selection=9 "), std::string::npos) << r.line("control 1311:");
+    EXPECT_NE(r.line("control 1950:").find("selection=2 items=default|General MIDI|General MIDI Drums"),
+              std::string::npos)
+        << r.line("control 1950:");
+    EXPECT_EQ(r.line("line-rows:"), "line-rows: from=9 to=2");
+}
+
 // Track Properties in Italian, then German after a switch: the entries
 // without a value of its Channel, Input and Patch lists speak the language.
 TEST_F(MidiWindowsGui, TrackPropertiesSpeakTheUsersLanguage)

@@ -335,9 +335,9 @@ ZibLaunch ZibSession::start(const std::string& script, int seconds, const std::v
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         std::string v = *e;
-        for (const char* drop :
-             {"DISPLAY=", "XDG_CONFIG_HOME=", "XDG_STATE_HOME=", "XDG_DATA_HOME=", "ZIB_TEST_", "ASAN_OPTIONS=",
-              "WAYLAND_DISPLAY=", "ZIB_MIDI_BACKEND=", "ZIB_FAKE_MIDI_LOG="})
+        for (const char* drop : {"DISPLAY=", "XDG_CONFIG_HOME=", "XDG_STATE_HOME=", "XDG_DATA_HOME=",
+                                 "ZIB_TEST_", "ASAN_OPTIONS=", "WAYLAND_DISPLAY=", "ZIB_MIDI_BACKEND=",
+                                 "ZIB_FAKE_MIDI_LOG=", "ZIB_FAKE_MIDI_INPUTS="})
             if (v.rfind(drop, 0) == 0) v.clear();
         if (!v.empty()) env.push_back(v);
     }

@@ -357,6 +357,53 @@ std::string cellPixels(wxListCtrl* list, long item, int column)
            " inked=" + std::to_string(inked);
 }
 
+// The rows at the two ends of the red line a dialog draws in the gap between
+// two lists, once it is drawn: the height of the red pixels just right of
+// `from` and just left of `to`, each the row its list shows there (the
+// list's own rows, -1 for none); "none" while no red line shows (the wait
+// only bounds a dialog that draws none).
+std::string lineEndRows(wxListBox* from, wxListBox* to, int ceilingSeconds)
+{
+    const auto isRed = [](const wxImage& image, int x, int y) {
+        return image.GetRed(x, y) > 200 && image.GetGreen(x, y) < 60 && image.GetBlue(x, y) < 60;
+    };
+    // The middle height of the red pixels in a column, -1 for none
+    const auto redMiddle = [&](const wxImage& image, int x) {
+        int first = -1, last = -1;
+        for (int y = 0; y < image.GetHeight(); ++y)
+            if (isRed(image, x, y)) {
+                if (first < 0) first = y;
+                last = y;
+            }
+        return first < 0 ? -1 : (first + last) / 2;
+    };
+    const wxRect a = from->GetScreenRect(), b = to->GetScreenRect();
+    const int top = std::min(a.GetTop(), b.GetTop());
+    const wxRect gap(a.GetRight() + 1, top, b.GetLeft() - a.GetRight() - 1,
+                     std::max(a.GetBottom(), b.GetBottom()) - top + 1);
+    if (gap.IsEmpty()) return "no gap";
+    const auto ceiling = std::chrono::steady_clock::now() + std::chrono::seconds(ceilingSeconds);
+    for (;;) {
+        wxTheApp->ProcessIdle();
+        for (wxWindow* window : wxTopLevelWindows)
+            window->Update();
+        const wxImage image = ScreenArea(gap);
+        if (!image.IsOk()) return "unreadable";
+        const int left = redMiddle(image, 3), right = redMiddle(image, image.GetWidth() - 4);
+        if (left >= 0 && right >= 0) {
+            const auto rowAt = [](wxListBox* list, int screenY) {
+                const wxPoint at = list->ScreenToClient(wxPoint(list->GetScreenRect().GetLeft(), screenY));
+                return list->HitTest(wxPoint(list->GetClientSize().GetWidth() / 2, at.y));
+            };
+            return "from=" + std::to_string(rowAt(from, gap.GetTop() + left)) +
+                   " to=" + std::to_string(rowAt(to, gap.GetTop() + right));
+        }
+        if (std::chrono::steady_clock::now() >= ceiling) return "none";
+        wxTheApp->Yield(true);
+        wxMilliSleep(5);
+    }
+}
+
 // The steady clock in microseconds: the same clock in every process of the machine
 long long steadyMicroseconds()
 {
@@ -1623,6 +1670,18 @@ bool CTestDriver::ActOn(wxDialog* dialog, wxWindow*& scope, const Words& a, std:
         auto* text = dynamic_cast<wxTextCtrl*>(control);
         Log("room " + (a.size() > 1 ? a[1] : std::string()) + ": " +
             (text ? textRoom(*text) : std::string("missing")));
+        return true;
+    }
+    if (verb == "log-line-rows") {
+        // log-line-rows FROM TO: the rows at the ends of the red line drawn
+        // between lists FROM and TO
+        auto* from = dynamic_cast<wxListBox*>(control);
+        auto* to = dynamic_cast<wxListBox*>(dialog->FindWindow(idOf(value)));
+        if (!from || !to) {
+            why = "log-line-rows takes two list boxes";
+            return false;
+        }
+        Log("line-rows: " + lineEndRows(from, to, awaitCeilingSeconds()));
         return true;
     }
     if (verb == "log-title-room") {

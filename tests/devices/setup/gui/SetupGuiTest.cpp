@@ -53,15 +53,23 @@ TEST_F(SetupGui, PortsDialogWarnsAboutEmptyListsAndStoresTheMaps)
                          "\ndialog log 1047; log 1945; select 1945 -1; select 1944 -1; ok; ok\n"
                          "dialog log 1047; log 1048; ok\n"
                          "dialog cancel\n"
-                         "dialog log 1047; cancel\n");
+                         "dialog log 1047; log 1048; cancel\n");
     EXPECT_FALSE(r.has(std::string("menu ") + kMidiPortsSettings + " disabled"));
     EXPECT_TRUE(r.has("dialog: title=Select MIDI Ports"));
-    EXPECT_TRUE(r.has("control 1048: label=You will not hear any playback!!! enabled=1"));
+    // Without OUT nothing is heard; without IN playback is, and only recording is lost.
+    const auto notes = r.lines("control 1048:");
+    EXPECT_EQ(notes,
+              (std::vector<std::string>{
+                  "control 1048: label=You will not hear any playback!!! enabled=1",
+                  "control 1048: label=Playback is heard, but nothing can be recorded from MIDI input. "
+                  "enabled=1"}));
     const auto warnings = r.lines("control 1047:");
     ASSERT_EQ(warnings.size(), 3u);
     EXPECT_TRUE(warnings[1] ==
                 "control 1047: label=WARNING: There is no selected any MIDI OUTPUT ports enabled=1")
         << warnings[1];
+    EXPECT_EQ(warnings[2],
+              "control 1047: label=WARNING: There is no selected any MIDI INPUT ports enabled=1");
     EXPECT_EQ(r.lines("dialog: title=No MIDI ports selected !!!").size(), 3u)
         << "OUT, back to the list, OUT again (go on), then IN";
     EXPECT_TRUE(r.has("dialog-end: title=Select MIDI Ports result=5100")) << "the second OK ends it";
@@ -84,6 +92,39 @@ TEST_F(SetupGui, PortsDialogWarnsAboutEmptyListsAndStoresTheMaps)
     run(std::string("menu ") + kMidiPortsSettings + "\ndialog select 1945 -1; cancel\n");
     EXPECT_EQ(FileProfile(session_.settingsFile()).getBinary("Settings", "UserMidiOutPorts"),
               (std::vector<uint8_t>{0, 1}));
+}
+
+// A machine without a MIDI input device, the built-in synthesizer as port 1:
+// every OK warns that no IN port is selected (there is none to select), and
+// says what is so: playback is heard, only recording from MIDI input is lost.
+TEST_F(SetupGui, PortsDialogWithoutAnInputDeviceSaysPlaybackIsHeard)
+{
+    session_.setEnv("ZIB_FAKE_MIDI_INPUTS", "none");
+    const std::string ok = std::string("menu ") + kMidiPortsSettings + "\ndialog log 1944; log 1945; ok\n" +
+                           "dialog log 1047; log 1048; cancel\n";
+    const ZibRun r = run(ok + ok);
+    EXPECT_EQ(r.lines("control 1944:"),
+              (std::vector<std::string>(2, "control 1944: selection=-1 items= enabled=1")));
+    EXPECT_EQ(r.lines("control 1945:").size(), 2u);
+    EXPECT_NE(r.line("control 1945:").find("selection=0 items=Zib built-in synth (General MIDI)|"),
+              std::string::npos)
+        << r.line("control 1945:");
+    EXPECT_EQ(
+        r.lines("control 1047:"),
+        (std::vector<std::string>(2, "control 1047: label=WARNING: There is no selected any MIDI INPUT ports "
+                                     "enabled=1")));
+    EXPECT_EQ(r.lines("control 1048:"),
+              (std::vector<std::string>(
+                  2, "control 1048: label=Playback is heard, but nothing can be recorded from "
+                     "MIDI input. enabled=1")));
+    EXPECT_EQ(r.lines("dialog-end: title=Select MIDI Ports result=5100").size(), 2u) << "each OK ends it";
+    EXPECT_FALSE(r.has("control 1048: label=You will not hear any playback!!! enabled=1"));
+    // Port 1 still plays on the synthesizer.
+    const auto out = FileProfile(session_.settingsFile()).getBinary("Settings", "UserMidiOutPorts");
+    ASSERT_TRUE(out.has_value());
+    ASSERT_GE(out->size(), 2u);
+    EXPECT_EQ((*out)[0], 0);
+    EXPECT_EQ((*out)[1], 1);
 }
 
 // The fake devices are three OUT devices: 0 the synthesizer's stand-in, 1
