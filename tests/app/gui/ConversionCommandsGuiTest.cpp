@@ -324,15 +324,19 @@ TEST_F(ZibConversionGui, AYamahaStyleOpenedIsPointedToItsConversion)
         EXPECT_EQ(messages.back().rfind("message: title=Zib text=" + cannot, 0), 0u) << messages.back();
         EXPECT_NE(r.line("frame:").find("kind=0"), std::string::npos) << r.line("frame:");
     }
-    // From the command line and by a drop on the main window the same.
+    // From the command line and by a drop on the main window the same; a
+    // name on the command line is shown as the program takes it, absolute and
+    // normal (the fixtures' folder may be named through "..")
+    const auto normal = [](const std::string& path) { return std::filesystem::path(path).lexically_normal().string(); };
     seedAuthor();
     const ZibRun r = session_.runChecked("dialog ok\ndialog ok\ndialog ok\ndrop-files " + styles[2] +
                                              "\nawait-idle\nlog-frame\nquit\n",
                                          60, {styles[0], styles.back()});
     EXPECT_EQ(r.lines("message: "),
-              (std::vector<std::string>{"message: title=Zib text=" + FormatText(UiText(pointed, 0), {styles[0]}),
-                                        "message: title=Zib text=" + FormatText(UiText(pointed, 0), {styles.back()}),
-                                        "message: title=Zib text=" + FormatText(UiText(pointed, 0), {styles[2]})}));
+              (std::vector<std::string>{
+                  "message: title=Zib text=" + FormatText(UiText(pointed, 0), {normal(styles[0])}),
+                  "message: title=Zib text=" + FormatText(UiText(pointed, 0), {normal(styles.back())}),
+                  "message: title=Zib text=" + FormatText(UiText(pointed, 0), {normal(styles[2])})}));
     EXPECT_NE(r.line("frame:").find("kind=0"), std::string::npos) << r.line("frame:");
 }
 
