@@ -1,0 +1,61 @@
+#include "ui/COpeningKeyFilter.h"
+
+#include "ui/GtkKeyCalls.h"
+
+#include <algorithm>
+#include <wx/defs.h>
+
+namespace zib {
+
+COpeningKeyFilter::COpeningKeyFilter()
+{
+    const GtkKeyCalls& gtk = GtkKeyCalls::Get();
+    if (!gtk.ok()) return;
+    snooper_ = gtk.InstallSnooper(&COpeningKeyFilter::SnoopKey, this);
+    if (snooper_ != 0) Register();
+}
+
+COpeningKeyFilter::~COpeningKeyFilter()
+{
+    if (snooper_ != 0) GtkKeyCalls::Get().RemoveSnooper(snooper_);
+}
+
+int COpeningKeyFilter::Enter(wxDialog*)
+{
+    // The dialog is shown while the press that opened it is being handled.
+    const GtkKeyCalls& gtk = GtkKeyCalls::Get();
+    GtkKeyCalls::Event* event = gtk.CurrentEvent();
+    if (!event) return wxID_NONE;
+    const unsigned keycode = gtk.IsKeyPress(event) ? gtk.Keycode(event) : 0;
+    const uint32_t time = gtk.Time(event);
+    gtk.Free(event);
+    if (keycode == 0 || keycode >= released_.size()) return wxID_NONE;
+    const bool releasedSince = released_[keycode] && int32_t(releaseTime_[keycode] - time) >= 0;
+    if (!releasedSince && std::find(held_.begin(), held_.end(), keycode) == held_.end())
+        held_.push_back(keycode);
+    return wxID_NONE;
+}
+
+bool COpeningKeyFilter::Snoop(bool press, unsigned keycode, uint32_t time)
+{
+    if (keycode >= released_.size()) return false;
+    if (!press) {
+        released_[keycode] = true;
+        releaseTime_[keycode] = time;
+    }
+    const auto held = std::find(held_.begin(), held_.end(), keycode);
+    if (held == held_.end()) return false;
+    // Its repeats go nowhere, nor does its release, which ends the hold.
+    if (!press) held_.erase(held);
+    return true;
+}
+
+int COpeningKeyFilter::SnoopKey(void*, void* keyEvent, void* self)
+{
+    const GtkKeyCalls& gtk = GtkKeyCalls::Get();
+    const bool press = gtk.IsKeyPress(keyEvent);
+    if (!press && !gtk.IsKeyRelease(keyEvent)) return 0;
+    return static_cast<COpeningKeyFilter*>(self)->Snoop(press, gtk.Keycode(keyEvent), gtk.Time(keyEvent));
+}
+
+} // namespace zib
