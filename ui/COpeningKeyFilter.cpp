@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <wx/defs.h>
+#include <wx/listbase.h>
 
 namespace zib {
 
@@ -12,28 +13,44 @@ COpeningKeyFilter::COpeningKeyFilter()
     const GtkKeyCalls& gtk = GtkKeyCalls::Get();
     if (!gtk.ok()) return;
     snooper_ = gtk.InstallSnooper(&COpeningKeyFilter::SnoopKey, this);
-    if (snooper_ != 0) Register();
+    if (snooper_ == 0) return;
+    Register();
+    wxEvtHandler::AddFilter(this);
 }
 
 COpeningKeyFilter::~COpeningKeyFilter()
 {
-    if (snooper_ != 0) GtkKeyCalls::Get().RemoveSnooper(snooper_);
+    if (snooper_ == 0) return;
+    wxEvtHandler::RemoveFilter(this);
+    GtkKeyCalls::Get().RemoveSnooper(snooper_);
 }
 
 int COpeningKeyFilter::Enter(wxDialog*)
 {
     // The dialog is shown while the press that opened it is being handled.
+    HoldCurrentKey();
+    return wxID_NONE;
+}
+
+int COpeningKeyFilter::FilterEvent(wxEvent& event)
+{
+    // The editor starts while the press that asked for it is being handled.
+    if (event.GetEventType() == wxEVT_LIST_BEGIN_LABEL_EDIT) HoldCurrentKey();
+    return Event_Skip;
+}
+
+void COpeningKeyFilter::HoldCurrentKey()
+{
     const GtkKeyCalls& gtk = GtkKeyCalls::Get();
     GtkKeyCalls::Event* event = gtk.CurrentEvent();
-    if (!event) return wxID_NONE;
+    if (!event) return;
     const unsigned keycode = gtk.IsKeyPress(event) ? gtk.Keycode(event) : 0;
     const uint32_t time = gtk.Time(event);
     gtk.Free(event);
-    if (keycode == 0 || keycode >= released_.size()) return wxID_NONE;
+    if (keycode == 0 || keycode >= released_.size()) return;
     const bool releasedSince = released_[keycode] && int32_t(releaseTime_[keycode] - time) >= 0;
     if (!releasedSince && std::find(held_.begin(), held_.end(), keycode) == held_.end())
         held_.push_back(keycode);
-    return wxID_NONE;
 }
 
 bool COpeningKeyFilter::Snoop(bool press, unsigned keycode, uint32_t time)

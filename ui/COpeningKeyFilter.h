@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <vector>
+#include <wx/eventfilter.h>
 #include <wx/modalhook.h>
 
 namespace zib {
@@ -15,9 +16,11 @@ namespace zib {
 // "oo" over the track name, and a held Return pressed the dialog's OK. From
 // the dialog's start until that key is released, its events reach no
 // window, GTK's own dialogs (file chooser, message box) included; every
-// other key, and that key pressed again, go on as usual. The application
-// keeps one while it runs; without GTK's calls (GtkKeyCalls) it does nothing.
-class COpeningKeyFilter : public wxModalDialogHook {
+// other key, and that key pressed again, go on as usual. A list's label
+// editor (Rename Track, Rename Item) opened by a key is held to the same.
+// The application keeps one while it runs; without GTK's calls
+// (GtkKeyCalls) it does nothing.
+class COpeningKeyFilter : public wxModalDialogHook, public wxEventFilter {
 public:
     COpeningKeyFilter();
     ~COpeningKeyFilter() override;
@@ -27,8 +30,12 @@ public:
 protected:
     // wxModalDialogHook: a dialog starts, perhaps while a key press is being handled
     int Enter(wxDialog* dialog) override;
+    // wxEventFilter: a list's label editor starts
+    int FilterEvent(wxEvent& event) override;
 
 private:
+    // The key whose press is being handled now, if any, reaches nothing until released.
+    void HoldCurrentKey();
     // Every key event of the program, before any window has it: true when it goes no further
     bool Snoop(bool press, unsigned keycode, uint32_t time);
     static int SnoopKey(void* grabWidget, void* keyEvent, void* self);
