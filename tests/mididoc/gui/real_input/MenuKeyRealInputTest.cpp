@@ -1,5 +1,6 @@
 // Every dialog with a text field that a menu key or an accelerator opens on
-// a MIDI document (GTK's file choosers among them), opened by a hand at a
+// a MIDI document (GTK's file choosers among them), and the label editor of
+// Rename Track over the track's name, opened by a hand at a
 // real typing pace: it holds the key a moment, long enough for the X server
 // to repeat it (the program has the press and two repeats before the key
 // goes up). The key, a menu item's letter, Return on a menu item or an
@@ -42,10 +43,11 @@ std::vector<uint8_t> songOfThreeTracks()
 }
 
 // The dialogs, each with the field that has the focus as it opens
-enum class Dialog { TrackProperties, Paste, GoTo, FromThru, Transpose, SaveAs, Open };
+// Rename Track opens no dialog but the list's label editor over the track's name.
+enum class Dialog { TrackProperties, RenameTrack, Paste, GoTo, FromThru, Transpose, SaveAs, Open };
 
 struct DialogField {
-    const char* title; // part of the dialog's title
+    const char* title; // part of the dialog's title; null: the list's label editor
     int field;         // the field's control id; 0: the file dialog's file name
     const char* shown; // the field's text as the dialog opens (null: it has none)
     const char* typed; // what the hand types over it before Return (a tab goes to the next field)
@@ -56,6 +58,8 @@ DialogField fieldOf(Dialog dialog)
     switch (dialog) {
     case Dialog::TrackProperties:
         return {"Track Properties", 1936, "Bass", "Drums"};
+    case Dialog::RenameTrack:
+        return {nullptr, 0, "Bass", "Drums"};
     case Dialog::Paste:
         return {"Paste MIDI events", 1812, "  1:01:000", "3:1:0"};
     case Dialog::GoTo:
@@ -96,6 +100,9 @@ const Road kRoads[] = {
     // The fourth item from the Edit menu's end, picked with Return
     {"PropertiesByReturn", Dialog::TrackProperties, 'e', "Up Up Up Up", "Return", 0xff0d},
     {"PropertiesByMouse", Dialog::TrackProperties, 0, "", "", 0},
+    {"RenameTrackByItsLetter", Dialog::RenameTrack, 'e', "", "n", 0x6e},
+    // The third item from the Edit menu's end
+    {"RenameTrackByReturn", Dialog::RenameTrack, 'e', "Up Up Up", "Return", 0xff0d},
     {"PasteByItsLetter", Dialog::Paste, 'e', "", "p", 0x70},
     {"PasteByCtrlV", Dialog::Paste, 0, "", "ctrl+v", 0x76},
     {"GoToByItsLetter", Dialog::GoTo, 'a', "", "g", 0x67},
@@ -175,6 +182,11 @@ protected:
     // The text of the dialog's field, as the program holds it
     std::string fieldText()
     {
+        if (!field().title) {
+            const std::string line = desktop_->answer("label-editor", "label-editor: ");
+            const size_t at = line.find(" text=");
+            return at == std::string::npos ? "?" : line.substr(at + 6);
+        }
         if (field().field == 0) {
             const std::string line = desktop_->answer("file-dialog-name", "file-dialog-name: ");
             return line.empty() ? "?" : line.substr(18);
@@ -237,7 +249,13 @@ TEST_P(MenuKeyRealInput, TheKeyReachesOnlyTheMenu)
     if (*road().before) desktop_->keys(road().before);
     const bool opened = *road().held ? holdKeys() : desktop_->clickOn("list-row 0 1"); // the track's name
     ASSERT_TRUE(opened);
-    ASSERT_TRUE(desktop_->waitForActiveWindow(field().title));
+    if (field().title) {
+        ASSERT_TRUE(desktop_->waitForActiveWindow(field().title));
+    } else {
+        ASSERT_TRUE(desktop_->waitUntil(
+            [&] { return desktop_->answer("label-editor", "label-editor: ").find("shown=1") != std::string::npos; },
+            "the track's label editor"));
+    }
     if (field().shown) {
         EXPECT_EQ(fieldText(), field().shown);
     }
@@ -254,6 +272,7 @@ TEST_P(MenuKeyRealInput, TheKeyReachesOnlyTheMenu)
     Saved saved;
     switch (road().dialog) {
     case Dialog::TrackProperties:
+    case Dialog::RenameTrack:
         ASSERT_TRUE(save(path, saved));
         EXPECT_EQ(saved.trackName, "Drums");
         break;
