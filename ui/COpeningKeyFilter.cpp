@@ -2,7 +2,6 @@
 
 #include "ui/GtkKeyCalls.h"
 
-#include <algorithm>
 #include <wx/defs.h>
 #include <wx/listbase.h>
 
@@ -47,24 +46,12 @@ void COpeningKeyFilter::HoldCurrentKey()
     const unsigned keycode = gtk.IsKeyPress(event) ? gtk.Keycode(event) : 0;
     const uint32_t time = gtk.Time(event);
     gtk.Free(event);
-    if (keycode == 0 || keycode >= released_.size()) return;
-    const bool releasedSince = released_[keycode] && int32_t(releaseTime_[keycode] - time) >= 0;
-    if (!releasedSince && std::find(held_.begin(), held_.end(), keycode) == held_.end())
-        held_.push_back(keycode);
+    hold_.Opened(keycode, time);
 }
 
 bool COpeningKeyFilter::Snoop(bool press, unsigned keycode, uint32_t time)
 {
-    if (keycode >= released_.size()) return false;
-    if (!press) {
-        released_[keycode] = true;
-        releaseTime_[keycode] = time;
-    }
-    const auto held = std::find(held_.begin(), held_.end(), keycode);
-    if (held == held_.end()) return false;
-    // Its repeats go nowhere, nor does its release, which ends the hold.
-    if (!press) held_.erase(held);
-    return true;
+    return hold_.Drops(press, keycode, time);
 }
 
 int COpeningKeyFilter::SnoopKey(void*, void* keyEvent, void* self)

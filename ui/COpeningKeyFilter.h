@@ -1,8 +1,8 @@
 #pragma once
 
-#include <array>
+#include "ui/core/OpeningKeyHold.h"
+
 #include <cstdint>
-#include <vector>
 #include <wx/eventfilter.h>
 #include <wx/modalhook.h>
 
@@ -40,13 +40,8 @@ private:
     bool Snoop(bool press, unsigned keycode, uint32_t time);
     static int SnoopKey(void* grabWidget, void* keyEvent, void* self);
 
-    unsigned snooper_ = 0;       // GTK's id of the snooper, 0 when none is installed
-    std::vector<unsigned> held_; // the hardware codes of opening keys still down
-    // Each key's latest release, so that a press already released (a second
-    // dialog shown after the user closed the first that the press opened) is
-    // not taken as held
-    std::array<uint32_t, 256> releaseTime_{};
-    std::array<bool, 256> released_{};
+    unsigned snooper_ = 0; // GTK's id of the snooper, 0 when none is installed
+    OpeningKeyHold hold_;
 };
 
 } // namespace zib
