@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/COpeningKeyFilter.h"
 #include "ui/ShellLockWait.h"
 #include "ui/ShellServices.h"
 #include "ui/ZibSubsystems.h"
@@ -163,6 +164,10 @@ private:
     RecentFileList m_recentFiles;
     ZibSubsystems m_subsystems;
     ShellLockWait m_lockWait; // how a save waits for a file another program holds locked
+    // The key that opens a dialog does not reach the dialog. Made with the
+    // application, before any other hook on dialogs: a test driver's hook,
+    // registered later, is asked first, and a dialog it answers never shows.
+    COpeningKeyFilter m_openingKeys;
     SharedLibrary m_ulvarf;
     SharedLibrary m_zibtbl;
     bool m_settingsFailureShown = false;    // until the events of this command are done

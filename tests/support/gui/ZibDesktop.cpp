@@ -192,12 +192,27 @@ int ZibDesktop::xdotool(const std::vector<std::string>& args, std::string* outpu
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-void ZibDesktop::keys(const std::string& keys)
+void ZibDesktop::keyCommand(const std::string& command, const std::string& keys)
 {
-    std::vector<std::string> args = {"key", "--delay", "60"};
+    std::vector<std::string> args = {command, "--delay", "60"};
     std::stringstream names(keys);
     for (std::string name; names >> name;) args.push_back(name);
-    EXPECT_EQ(xdotool(args), 0) << "xdotool key " << keys;
+    EXPECT_EQ(xdotool(args), 0) << "xdotool " << command << " " << keys;
+}
+
+void ZibDesktop::keys(const std::string& keys)
+{
+    keyCommand("key", keys);
+}
+
+void ZibDesktop::keyDown(const std::string& keys)
+{
+    keyCommand("keydown", keys);
+}
+
+void ZibDesktop::keyUp(const std::string& keys)
+{
+    keyCommand("keyup", keys);
 }
 
 void ZibDesktop::type(const std::string& text)

@@ -46,6 +46,9 @@ public:
     // Real input
     void keys(const std::string& keys); // xdotool key names: "alt+f", "Return", "ctrl+z"
     void type(const std::string& text);
+    // Presses keys and keeps them down (xdotool key names: "o", "alt+Return") | lets them go
+    void keyDown(const std::string& keys);
+    void keyUp(const std::string& keys);
     // Clicks with the left (1) or right (3) button.
     void click(int x, int y, int count = 1, int button = 1);
     // Clicks the middle of what a "where ..." question names, once the
@@ -83,6 +86,8 @@ public:
     void screenshot(const std::string& name);
 
 private:
+    // xdotool's key, keydown or keyup with these key names
+    void keyCommand(const std::string& command, const std::string& keys);
     int xdotool(const std::vector<std::string>& args, std::string* output = nullptr) const;
     // Its output's first line ("" when it failed)
     std::string xdotoolLine(const std::vector<std::string>& args) const;

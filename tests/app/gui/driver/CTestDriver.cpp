@@ -21,6 +21,7 @@
 #include "platform/WxText.h"
 #include "platform/ZibBlockDrag.h"
 #include "platform/ZibClipboardFormat.h"
+#include "tests/app/gui/driver/KeyWatch.h"
 #include "tests/app/gui/driver/LayoutFaults.h"
 #include "tests/app/gui/driver/MidiWindowProbe.h"
 #include "tests/app/gui/driver/PlaybackProbe.h"
@@ -431,6 +432,7 @@ CTestDriver::CTestDriver(const std::string& scriptPath)
     ReadScript();
     Log("start");
     Register();
+    keys_ = std::make_unique<KeyWatch>();
 
     // The whole run has a deadline; past it the program ends at once.
     auto finished = finished_;
@@ -1062,6 +1064,16 @@ void CTestDriver::Run(const Words& c)
             wxTheClipboard->Close();
         }
         Log(verb + ": " + (done ? "done" : "failed"));
+    } else if (verb == "keys-seen") {
+        // keys-seen KEYSYM: the presses (auto-repeats among them) and releases of that key so far
+        const unsigned keyval = unsigned(std::strtoul(arg(1).c_str(), nullptr, 0));
+        if (!keys_->ok()) return StepFailed(c, "the key events cannot be watched");
+        Log("keys-seen " + arg(1) + ": presses=" + std::to_string(keys_->Presses(keyval)) +
+            " releases=" + std::to_string(keys_->Releases(keyval)));
+    } else if (verb == "file-dialog-name") {
+        // The file name a file dialog shown now holds, as typed or given
+        auto* file = open_.empty() ? nullptr : dynamic_cast<wxFileDialog*>(open_.back());
+        Log("file-dialog-name: " + (file ? escaped(file->GetFilename()) : std::string("none")));
     } else if (verb == "control") {
         // control ID: a control of the dialog shown last, as a dialog's "log" writes it
         wxWindow* control = open_.empty() ? nullptr : open_.back()->FindWindow(std::atoi(arg(1).c_str()));
@@ -1230,7 +1242,10 @@ int CTestDriver::Enter(wxDialog* dialog)
         Log("file-dialog: title=" + escaped(file->GetMessage()) + " dir=" + escaped(file->GetDirectory()) +
             " filter=" + std::to_string(file->GetFilterIndex()) +
             " wildcard=" + escaped(file->GetWildcard()));
-        if (userAnswers) return wxID_NONE;
+        if (userAnswers) {
+            open_.push_back(dialog); // the name it holds is there to be asked about
+            return wxID_NONE;
+        }
         if (answer.empty()) return unanswered("file dialog");
         if (const std::string why = UnfitAnswer(dialog, answer); !why.empty()) return unfit(why);
         // The chooser starts reading its folder as it is made; answered

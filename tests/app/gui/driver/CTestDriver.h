@@ -25,6 +25,8 @@ class wxListCtrl;
 
 namespace zib {
 
+class KeyWatch;
+
 // Remote control of the program for the GUI tests, built into the test
 // program zib-gui-test only, active when the environment names a script
 // (ZIB_TEST_SCRIPT). It runs the script's
@@ -197,6 +199,10 @@ namespace zib {
 //                                 the file PATH (Target, Backup ...) fails with ERRNO (EBUSY,
 //                                 EIO, ENOSPC, EACCES), and with "later" every one after it
 //   menubar-shown                 whether the frame's menu bar is on the screen (its keys work)
+//   keys-seen KEYSYM              how often the program got that key (an X keysym, 0x6f for
+//                                 "o"), pressed and auto-repeated, and released, as GTK has
+//                                 it before any window: "keys-seen KEYSYM: presses=N releases=M"
+//   file-dialog-name              the file name the file dialog shown now holds (as typed)
 //   anything else                 the probes of the MIDI windows, the player and the
 //                                 views (MidiWindowProbe, PlaybackProbe, ViewProbe)
 class CTestDriver : public wxModalDialogHook, public wxEventFilter {
@@ -287,6 +293,7 @@ private:
     wxListCtrl* list_ = nullptr; // the sample custom-drawn list, once made
     wxWindow* player_ = nullptr; // the stand-in player window while it is open
     std::unique_ptr<test::SystemCallFaults> callFaults_; // "fail-call"
+    std::unique_ptr<KeyWatch> keys_;                     // "keys-seen"
 };
 
 } // namespace zib
