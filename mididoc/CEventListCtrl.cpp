@@ -429,7 +429,7 @@ bool CEventListCtrl::EditorTextParses(bool sayWhy)
         // The message takes the focus, which would end the edit: the editor
         // stays open through it, and the focus goes back to the text as typed.
         editor->KeepOpen(true);
-        ZibTextBox(UiTextWx(EventCellEditModel::kNoNumberMessage), wxFromUtf8(Shell().ExeName()),
+        ZibTextBox(UiTextWx(editor->Model().NotParsedMessage()), wxFromUtf8(Shell().ExeName()),
                    wxOK | wxICON_EXCLAMATION, this);
         editor->KeepOpen(false);
         if (IsCellEditControlEnabled() && editor->GetWindow()) editor->GetWindow()->SetFocus();

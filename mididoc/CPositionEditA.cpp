@@ -1,49 +1,17 @@
 #include "mididoc/CPositionEditA.h"
 
 #include "ui/CMainToolBar.h"
+#include "mididoc/CaretPlace.h"
 #include "mididoc/PositionFieldWidth.h"
 #include "mididoc/core/MidiPositionTarget.h"
 #include "platform/WxText.h"
 
-#include <algorithm>
 #include <wx/sizer.h>
 #include <wx/spinbutt.h>
 #include <wx/textctrl.h>
 #include <wx/tooltip.h>
 
 namespace zib {
-
-namespace {
-
-// Where a field's caret is (or whether its whole text is selected), to be
-// put back after its text is replaced: at the end of the text when it was
-// there, else at the same place as far as the new text reaches.
-struct CaretPlace {
-    long caret = 0;
-    bool all = false;
-    bool atEnd = false;
-};
-
-CaretPlace NoteCaret(const wxTextCtrl& field)
-{
-    long from = 0, to = 0;
-    field.GetSelection(&from, &to);
-    const long last = field.GetLastPosition();
-    const long caret = field.GetInsertionPoint();
-    return {caret, last > 0 && from == 0 && to == last, caret >= last};
-}
-
-void PutCaretBack(wxTextCtrl& field, const CaretPlace& place)
-{
-    if (place.all)
-        field.SelectAll();
-    else if (place.atEnd)
-        field.SetInsertionPointEnd();
-    else
-        field.SetInsertionPoint(std::min(place.caret, field.GetLastPosition()));
-}
-
-} // namespace
 
 CPositionEditA::CPositionEditA(wxWindow* parent, int id, PositionEditAModel::Mode mode, TargetSource target)
     : wxControl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE), model_(mode), source_(std::move(target))
@@ -203,10 +171,8 @@ void CPositionEditA::OnSpin(wxSpinEvent& event)
     event.Veto(); // the button keeps its middle position: one step per click
     MidiPositionTarget* target = target_ ? target_ : (source_ ? source_() : nullptr);
     if (!target) return;
-    // The new text leaves the caret where it was: the toolkit puts it at the
-    // start of a text it is given, where the next digit typed would go in
-    // front of the position.
-    const CaretPlace caret = NoteCaret(*text_);
+    // The new text leaves the caret where it was.
+    const CaretPlace caret(*text_);
     const int step = event.GetEventType() == wxEVT_SPIN_UP ? 1 : -1;
     // While the field is being typed into, the step goes from the typed text.
     const std::string text = wxToUtf8(text_->GetValue());
@@ -220,7 +186,7 @@ void CPositionEditA::OnSpin(wxSpinEvent& event)
     } else if (target_) {
         text_->ChangeValue(wxFromUtf8(commit.text)); // the typed position, at an end of the song
     }
-    PutCaretBack(*text_, caret);
+    caret.PutBack(*text_);
 }
 
 } // namespace zib

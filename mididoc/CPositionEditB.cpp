@@ -1,6 +1,7 @@
 #include "mididoc/CPositionEditB.h"
 
 #include "ui/ZibMessageBox.h"
+#include "mididoc/CaretPlace.h"
 #include "mididoc/PositionFieldWidth.h"
 #include "platform/WxText.h"
 
@@ -28,8 +29,13 @@ CPositionEditB::CPositionEditB(wxWindow* parent, int id, const PositionRecord& s
         }
     });
     SelectAll();
-    spin_ = new wxSpinButton(parent, wxID_ANY, wxDefaultPosition, wxSize(-1, size.GetHeight()),
-                             wxSP_VERTICAL | wxSP_ARROW_KEYS);
+    // The spin button never takes the focus: one that had it would take
+    // typed digits into its own hidden text, and read them as a step when
+    // the focus moved on (to OK, say), to a position the field never showed.
+    // A click steps and leaves the keys where they were; Up and Down in the
+    // field are its steps.
+    spin_ = new wxSpinButton(parent, wxID_ANY, wxDefaultPosition, wxSize(-1, size.GetHeight()), wxSP_VERTICAL);
+    spin_->SetCanFocus(false);
     spin_->SetRange(0, PositionEditBModel::kSpinMax);
     spin_->SetValue(PositionEditBModel::kSpinMax / 2);
     Bind(wxEVT_CHAR, &CPositionEditB::OnChar, this);
@@ -76,6 +82,10 @@ PositionRecord CPositionEditB::GetPosition()
 void CPositionEditB::OnChar(wxKeyEvent& event)
 {
     const int key = event.GetKeyCode();
+    if ((key == WXK_UP || key == WXK_DOWN) && !event.HasModifiers()) {
+        Step(key == WXK_UP ? 1 : -1);
+        return;
+    }
     const wxChar c = event.GetUnicodeKey();
     if (key == WXK_RETURN || key == WXK_NUMPAD_ENTER || key == WXK_ESCAPE || key == WXK_TAB || key == WXK_LEFT ||
         key == WXK_RIGHT || key == WXK_HOME || key == WXK_END || key == WXK_DELETE || key == WXK_INSERT ||
@@ -95,11 +105,19 @@ void CPositionEditB::OnText(wxCommandEvent&)
     }
 }
 
+void CPositionEditB::Step(int step)
+{
+    // The keys stay in the field: the caret stays where it was.
+    const CaretPlace caret(*this);
+    const auto r = model_.Spin(step, wxToUtf8(GetValue()));
+    ChangeValue(wxFromUtf8(r.text));
+    caret.PutBack(*this);
+    if (r.bell) wxBell();
+}
+
 void CPositionEditB::OnSpin(wxSpinEvent& event)
 {
-    const auto r = model_.Spin(event.GetEventType() == wxEVT_SPIN_UP ? 1 : -1, wxToUtf8(GetValue()));
-    ChangeValue(wxFromUtf8(r.text));
-    if (r.bell) wxBell();
+    Step(event.GetEventType() == wxEVT_SPIN_UP ? 1 : -1);
     event.Veto(); // the button keeps its middle position: one step per press
 }
 

@@ -13,8 +13,9 @@ namespace zib {
 // The bar:beat:tick field of the MIDI dialogs: a text field with a spin
 // button beside it that holds one absolute tick, any position a song may
 // hold (the spin's bell rings at its last tick). Digits, ':' and backspace
-// are typed; Enter and Escape reach the dialog. It is never narrower than
-// the longest position of a song in its font.
+// are typed; Up and Down step as the spin does, which never takes the
+// focus; Enter and Escape reach the dialog. It is never narrower than the
+// longest position of a song in its font.
 class CPositionEditB : public wxTextCtrl {
 public:
     CPositionEditB(wxWindow* parent, int id, const PositionRecord& start, const MeasureContext* context,
@@ -34,6 +35,8 @@ private:
     void OnChar(wxKeyEvent& event);
     void OnText(wxCommandEvent& event);
     void OnSpin(wxSpinEvent& event);
+    // One step of the spin from the text shown, which shows the result
+    void Step(int step);
     void OnKillFocus(wxFocusEvent& event);
 
     PositionEditBModel model_;

@@ -267,6 +267,11 @@ bool EventCellEditModel::Parses(std::string_view text) const
     return std::any_of(text.begin(), text.end(), [](char c) { return isDigit(char32_t(c)); });
 }
 
+std::string_view EventCellEditModel::NotParsedMessage() const
+{
+    return start_.column == 2 ? std::string_view(kNoPositionText) : kNoNumberMessage;
+}
+
 CellEditResult EventCellEditModel::Ok(std::string_view text) const
 {
     CellEditResult r;

@@ -84,7 +84,10 @@ public:
     // names a position (NamesPosition). A text that does not parse is kept
     // in the editor, which says so and stays open.
     bool Parses(std::string_view text) const;
-    // What the editor says then (an English key of the program's texts)
+    // What the editor says then (an English key of the program's texts): a
+    // position cell that the field holds no position, as the position
+    // fields of the dialogs and bars say it; any other cell that it needs a number
+    std::string_view NotParsedMessage() const;
     static constexpr std::string_view kNoNumberMessage = "The cell needs a number.";
     // What a list says after it went with such a text in its open cell (its
     // window closed in a way that cannot wait for a number)

@@ -34,13 +34,13 @@ bool isBlank(char c)
     return c == ' ' || c == '\t';
 }
 
-// The numbers of a position text's first line: one to three parts of digits
-// split by ':', blanks only around the whole; a number past 32 bits reads as
-// the largest (a position past every song, never a smaller one). nullopt for
-// any other text.
+// The numbers of a position text: one to three parts of digits split by
+// ':', blanks only around the whole; a number past 32 bits reads as the
+// largest (a position past every song, never a smaller one). nullopt for any
+// other text. A line break is no blank: a pasted text of two lines, or of one
+// line and its break, names no position, whatever its first line holds.
 std::optional<std::array<uint32_t, 3>> positionParts(std::string_view text)
 {
-    text = text.substr(0, text.find_first_of("\r\n"));
     while (!text.empty() && isBlank(text.front()))
         text.remove_prefix(1);
     while (!text.empty() && isBlank(text.back()))

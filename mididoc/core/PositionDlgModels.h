@@ -37,18 +37,19 @@ public:
 // The text of a position: "%3d:%02d:%03d", bar and beat from 1.
 std::string FormatPositionText(const PositionRecord& position);
 
-// Whether the first line of a position field's text names a position: one
-// to three numbers split by ':' (measure, beat, tick; the parts left out
-// read as the first beat and tick 0), with blanks only before and after the
-// whole, as the fields show a measure below 100. An empty field, one of
-// blanks, a blank inside a part ("1 2:1:0"), an empty part ("1::0") or a
-// fourth part ("1:2:3:4") names none: it is never read as another position.
+// Whether a position field's text names a position: one to three numbers
+// split by ':' (measure, beat, tick; the parts left out read as the first
+// beat and tick 0), with blanks only before and after the whole, as the
+// fields show a measure below 100. An empty field, one of blanks, a blank
+// inside a part ("1 2:1:0"), an empty part ("1::0"), a fourth part
+// ("1:2:3:4") or a line break anywhere ("1\n2:1:0", "12:1:0\n": a line break
+// is no blank) names none: it is never read as another position.
 bool NamesPosition(std::string_view text);
 // What a field says of a text that names no position
 inline constexpr const char* kNoPositionText =
     "The field holds no position. Type one as measure:beat:tick, for example 2:1:0.";
 
-// Reads bar:beat:tick from the first line of a position field (bar and beat
+// Reads bar:beat:tick from the text of a position field (bar and beat
 // from 1; a missing or zero part counts as the first bar or beat, a missing
 // tick as 0, a number past 32 bits as the largest), computes the absolute
 // tick through the context and normalises bar, beat and tick from it.

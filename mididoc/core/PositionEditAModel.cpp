@@ -11,7 +11,7 @@ std::string PositionEditAModel::FocusGained(uint32_t tick, const MeasureContext&
 
 PositionEditAModel::Commit PositionEditAModel::Read(std::string_view text, const MeasureContext& context)
 {
-    text = text.substr(0, kReadLimit);
+    // The whole text, however long: what follows a position is never left unread.
     const auto read = ReadPositionText(text, &context);
     if (!read) return {{}, std::nullopt, PositionRefusal::NoPosition};
     const uint32_t tick = read->tick;

@@ -6,9 +6,11 @@ namespace zib {
 
 namespace {
 
+// What a text a position field keeps may hold: a pasted line break among
+// them, which the field shows and OK refuses
 bool positionCharacter(char c)
 {
-    return (c >= '0' && c <= '9') || c == ':' || c == ' ' || c == '\t';
+    return (c >= '0' && c <= '9') || c == ':' || c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
 } // namespace
@@ -25,9 +27,7 @@ bool PositionEditBModel::AcceptsChar(char32_t c)
 
 std::optional<PositionEditBModel::Correction> PositionEditBModel::TextChanged(std::string_view text)
 {
-    // Only the first line is read as the position.
-    const std::string_view line = text.substr(0, text.find_first_of("\r\n"));
-    if (!std::all_of(line.begin(), line.end(), positionCharacter)) return Correction{text_, true};
+    if (!std::all_of(text.begin(), text.end(), positionCharacter)) return Correction{text_, true};
     text_ = std::string(text);
     if (const auto p = ReadPositionText(text, context_)) tick_ = p->tick;
     return std::nullopt;

@@ -36,10 +36,11 @@ public:
     // Digits, ':' and backspace reach the text; Enter and Escape go to the dialog.
     static bool AcceptsChar(char32_t c);
 
-    // Every change of the text. A text whose first line holds a character
-    // other than a digit, ':' or a blank is refused whole: the text before it
-    // comes back (caret at its end) and the bell rings. Nothing when the text
-    // stays as it came.
+    // Every change of the text. A text that holds a character other than a
+    // digit, ':', a blank or a line break is refused whole: the text before
+    // it comes back (caret at its end) and the bell rings. Nothing when the
+    // text stays as it came: a pasted line break stays in the field, which
+    // then holds no position, and OK says so.
     struct Correction {
         std::string text;
         bool bell = false;

@@ -208,8 +208,10 @@ TEST(EventCellEditModel, MetaTextShortensLongTextsAndCommitsOnlyAChange)
     EXPECT_EQ(open(exact).Text(), std::string(254, 'b'));
 }
 
-// A number cell left without a digit does not parse (OK would take it as 0);
-// text events take anything, and the stepped cells always hold their value.
+// A number cell left without a digit does not parse (OK would take it as 0),
+// and says it needs a number; a position cell takes only a text that names a
+// position, and says of any other that it holds none, as the position fields
+// do. Text events take anything, and the stepped cells always hold their value.
 TEST(EventCellEditModel, ACellWithoutADigitDoesNotParse)
 {
     const struct {
@@ -220,7 +222,9 @@ TEST(EventCellEditModel, ACellWithoutADigitDoesNotParse)
     } cases[] = {
         {1, 0x90, "", false},     {1, 0x90, "   ", false}, {1, 0x90, "0", true},
         {2, 0x90, ":", false},    {2, 0x90, "::", false},  {2, 0x90, "2", true},  {2, 0x90, "1:2:0", true},
-        {2, 0x90, "1 2:1:0", false}, {2, 0x90, "1:2:3:4", false},
+        {2, 0x90, "1 2:1:0", false}, {2, 0x90, "1:2:3:4", false}, {2, 0x90, "1::0", false},
+        {2, 0x90, "+1:1:0", false},  {2, 0x90, "1\n2:1:0", false}, {2, 0x90, "12:1:0\n5:1:0", false},
+        {2, 0x90, "12:3\r:5", false}, {2, 0x90, "12:1:0\n", false},
         {5, 0xB0, "", false},     {5, 0xB0, "7", true},    {5, 0xE0, "", false},  {5, 0xE0, "16383", true},
         {6, 0x90, "", false},     {6, 0x90, "55", true},   {7, 0x90, " ", false}, {7, 0x90, "12", true},
         {3, 0x90, "", true},      {5, 0x90, "", true},     {5, 0xFF, "", true},   {5, 0xF0, "abc", true},
@@ -228,6 +232,10 @@ TEST(EventCellEditModel, ACellWithoutADigitDoesNotParse)
     for (const auto& c : cases) {
         CellEditStart s = cell(c.column, c.statusClass);
         if (c.statusClass >= 0xF0) s.dataBytes = "Verse";
-        EXPECT_EQ(open(s).Parses(c.text), c.parses) << c.column << "/" << int(c.statusClass) << " \"" << c.text << "\"";
+        const EventCellEditModel m = open(s);
+        EXPECT_EQ(m.Parses(c.text), c.parses) << c.column << "/" << int(c.statusClass) << " \"" << c.text << "\"";
+        const std::string said(m.NotParsedMessage());
+        EXPECT_EQ(said.rfind(c.column == 2 ? "The field holds no position." : "The cell needs a number.", 0), 0u)
+            << c.column << ": " << said;
     }
 }

@@ -127,13 +127,25 @@ TEST(PositionDlgModels, APositionIsUpToThreeNumbersWithBlanksOnlyAroundTheWhole)
         {"", nullptr},
         {"   ", nullptr},
         {"+1:1:0", nullptr},
+        // A line break is no blank around the whole: a pasted text of two
+        // lines names no position, never the one of its first line, and
+        // neither does a position with its line's break, before or after it
+        // (the field shows the break as a glyph)
+        {"1\n2:1:0", nullptr},
+        {"12:1:0\n5:1:0", nullptr},
+        {"12:3\r:5", nullptr},
+        {"  2:05:130\nrest", nullptr},
+        {"12:1:0\n", nullptr},
+        {"12:1:0\r\n", nullptr},
+        {"12:1:0\r", nullptr},
+        {"\n12:1:0", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(NamesPosition(c.text), c.shown != nullptr);
         const auto read = ReadPositionText(c.text, &ctx);
-        ASSERT_EQ(read.has_value(), c.shown != nullptr);
-        if (read) {
+        EXPECT_EQ(read.has_value(), c.shown != nullptr);
+        if (read && c.shown) {
             EXPECT_EQ(FormatPositionText(*read), c.shown);
         }
     }
@@ -142,7 +154,7 @@ TEST(PositionDlgModels, APositionIsUpToThreeNumbersWithBlanksOnlyAroundTheWhole)
 TEST(PositionDlgModels, PositionTextThroughAContext)
 {
     const FourFour ctx;
-    auto p = ParsePositionText("  2:05:130\nrest", &ctx);
+    auto p = ParsePositionText("  2:05:130", &ctx);
     EXPECT_EQ(p.tick, 480u + 4 * 120 + 130);
     EXPECT_EQ(FormatPositionText(p), "  3:02:010");
     auto bare = ParsePositionText("7", nullptr);

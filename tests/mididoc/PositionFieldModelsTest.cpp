@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace zib;
 using zib::test::DocFixture;
 using zib::test::smallSong;
@@ -71,7 +73,7 @@ TEST(PositionEditB, SpinsToTheSongsLastTickAndNoFurther)
     // A text that names no position has no tick to step from: it stays, with
     // the bell (a pasted "1 2:1:0" is not stepped from the first tick)
     field.FocusLost("3:1:0");
-    for (const char* none : {"1 2:1:0", "1:2:3:4", "1::0", ""}) {
+    for (const char* none : {"1 2:1:0", "1:2:3:4", "1::0", "", "12:1:0\n5:1:0"}) {
         SCOPED_TRACE(none);
         const auto refused = field.Spin(+1, none);
         EXPECT_TRUE(refused.bell);
@@ -93,9 +95,18 @@ TEST(PositionEditB, RefusesATextOfOtherCharactersWholeAndNormalisesOnOk)
         EXPECT_TRUE(refused->bell) << foreign;
         EXPECT_EQ(field.Tick(), 11 * kBar + 2 * 120) << foreign;
     }
-    // Only the first line is the position.
-    EXPECT_FALSE(field.TextChanged("7:1:0\nnotes"));
-    EXPECT_EQ(field.Tick(), 6 * kBar);
+    // A pasted line break stays in the text, which names no position then:
+    // the tick stays, and OK refuses it. A letter on another line is refused
+    // as one on the first.
+    for (const char* lines : {"7:1:0\n5:1:0", "7:1:0\r\n", "7\r:1:0"}) {
+        EXPECT_FALSE(field.TextChanged(lines)) << lines;
+        EXPECT_EQ(field.Tick(), 11 * kBar + 2 * 120) << lines;
+        EXPECT_FALSE(NamesPosition(lines)) << lines;
+    }
+    const auto notes = field.TextChanged("7:1:0\nnotes");
+    ASSERT_TRUE(notes);
+    EXPECT_EQ(notes->text, "7\r:1:0");
+    EXPECT_TRUE(notes->bell);
     EXPECT_FALSE(PositionEditBModel::AcceptsChar('x'));
     EXPECT_TRUE(PositionEditBModel::AcceptsChar(':'));
 
@@ -133,7 +144,7 @@ TEST(PositionEditA, ATextThatNamesNoPositionOrOnePastTheSongsLastIsRefused)
     const uint32_t last = measures.LastTick();
     ASSERT_EQ(last, 1999 * kBar - 1);
     struct Case {
-        const char* text;
+        std::string text;
         std::optional<uint32_t> tick;
         PositionRefusal refusal;
     };
@@ -154,6 +165,12 @@ TEST(PositionEditA, ATextThatNamesNoPositionOrOnePastTheSongsLastIsRefused)
         {"1 2:1:0", std::nullopt, PositionRefusal::NoPosition},
         {" 3 : 1 : 0 ", std::nullopt, PositionRefusal::NoPosition},
         {"1:2:3:4", std::nullopt, PositionRefusal::NoPosition},
+        // Pasted with a line break: the field shows it, and the text names no position
+        {"1\n2:1:0", std::nullopt, PositionRefusal::NoPosition},
+        {"3:1:0\n", std::nullopt, PositionRefusal::NoPosition},
+        // The whole text is read, however long: a break far after the position too
+        {"3:1:0" + std::string(40, ' ') + "\n", std::nullopt, PositionRefusal::NoPosition},
+        {"3:1:0" + std::string(40, ' ') + "7", std::nullopt, PositionRefusal::NoPosition},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

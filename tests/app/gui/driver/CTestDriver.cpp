@@ -87,7 +87,7 @@ std::vector<std::string> splitWords(const std::string& line)
         if (quoted) {
             if (c == '\\' && i + 1 < line.size()) {
                 char n = line[++i];
-                current += n == 'n' ? '\n' : n == 't' ? '\t' : n;
+                current += n == 'n' ? '\n' : n == 'r' ? '\r' : n == 't' ? '\t' : n;
             } else if (c == '"') {
                 quoted = false;
             } else {
@@ -119,6 +119,8 @@ std::string escaped(const wxString& text)
     for (char c : wxToUtf8(text)) {
         if (c == '\n')
             out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
         else if (c == '\t')
             out += "\\t";
         else
@@ -1057,12 +1059,16 @@ void CTestDriver::Run(const Words& c)
                                                     : "refused"));
         }
     } else if (verb == "clipboard-text") {
-        // clipboard-text TEXT: the text on the clipboard, as another program puts it there
+        // clipboard-text TEXT [primary]: the text on the clipboard, as another
+        // program puts it there, or the text selected (what a middle click pastes)
         bool done = false;
+        const bool primary = arg(2) == "primary";
+        wxTheClipboard->UsePrimarySelection(primary);
         if (wxTheClipboard->Open()) {
             done = wxTheClipboard->SetData(new wxTextDataObject(wxFromUtf8(arg(1))));
             wxTheClipboard->Close();
         }
+        wxTheClipboard->UsePrimarySelection(false);
         Log(verb + ": " + (done ? "done" : "failed"));
     } else if (verb == "keys-seen") {
         // keys-seen KEYSYM: the presses (auto-repeats among them) and releases of that key so far
@@ -1961,8 +1967,17 @@ void CTestDriver::RunGridCommand(const Words& c)
         }
     } else if (verb == "cell-editor") {
         const bool shown = grid->IsCellEditControlShown();
+        std::string text;
+        if (arg(1) == "text") {
+            // The text in the open editor
+            wxGridCellEditor* editor =
+                shown ? grid->GetCellEditor(grid->GetGridCursorRow(), grid->GetGridCursorCol()) : nullptr;
+            auto* field = editor ? dynamic_cast<wxTextCtrl*>(editor->GetWindow()) : nullptr;
+            text = " text=" + (field ? escaped(field->GetValue()) : std::string("none"));
+            if (editor) editor->DecRef();
+        }
         Log("cell-editor: shown=" + std::to_string(shown) + " row=" + std::to_string(grid->GetGridCursorRow()) +
-            " col=" + std::to_string(grid->GetGridCursorCol()));
+            " col=" + std::to_string(grid->GetGridCursorCol()) + text);
     } else if (verb == "grid-count") {
         // The rows whose cell in a column reads a text (blanks around it ignored).
         const int col = std::atoi(arg(1).c_str());

@@ -62,7 +62,7 @@ class KeyWatch;
 // Commands that only write what they see ("log-...", "field", "tree-expanded",
 // "where", "menu" of a disabled item) write what they found, "none" included.
 //
-// Script lines (words separated by blanks, "quoted text" with \" \\ \n):
+// Script lines (words separated by blanks, "quoted text" with \" \\ \n \r \t):
 //   dialog ACTION [; ACTION ...]  the answer to the next modal dialog
 //       message boxes and file dialogs: ok | cancel | yes | no | path P [filter N]
 //       [; mark NAME] (a file dialog's answer notes the time, as "mark") |
@@ -148,7 +148,8 @@ class KeyWatch;
 //   grid-select ROW [LAST] | grid-key delete|pagedown   selects rows | presses a key in that grid
 //   grid-edit ROW COL TEXT|-      double-clicks a cell, types into its editor, presses Enter
 //   clipboard-bytes HEX           puts those bytes on the clipboard under the private format
-//   clipboard-text TEXT           puts the text on the clipboard
+//   clipboard-text TEXT [primary] puts the text on the clipboard, or makes it the text
+//                                 selected, which a middle click pastes
 //   control ID                    writes a control of the dialog shown last, as its "log" does
 //   close-active                  closes the active child window
 //   list-select ROW               selects and focuses one row of the active child's list
@@ -191,7 +192,8 @@ class KeyWatch;
 //                                 shown last or the spin button beside it, a field of the
 //                                 main frame's bars or the spin button beside it; "where:
 //                                 none" when there is no such place
-//   cell-editor                   whether the active child's grid shows its cell editor
+//   cell-editor [text]            whether the active child's grid shows its cell editor
+//                                 (and the text in it)
 //   log-tabs                      the titles of the child windows in tab order, and the active one
 //   fail-call PATH CALL ROLE N ERRNO [later]
 //                                 from now on the nth call of the file writer of that kind

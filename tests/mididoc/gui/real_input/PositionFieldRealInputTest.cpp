@@ -1,21 +1,28 @@
 // The bar:beat:tick fields driven by a hand, on a song of 1,999 measures:
-// the six dialogs that ask for a position (Go To, Set From/Thru, Shift,
-// Paste, Tempo, Marker) and the toolbar's position field, each with a
-// letter, a blank and a position past the song's last (1999:4:480) typed
-// over the field's selected text or pasted over it (Ctrl+V, Shift+Insert),
-// and with a pasted text of a blank inside a part or of four parts. A text
-// that names no position is refused with its message (a dialog stays open),
-// a position past the last with the limit's message, and nothing moves; a
-// pasted letter is refused as it comes, and the position the field keeps is
-// the one used. In a dialog, Return after a click on the field's spin button
-// is the dialog's OK.
+// the seven fields of the six dialogs that ask for a position (Go To, Set
+// From/Thru, Shift, Paste, Tempo, Marker), the toolbar's three (the song's
+// position, From and Thru, in the three languages) and the event list's
+// M:B:T cell, each with a letter, a blank and a position past the song's
+// last (1999:4:480) typed over the field's selected text or pasted over it
+// (Ctrl+V, Shift+Insert), with a pasted text of a blank inside a part, of
+// four parts, of an empty part or with a sign, and with a pasted text of
+// two lines or of a position and its line break (Ctrl+V, Shift+Insert, a
+// middle click). A text that names no position is refused with its message
+// (a dialog or the cell stays open), a position past the last with the
+// limit's message, and nothing moves; a pasted letter or sign is refused as
+// it comes by a dialog's field, and the position the field keeps is the one
+// used. In a dialog, Return after a click on the field's spin button is the
+// dialog's OK, and OK clicked with the mouse takes the position the field
+// shows, whatever was typed after a click on the spin or a Tab.
 #include "midi/CMidiParserEx.h"
 #include "platform/FileIo.h"
 #include "tests/support/SmfBuilder.h"
 #include "tests/support/gui/DesktopTest.h"
+#include "ui/texts/UiText.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <iterator>
@@ -70,16 +77,20 @@ void PrintTo(const SavedTicks& t, std::ostream* out)
 }
 
 // Where the field is and how a hand reaches it
+enum class Kind { Dialog, Bar, Cell };
+
 struct Field {
     const char* name;
-    int id;              // the field's control id
-    const char* title;   // the dialog's title ("": the toolbar's field, in the main window)
+    Kind kind;
+    int id;              // the field's control id (the cell: its column)
+    const char* title;   // the dialog's title
     bool masterTrack;    // opened from the master-track list (else from the song's window)
     // The text the field shows as it opens, and the position that stays
     const char* shown;
     // The song as saved after a case that changed nothing, and after the one
     // (the pasted letter) where OK uses the position the field kept
     bool pastesOnKeptPosition;
+    int language = 0;    // of the program
 };
 
 void PrintTo(const Field& field, std::ostream* out)
@@ -88,22 +99,36 @@ void PrintTo(const Field& field, std::ostream* out)
 }
 
 const Field kFields[] = {
-    {"GoTo", 1812, "Go To dialog", false, "  5:01:000", false},
-    {"FromThru", 1812, "Set From/Thru position", false, "  3:01:000", false},
-    {"Shift", 1812, "Shift MIDI Events", false, "  3:01:000", false},
-    {"Paste", 1812, "Paste MIDI events", false, "  5:01:000", true},
-    {"Tempo", 1812, "Tempo (Beats Per Minute)", true, "  2:01:000", false},
-    {"Marker", 1812, "Marker", true, "  3:01:000", false},
-    {"Toolbar", 1766, "", false, "  5:01:000", false},
+    {"GoTo", Kind::Dialog, 1812, "Go To dialog", false, "  5:01:000", false},
+    {"FromThru", Kind::Dialog, 1812, "Set From/Thru position", false, "  3:01:000", false},
+    {"Thru", Kind::Dialog, 1766, "Set From/Thru position", false, "  7:01:000", false},
+    {"Shift", Kind::Dialog, 1812, "Shift MIDI Events", false, "  3:01:000", false},
+    {"Paste", Kind::Dialog, 1812, "Paste MIDI events", false, "  5:01:000", true},
+    {"Tempo", Kind::Dialog, 1812, "Tempo (Beats Per Minute)", true, "  2:01:000", false},
+    {"Marker", Kind::Dialog, 1812, "Marker", true, "  3:01:000", false},
+    {"Toolbar", Kind::Bar, 1766, "", false, "  5:01:000", false},
+    {"ToolbarFromItalian", Kind::Bar, 1898, "", false, "  3:01:000", false, 1},
+    {"ToolbarThruGerman", Kind::Bar, 1899, "", false, "  7:01:000", false, 2},
+    // The first note of the first track, in its event list
+    {"CellItalian", Kind::Cell, 2, "", false, "  1:01:000", false, 1},
 };
 
+std::vector<Field> fieldsOf(Kind kind)
+{
+    std::vector<Field> fields;
+    std::copy_if(std::begin(kFields), std::end(kFields), std::back_inserter(fields),
+                 [kind](const Field& f) { return f.kind == kind; });
+    return fields;
+}
+
 // What reaches the field, and how: typed over its selected text, or put on
-// the clipboard and pasted over it with Ctrl+V or Shift+Insert
+// the clipboard and pasted over it with Ctrl+V or Shift+Insert, or selected
+// in another program and pasted with a middle click into the emptied field
 struct Input {
     const char* name;
     bool pasted;
     const char* text;
-    const char* pasteKeys = "ctrl+v";
+    const char* pasteKeys = "ctrl+v"; // "middle": a middle click
 };
 
 const Input kInputs[] = {
@@ -117,10 +142,68 @@ const Input kInputs[] = {
     // A blank inside a part, a fourth part: no position (never 1:01:000 or 1:02:003)
     {"PastedBlankInsideAPart", true, "1 2:1:0"},
     {"ShiftInsertFourParts", true, "1:2:3:4", "shift+Insert"},
+    // An empty part, a sign: no position (a dialog's field refuses the sign as it comes)
+    {"PastedEmptyPart", true, "1::0"},
+    {"ShiftInsertSign", true, "+1:1:0", "shift+Insert"},
+    // A line break, which the field shows: no position (never that of the first line)
+    {"PastedTwoLines", true, "1\n2:1:0"},
+    {"ShiftInsertTwoPositions", true, "12:1:0\n5:1:0", "shift+Insert"},
+    {"PastedCarriageReturn", true, "12:3\r:5"},
+    {"ShiftInsertPositionAndBreak", true, "12:1:0\n", "shift+Insert"},
+    {"MiddleClickTwoPositions", true, "12:1:0\r\n5:1:0", "middle"},
 };
 
-constexpr const char* kNoPosition = "The field holds no position.";
-constexpr const char* kPastTheLast = "Events cannot lie past 1999:04:479";
+// The text in the program's language of a message the test names in English
+std::string inLanguage(const std::string& english, int language)
+{
+    return UiText(english, language);
+}
+
+std::string noPosition(int language)
+{
+    return inLanguage("The field holds no position. Type one as measure:beat:tick, for example 2:1:0.", language);
+}
+
+std::string pastTheLast(int language)
+{
+    std::string text = inLanguage(
+        "Events cannot lie past %s, the last position of a song that the program can save and open again.", language);
+    const size_t at = text.find("%s");
+    return at == std::string::npos ? text : text.replace(at, 2, "1999:04:479");
+}
+
+// A text as the program's driver writes it (line breaks as \n and \r)
+std::string escapedText(const std::string& text)
+{
+    std::string out;
+    for (char c : text) out += c == '\n' ? "\\n" : c == '\r' ? "\\r" : c == '\t' ? "\\t" : std::string(1, c);
+    return out;
+}
+
+// A text as a quoted word of the driver's script
+std::string quotedText(const std::string& text)
+{
+    std::string out = "\"";
+    for (char c : text) out += c == '"' || c == '\\' ? std::string("\\") + c : escapedText(std::string(1, c));
+    return out + "\"";
+}
+
+// The tick of a position in the song's 4/4 at 480 ticks a quarter (0 when
+// the text names none)
+uint32_t tickOf(const std::string& text)
+{
+    unsigned measure = 1, beat = 1, tick = 0;
+    if (std::sscanf(text.c_str(), " %u:%u:%u", &measure, &beat, &tick) < 1) return 0;
+    return (std::max(measure, 1u) - 1) * kMeasure + (std::max(beat, 1u) - 1) * 480 + tick;
+}
+
+// A tick as the bars show it, without the blanks and zeros before the measure ("5:01:001")
+std::string barText(uint32_t tick)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%u:%02u:%03u", tick / kMeasure + 1, tick % kMeasure / 480 + 1, tick % 480);
+    return text;
+}
 
 // A click on the + (or -) of the spin button a "where ..." question names:
 // the half of the button toward its end (right or top), or its other half
@@ -139,7 +222,7 @@ bool clickSpin(test::ZibDesktop& desktop, const std::string& where, bool up)
 class PositionFieldRealInput : public test::DesktopTest<::testing::TestWithParam<Field>> {
 protected:
     const Field& field() const { return GetParam(); }
-    bool toolbar() const { return *field().title == '\0'; }
+    Kind kind() const { return field().kind; }
 
     std::filesystem::path song()
     {
@@ -164,6 +247,7 @@ protected:
             if (e->track == 1 && noteOn) t.notes.push_back(e->time);
             if (e->track == 3 && noteOn) t.pasted.push_back(e->time);
         }
+        std::sort(t.notes.begin(), t.notes.end());
         return t;
     }
 
@@ -183,18 +267,37 @@ protected:
         return text.substr(0, text.find_last_not_of(' ') + 1);
     }
 
-    // The field's text as the program holds it
+    // The field's text as the program holds it (line breaks as \n and \r)
     std::string fieldText()
     {
-        if (toolbar()) {
-            std::string line = answer("field 1766", "field ");
+        if (kind() == Kind::Bar) {
+            std::string line = answer("field " + std::to_string(field().id), "field ");
             const size_t at = line.find(" text=");
             return at == std::string::npos ? std::string("?") : line.substr(at + 6);
+        }
+        if (kind() == Kind::Cell) {
+            const std::string line = answer("cell-editor text", "cell-editor:");
+            const size_t at = line.find(" text=");
+            return line.rfind("cell-editor: shown=1 ", 0) != 0 || at == std::string::npos ? std::string("?")
+                                                                                           : line.substr(at + 6);
         }
         const std::string line = answer("control " + std::to_string(field().id), "control ");
         const size_t at = line.find(" text="), end = line.rfind(" selection=");
         if (at == std::string::npos || end == std::string::npos) return "?";
         return line.substr(at + 6, end - at - 6);
+    }
+
+    bool cellEditorShown()
+    {
+        return answer("cell-editor", "cell-editor:").rfind("cell-editor: shown=1 ", 0) == 0;
+    }
+
+    // Where a hand clicks into the field
+    std::string fieldPlace() const
+    {
+        if (kind() == Kind::Bar) return "field " + std::to_string(field().id);
+        if (kind() == Kind::Cell) return "grid-cell " + std::to_string(cellRow_) + " " + std::to_string(field().id);
+        return "control " + std::to_string(field().id);
     }
 
     bool waitForMainWindow()
@@ -207,6 +310,7 @@ protected:
     // the master-track list shown for the tempo and the marker
     bool setUp()
     {
+        session_.seedAuthor(field().language);
         if (!desktop_->start({song().string()}) || !desktop_->waitForActiveWindow("Song.mid")) return false;
         mainWindow_ = desktop_->activeWindowId();
         answer("type-field 1898 3:1:0 enter", "type-field");
@@ -220,13 +324,35 @@ protected:
                                    "the master-track list");
     }
 
-    // The field's dialog opened by a hand, and the field's text selected
+    // The event list of the first track, opened with a click on its row and
+    // the toolbar's Edit Item, and the row of its first note
+    bool openEventList()
+    {
+        if (!desktop_->clickOn("list-row 0 2") || !desktop_->clickOn("tool 32840")) return false;
+        return desktop_->waitUntil(
+            [&] {
+                int row = 0;
+                for (const auto& line : desktop_->ask("log-grid 40")) {
+                    if (line.rfind("grid-row ", 0) != 0) continue;
+                    if (line.find("|Note|") != std::string::npos) {
+                        cellRow_ = row;
+                        return true;
+                    }
+                    ++row;
+                }
+                return false;
+            },
+            "the event list's first note");
+    }
+
+    // The field's dialog opened by a hand (or the cell's editor by a double
+    // click), and the field's text selected
     bool openField()
     {
         const std::string name = field().name;
         if (name == "GoTo") {
             if (!desktop_->menuCommand('a', "g")) return false;
-        } else if (name == "FromThru") {
+        } else if (name == "FromThru" || name == "Thru") {
             if (!desktop_->menuCommand('a', "e")) return false;
         } else if (name == "Shift") {
             // The track list's menu: its last item
@@ -244,23 +370,27 @@ protected:
             if (!desktop_->clickOn("list-row 3 3", 2)) return false; // the tempo of the second measure
         } else if (name == "Marker") {
             if (!desktop_->clickOn("list-row 4 3", 2)) return false;
+        } else if (kind() == Kind::Cell) {
+            if (cellRow_ < 0 && !openEventList()) return false;
+            if (!desktop_->clickOn(fieldPlace(), 2) ||
+                !desktop_->waitUntil([&] { return cellEditorShown(); }, "the cell editor"))
+                return false;
         }
-        if (!toolbar() && !desktop_->waitForActiveWindow(field().title)) return false;
+        if (kind() == Kind::Dialog && !desktop_->waitForActiveWindow(field().title)) return false;
         // A click into the field, then its whole text selected
-        const std::string where = toolbar() ? "field 1766" : "control " + std::to_string(field().id);
-        if (!desktop_->clickOn(where)) return false;
+        if (!desktop_->clickOn(fieldPlace())) return false;
         desktop_->keys("End shift+Home");
         return desktop_->waitUntil([&] { return fieldText() == field().shown; }, "the field's text");
     }
 
-    // Waits for the box of a message that starts with `text` over the window
+    // Waits for the box of a message that holds `text` over the window
     // `under`, answers it with Return and waits for `under` to have the focus again
     bool answerBox(size_t before, const std::string& text, const std::string& under)
     {
         if (!desktop_->waitUntil([&] { return desktop_->logLines("message:").size() > before; }, "the message"))
             return false;
         const std::string shown = desktop_->logLines("message:").back();
-        EXPECT_NE(shown.find(" text=" + text), std::string::npos) << shown;
+        EXPECT_NE(shown.find(" text=" + text), std::string::npos) << shown << "\nexpected " << text;
         if (!desktop_->waitUntil(
                 [&] {
                     const std::string active = desktop_->activeWindowId();
@@ -274,30 +404,43 @@ protected:
 
     std::string mainWindow_;
     std::filesystem::path path_;
+    int cellRow_ = -1; // the cell's row, once its event list is open
 };
 
 TEST_P(PositionFieldRealInput, ATextThatNamesNoPositionOrOnePastTheLastMovesNothing)
 {
     ASSERT_TRUE(setUp());
     const SavedTicks original = saved();
+    const int language = field().language;
     for (const Input& input : kInputs) {
         SCOPED_TRACE(input.name);
         ASSERT_TRUE(openField());
         // The song's position, From and Thru as the bar shows them
         const std::vector<std::string> bar = {barField(1766), barField(1898), barField(1899)};
+        const bool middle = std::string(input.pasteKeys) == "middle";
         if (input.pasted) {
-            ASSERT_EQ(answer("clipboard-text \"" + std::string(input.text) + "\"", "clipboard-text"),
+            // A middle click pastes where it clicks: into the emptied field
+            if (middle) desktop_->keys("BackSpace");
+            ASSERT_EQ(answer("clipboard-text " + quotedText(input.text) + (middle ? " primary" : ""), "clipboard-text"),
                       "clipboard-text: done");
-            desktop_->keys(input.pasteKeys);
+            if (middle) {
+                ASSERT_TRUE(desktop_->waitUntil([&] { return fieldText().empty(); }, "the field emptied"));
+                ASSERT_TRUE(desktop_->clickOn(fieldPlace(), 1, 2));
+            } else {
+                desktop_->keys(input.pasteKeys);
+            }
         } else {
             desktop_->type(input.text);
         }
         // The field's text: a key the field refuses takes the selected text
-        // away; a pasted letter is refused whole (the text stays); the rest is taken
+        // away; a pasted letter is refused whole by a dialog's field (the
+        // text stays); the rest is taken, line breaks and all
         const std::string kept = field().shown;
-        std::string expected = input.text;
+        std::string expected = escapedText(input.text);
         if (!input.pasted && std::string(input.text).size() == 1) expected = "";
-        if (input.pasted && !toolbar() && expected == "a") expected = kept;
+        if (input.pasted && kind() == Kind::Dialog &&
+            std::string(input.text).find_first_not_of("0123456789: \t\r\n") != std::string::npos)
+            expected = kept;
         ASSERT_TRUE(desktop_->waitUntil([&] { return fieldText() == expected; }, "the field's text " + expected));
 
         const size_t boxes = desktop_->logLines("message:").size();
@@ -307,14 +450,19 @@ TEST_P(PositionFieldRealInput, ATextThatNamesNoPositionOrOnePastTheLastMovesNoth
             // OK uses the position the field kept
             ASSERT_TRUE(waitForMainWindow());
         } else if (expected == "1999:4:480") {
-            ASSERT_TRUE(answerBox(boxes, kPastTheLast, mainWindow_));
+            ASSERT_TRUE(answerBox(boxes, pastTheLast(language), mainWindow_));
         } else {
-            ASSERT_TRUE(answerBox(boxes, kNoPosition, toolbar() ? mainWindow_ : dialog));
-            if (!toolbar()) {
+            ASSERT_TRUE(answerBox(boxes, noPosition(language), kind() == Kind::Dialog ? dialog : mainWindow_));
+            if (kind() == Kind::Dialog) {
                 // The dialog stays, its field holding what it held
                 EXPECT_NE(desktop_->activeWindow().find(field().title), std::string::npos);
                 EXPECT_EQ(fieldText(), expected);
                 desktop_->keys("Escape");
+            } else if (kind() == Kind::Cell) {
+                // So does the cell's editor
+                EXPECT_EQ(fieldText(), expected);
+                desktop_->keys("Escape");
+                ASSERT_TRUE(desktop_->waitUntil([&] { return !cellEditorShown(); }, "the cell editor closed"));
             }
             ASSERT_TRUE(waitForMainWindow());
         }
@@ -339,11 +487,41 @@ TEST_P(PositionFieldRealInput, ATextThatNamesNoPositionOrOnePastTheLastMovesNoth
     }
 }
 
-// A click on the + of a dialog's spin button, then Return: the dialog's
-// default button answers it, though the focus went to the spin button (the
-// position the field shows then is taken)
-class PositionDialogRealInput : public PositionFieldRealInput {};
+// The seven fields of the dialogs
+class PositionDialogRealInput : public PositionFieldRealInput {
+protected:
+    // The position the dialog's OK took is the one of `shown`, the text its
+    // field showed: where the song, From or Thru went, or the song as saved
+    void expectTaken(const std::string& shown, const SavedTicks& original)
+    {
+        const uint32_t tick = tickOf(shown);
+        const std::string name = field().name;
+        const int bar = name == "GoTo" ? 1766 : name == "FromThru" ? 1898 : name == "Thru" ? 1899 : 0;
+        if (bar) {
+            EXPECT_TRUE(desktop_->waitUntil([&] { return barField(bar) == barText(tick); }, "the bar at " + shown))
+                << barField(bar);
+            return;
+        }
+        SavedTicks expected = original;
+        if (name == "Tempo") expected.tempos = {0, tick};
+        if (name == "Marker") expected.markers = {tick};
+        // The notes from From to Thru (the third to the seventh measure's first beat) at the tick
+        if (name == "Paste")
+            for (uint32_t beat = 0; beat <= 16; ++beat) expected.pasted.push_back(tick + beat * 480);
+        // The same notes of the first track moved there
+        if (name == "Shift") {
+            for (uint32_t& note : expected.notes)
+                if (note >= 2 * kMeasure && note <= 6 * kMeasure) note = note - 2 * kMeasure + tick;
+            std::sort(expected.notes.begin(), expected.notes.end());
+        }
+        desktop_->keys("ctrl+s");
+        EXPECT_TRUE(desktop_->waitUntil([&] { return saved() == expected; }, "the song saved"))
+            << ::testing::PrintToString(saved()) << "\nexpected " << ::testing::PrintToString(expected);
+    }
+};
 
+// A click on the + of a dialog's spin button, then Return: the dialog's
+// default button answers it (the position the field shows then is taken)
 TEST_P(PositionDialogRealInput, ReturnAfterAClickOnTheSpinIsTheDialogsOk)
 {
     ASSERT_TRUE(setUp());
@@ -361,29 +539,63 @@ TEST_P(PositionDialogRealInput, ReturnAfterAClickOnTheSpinIsTheDialogsOk)
     EXPECT_NE(end.find(field().title), std::string::npos) << end;
     EXPECT_NE(end.find(" result=5100"), std::string::npos) << end << " (5100: OK)";
     ASSERT_TRUE(waitForMainWindow());
-
     // The stepped position is the one taken
-    const std::string name = field().name;
-    if (name == "GoTo") {
-        EXPECT_TRUE(desktop_->waitUntil([&] { return barField(1766) == "5:01:001"; }, "the song at 5:01:001"));
-        return;
-    }
-    if (name == "FromThru") {
-        EXPECT_TRUE(desktop_->waitUntil([&] { return barField(1898) == "3:01:001"; }, "From at 3:01:001"));
-        return;
-    }
-    SavedTicks expected = original;
-    if (name == "Tempo") expected.tempos = {0, kMeasure + 1};
-    if (name == "Marker") expected.markers = {2 * kMeasure + 1};
-    // The notes from From to Thru (the third to the seventh measure's first beat) a tick after the fifth measure
-    if (name == "Paste")
-        for (uint32_t beat = 0; beat <= 16; ++beat) expected.pasted.push_back(4 * kMeasure + 1 + beat * 480);
-    desktop_->keys("ctrl+s");
-    if (name == "Shift") {
-        EXPECT_TRUE(desktop_->waitUntil([&] { return saved().notes != original.notes; }, "the notes shifted"));
-    } else {
-        EXPECT_TRUE(desktop_->waitUntil([&] { return saved() == expected; }, "the song saved"))
-            << ::testing::PrintToString(saved()) << "\nexpected " << ::testing::PrintToString(expected);
+    expectTaken(stepped, original);
+}
+
+// What a hand does in the dialog before it clicks OK with the mouse
+struct Road {
+    const char* name;
+    bool spinClick; // a click on the spin's + first
+    const char* keys;
+    const char* typed;
+    // The text the field shows then: nullptr for the text it showed before
+    // the keys (the one it opened with, a tick on after a click on the spin)
+    const char* shows;
+};
+
+const Road kRoads[] = {
+    // A digit typed after the click goes into the field, over its selected text
+    {"DigitAfterASpinClick", true, "", "6", "6"},
+    {"CtrlAThenADigitAfterASpinClick", true, "ctrl+a", "6", "6"},
+    // Tab goes on past the spin to the next control, which takes the digit
+    // if it takes any (Paste's track, which holds the third track already;
+    // the Thru field of From/Thru): the field keeps what it showed
+    {"TabThenADigit", false, "Tab", "3", nullptr},
+    // Up in the field is the spin's step
+    {"UpKey", false, "Up", "", "+1"},
+};
+
+// OK clicked with the mouse takes the position the field shows: the digits
+// typed after a click on the spin button or a Tab never step it unseen
+TEST_P(PositionDialogRealInput, OkClickedTakesThePositionTheFieldShows)
+{
+    for (const Road& road : kRoads) {
+        SCOPED_TRACE(road.name);
+        ASSERT_TRUE(setUp());
+        const SavedTicks original = saved();
+        ASSERT_TRUE(openField());
+        // A tick on from the position the field showed ("  5:01:000": "  5:01:001")
+        const std::string stepped = std::string(field().shown).substr(0, 7) + "001";
+        std::string shows = field().shown;
+        if (road.spinClick) {
+            ASSERT_TRUE(clickSpin(*desktop_, "control-spin " + std::to_string(field().id), true));
+            shows = stepped;
+            ASSERT_TRUE(desktop_->waitUntil([&] { return fieldText() == shows; }, "the field's text " + shows));
+        }
+        if (*road.keys) desktop_->keys(road.keys);
+        if (*road.typed) desktop_->type(road.typed);
+        if (road.shows) shows = std::string(road.shows) == "+1" ? stepped : road.shows;
+        ASSERT_TRUE(desktop_->waitUntil([&] { return fieldText() == shows; }, "the field's text " + shows));
+        const size_t ended = desktop_->logLines("dialog-end:").size();
+        ASSERT_TRUE(desktop_->clickOn("control 5100"));
+        ASSERT_TRUE(desktop_->waitUntil([&] { return desktop_->logLines("dialog-end:").size() > ended; },
+                                        "the dialog to end"));
+        const std::string end = desktop_->logLines("dialog-end:")[ended];
+        EXPECT_NE(end.find(" result=5100"), std::string::npos) << end << " (5100: OK)";
+        ASSERT_TRUE(waitForMainWindow());
+        expectTaken(shows, original);
+        desktop_->quit();
     }
 }
 
@@ -451,8 +663,7 @@ TEST_F(ToolbarSpinRealInput, AClickMovesTheSongAndLeavesTheKeysWhereTheyWent)
 
 INSTANTIATE_TEST_SUITE_P(Fields, PositionFieldRealInput, ::testing::ValuesIn(kFields),
                          [](const ::testing::TestParamInfo<Field>& info) { return std::string(info.param.name); });
-// The six dialogs' fields: the toolbar's field, the last, has no dialog
-INSTANTIATE_TEST_SUITE_P(Fields, PositionDialogRealInput, ::testing::ValuesIn(kFields, kFields + std::size(kFields) - 1),
+INSTANTIATE_TEST_SUITE_P(Fields, PositionDialogRealInput, ::testing::ValuesIn(fieldsOf(Kind::Dialog)),
                          [](const ::testing::TestParamInfo<Field>& info) { return std::string(info.param.name); });
 
 } // namespace
