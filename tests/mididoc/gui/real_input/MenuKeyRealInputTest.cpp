@@ -80,7 +80,7 @@ DialogField fieldOf(Dialog dialog)
 }
 
 // How the hand opens the dialog
-struct Road {
+struct OpeningRoad {
     const char* name;
     Dialog dialog;
     char menu;          // the menu opened first with Alt and its letter, 0 for none
@@ -89,12 +89,12 @@ struct Road {
     unsigned keysym;    // the symbol of the held key that repeats
 };
 
-void PrintTo(const Road& road, std::ostream* out)
+void PrintTo(const OpeningRoad& road, std::ostream* out)
 {
     *out << road.name;
 }
 
-const Road kRoads[] = {
+const OpeningRoad kOpeningRoads[] = {
     {"PropertiesByItsLetter", Dialog::TrackProperties, 'e', "", "o", 0x6f},
     {"PropertiesByAltEnter", Dialog::TrackProperties, 0, "", "alt+Return", 0xff0d},
     // The fourth item from the Edit menu's end, picked with Return
@@ -145,9 +145,9 @@ const std::vector<uint32_t> kBeats = {0, 96, 192, 288};
 const std::vector<uint32_t> kBeatsOfMeasure3 = {2 * kSongMeasure, 2 * kSongMeasure + 96,
                                                 2 * kSongMeasure + 192, 2 * kSongMeasure + 288};
 
-class MenuKeyRealInput : public test::DesktopTest<::testing::TestWithParam<Road>> {
+class MenuKeyRealInput : public test::DesktopTest<::testing::TestWithParam<OpeningRoad>> {
 protected:
-    const Road& road() const { return GetParam(); }
+    const OpeningRoad& road() const { return GetParam(); }
     DialogField field() const { return fieldOf(road().dialog); }
 
     // How often the program has had the key so far: presses (with repeats) and releases
@@ -307,7 +307,7 @@ TEST_P(MenuKeyRealInput, TheKeyReachesOnlyTheMenu)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Roads, MenuKeyRealInput, ::testing::ValuesIn(kRoads),
+INSTANTIATE_TEST_SUITE_P(Roads, MenuKeyRealInput, ::testing::ValuesIn(kOpeningRoads),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
