@@ -64,9 +64,9 @@ DialogField fieldOf(Dialog dialog)
         return {"Paste MIDI events", 1812, "  1:01:000", "3:1:0"};
     case Dialog::GoTo:
         return {"Go To dialog", 1812, "  1:01:000", "3:1:0"};
-    // From, then past its spin button to Thru: Thru may not lie before From
+    // From, then Tab to Thru (the spin buttons take no focus): Thru may not lie before From
     case Dialog::FromThru:
-        return {"Set From/Thru position", 1812, "  1:01:000", "2:1:0\t\t3:1:0"};
+        return {"Set From/Thru position", 1812, "  1:01:000", "2:1:0\t3:1:0"};
     case Dialog::Transpose:
         return {"Get MIDI Transpose Value", 1549, "0", "5"};
     case Dialog::SaveAs:
