@@ -49,17 +49,12 @@ void COpeningKeyFilter::HoldCurrentKey()
     hold_.Opened(keycode, time);
 }
 
-bool COpeningKeyFilter::Snoop(bool press, unsigned keycode, uint32_t time)
-{
-    return hold_.Drops(press, keycode, time);
-}
-
 int COpeningKeyFilter::SnoopKey(void*, void* keyEvent, void* self)
 {
     const GtkKeyCalls& gtk = GtkKeyCalls::Get();
     const bool press = gtk.IsKeyPress(keyEvent);
     if (!press && !gtk.IsKeyRelease(keyEvent)) return 0;
-    return static_cast<COpeningKeyFilter*>(self)->Snoop(press, gtk.Keycode(keyEvent), gtk.Time(keyEvent));
+    return static_cast<COpeningKeyFilter*>(self)->hold_.Drops(press, gtk.Keycode(keyEvent), gtk.Time(keyEvent));
 }
 
 } // namespace zib

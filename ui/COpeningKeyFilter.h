@@ -2,7 +2,6 @@
 
 #include "ui/core/OpeningKeyHold.h"
 
-#include <cstdint>
 #include <wx/eventfilter.h>
 #include <wx/modalhook.h>
 
@@ -37,7 +36,6 @@ private:
     // The key whose press is being handled now, if any, reaches nothing until released.
     void HoldCurrentKey();
     // Every key event of the program, before any window has it: true when it goes no further
-    bool Snoop(bool press, unsigned keycode, uint32_t time);
     static int SnoopKey(void* grabWidget, void* keyEvent, void* self);
 
     unsigned snooper_ = 0; // GTK's id of the snooper, 0 when none is installed
