@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <iostream>
 #include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
@@ -81,6 +83,44 @@ int waitChild(pid_t pid, ZibDesktop::Seconds limit)
     }
 }
 
+// Runs a tool to its end, killed after `limit`; its exit status, or -1 when
+// it could not start, was killed or died by a signal. `output`, when given,
+// gets what it wrote to its standard output.
+int runTool(const std::vector<std::string>& argv, const std::vector<std::string>& env, ZibDesktop::Seconds limit,
+            std::string* output = nullptr)
+{
+    int fds[2] = {-1, -1};
+    if (output && pipe(fds) != 0) return -1;
+    const pid_t pid = spawn(argv, env, output ? fds[1] : -1);
+    if (output) {
+        close(fds[1]);
+        char buffer[256];
+        for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) output->append(buffer, size_t(n));
+        close(fds[0]);
+    }
+    if (pid <= 0) return -1;
+    const int status = waitChild(pid, limit);
+    if (status == -1) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Where each thread of a program that outlived its time limit is, from gdb
+// when it is installed: a hang shows where it hangs.
+std::string threadStacks(pid_t pid)
+{
+    if (!onPath("gdb")) return "(gdb is not installed: no stacks)\n";
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    std::string stacks;
+    runTool({"gdb", "-nx", "-batch", "-p", std::to_string(pid), "-ex", "thread apply all bt"}, env,
+            ZibDesktop::Seconds(90), &stacks);
+    return stacks;
+}
+
 } // namespace
 
 ZibDesktop::ZibDesktop(ZibSession& session) : session_(session)
@@ -129,7 +169,17 @@ bool ZibDesktop::start(const std::vector<std::string>& files)
                    return std::find(lines.begin(), lines.end(), "follow") != lines.end();
                },
                "the test driver") &&
-           waitForActiveWindow("Zib");
+           waitForActiveWindow("Zib") && settled();
+}
+
+bool ZibDesktop::settled()
+{
+    // The window turns active once the window manager maps it, which may be
+    // before the program has handled what its start queued: the test's first
+    // key or click waits until it has.
+    ask("await-idle");
+    const auto lines = log();
+    return std::find(lines.begin(), lines.end(), "done " + std::to_string(asked_)) != lines.end();
 }
 
 bool ZibDesktop::running() const
@@ -147,6 +197,7 @@ ZibRun ZibDesktop::finish(Seconds limit)
     if (collecting) {
         int status = waitChild(launch_.pid, limit);
         if (status == -1) {
+            std::cerr << "the program's threads at its time limit:\n" << threadStacks(launch_.pid);
             kill(launch_.pid, SIGKILL);
             waitpid(launch_.pid, &status, 0);
             run.killed = true;
@@ -173,23 +224,7 @@ int ZibDesktop::xdotool(const std::vector<std::string>& args, std::string* outpu
 {
     std::vector<std::string> argv = {"xdotool"};
     argv.insert(argv.end(), args.begin(), args.end());
-    int fds[2] = {-1, -1};
-    if (output && pipe(fds) != 0) return -1;
-    const pid_t pid = spawn(argv, environmentFor(session_.displayName()), output ? fds[1] : -1);
-    if (output) {
-        close(fds[1]);
-        char buffer[256];
-        for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) output->append(buffer, size_t(n));
-        close(fds[0]);
-    }
-    if (pid <= 0) return -1;
-    const int status = waitChild(pid, Seconds(20));
-    if (status == -1) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-        return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return runTool(argv, environmentFor(session_.displayName()), Seconds(20), output);
 }
 
 void ZibDesktop::keyCommand(const std::string& command, const std::string& keys)

@@ -88,6 +88,8 @@ public:
 private:
     // xdotool's key, keydown or keyup with these key names
     void keyCommand(const std::string& command, const std::string& keys);
+    // Waits until the program is idle (the driver's "await-idle").
+    bool settled();
     int xdotool(const std::vector<std::string>& args, std::string* output = nullptr) const;
     // Its output's first line ("" when it failed)
     std::string xdotoolLine(const std::vector<std::string>& args) const;
