@@ -140,7 +140,32 @@ ZibDesktop::ZibDesktop(ZibSession& session) : session_(session)
     while (!std::filesystem::exists(ready) && Clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ok_ = std::filesystem::exists(ready);
-    if (!ok_) ADD_FAILURE() << "the window manager did not start";
+    if (!ok_) {
+        ADD_FAILURE() << "the window manager did not start";
+        return;
+    }
+    ok_ = settleWindowManagerKeys();
+}
+
+bool ZibDesktop::settleWindowManagerKeys()
+{
+    // The first key sent through X input switches the keyboard's map to that
+    // input device's, and the window manager then grabs its key bindings anew:
+    // a binding pressed meanwhile (alt+F4) would go to the program instead. So
+    // one harmless key goes first, then a round trip through the window
+    // manager, which handles its events in order: once it shows the desktop
+    // asked for after that key, its bindings are in place.
+    if (xdotool({"key", "shift"}) != 0) {
+        ADD_FAILURE() << "xdotool could not send a key";
+        return false;
+    }
+    for (const char* desktop : {"1", "0"}) {
+        if (xdotool({"set_desktop", desktop}) != 0 ||
+            !waitUntil([&] { return xdotoolLine({"get_desktop"}) == desktop; },
+                       std::string("the window manager on desktop ") + desktop, Seconds(30)))
+            return false;
+    }
+    return true;
 }
 
 ZibDesktop::~ZibDesktop()

@@ -88,6 +88,9 @@ public:
 private:
     // xdotool's key, keydown or keyup with these key names
     void keyCommand(const std::string& command, const std::string& keys);
+    // Sends a first key and waits until the window manager has taken the
+    // keyboard's new map (its key bindings hold from then on).
+    bool settleWindowManagerKeys();
     // Waits until the program is idle (the driver's "await-idle").
     bool settled();
     int xdotool(const std::vector<std::string>& args, std::string* output = nullptr) const;
