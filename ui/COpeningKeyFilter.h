@@ -35,7 +35,7 @@ protected:
 private:
     // The key whose press is being handled now, if any, reaches nothing until released.
     void HoldCurrentKey();
-    // Every key event of the program, before any window has it: true when it goes no further
+    // Every key event of the program, before any window has it: nonzero when it goes no further
     static int SnoopKey(void* grabWidget, void* keyEvent, void* self);
 
     unsigned snooper_ = 0; // GTK's id of the snooper, 0 when none is installed

@@ -110,11 +110,9 @@ int runTool(const std::vector<std::string>& argv, const std::vector<std::string>
 
 // Where each thread of a program that outlived its time limit is, from gdb
 // when it is installed: a hang shows where it hangs.
-std::string threadStacks(pid_t pid)
+std::string threadStacks(pid_t pid, const std::vector<std::string>& env)
 {
     if (!onPath("gdb")) return "(gdb is not installed: no stacks)\n";
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
     std::string stacks;
     runTool({"gdb", "-nx", "-batch", "-p", std::to_string(pid), "-ex", "thread apply all bt"}, env,
             ZibDesktop::Seconds(90), &stacks);
@@ -222,7 +220,7 @@ ZibRun ZibDesktop::finish(Seconds limit)
     if (collecting) {
         int status = waitChild(launch_.pid, limit);
         if (status == -1) {
-            std::cerr << "the program's threads at its time limit:\n" << threadStacks(launch_.pid);
+            std::cerr << "the program's threads at its time limit:\n" << threadStacks(launch_.pid, environmentFor(session_.displayName()));
             kill(launch_.pid, SIGKILL);
             waitpid(launch_.pid, &status, 0);
             run.killed = true;
