@@ -765,6 +765,10 @@ void CMidiToQeStyConverter::CollectPatternEvent()
     else
         return; // other controllers, key and channel pressure and program changes are not pattern data
 
+    if (PatternBucket* ending = record == kNoteOff ? PatternEndingOn(track, d1, false) : nullptr) {
+        AddPatternEvent(*ending, record, d1, d2, channel);
+        return;
+    }
     const int measure = int(GetLastMeasure());
     for (size_t index : m_bucketsOfTrack[size_t(track)]) {
         PatternBucket& bucket = m_buckets[index];
@@ -774,11 +778,32 @@ void CMidiToQeStyConverter::CollectPatternEvent()
     }
 }
 
+// A note-off on the bar line that ends a pattern of the track ends a note
+// that pattern still holds: it belongs to that pattern, not to the one that
+// starts on that line. Null when no pattern ends here with the key sounding.
+CMidiToQeStyConverter::PatternBucket* CMidiToQeStyConverter::PatternEndingOn(int track, uint8_t key,
+                                                                             bool vexSound)
+{
+    for (size_t index : m_bucketsOfTrack[size_t(track)]) {
+        PatternBucket& bucket = m_buckets[index];
+        if (bucket.failure || bucket.place.endTick != m_trackTime) continue;
+        const bool sounding =
+            vexSound ? bucket.vexSounding[key] > 0 : bucket.pendingHead[key] < bucket.pending[key].size();
+        if (sounding) return &bucket;
+    }
+    return nullptr;
+}
+
 void CMidiToQeStyConverter::CollectPatternVexSound(std::span<const uint8_t> data)
 {
     const int channel = data[5];
     const int track = channel < 16 ? TrackOfChannel(channel) : -1;
     if (track < 0) return;
+    const uint8_t key = data[6] & 0x7F, velocity = data[7] & 0x7F;
+    if (PatternBucket* ending = data[4] == 0 ? PatternEndingOn(track, key, true) : nullptr) {
+        AddPatternEvent(*ending, kVexSoundOff, key, velocity, channel);
+        return;
+    }
     const int measure = int(GetLastMeasure());
     for (size_t index : m_bucketsOfTrack[size_t(track)]) {
         PatternBucket& bucket = m_buckets[index];
@@ -786,10 +811,10 @@ void CMidiToQeStyConverter::CollectPatternVexSound(std::span<const uint8_t> data
             continue;
         switch (data[4]) {
         case 1:
-            AddPatternEvent(bucket, kVexSoundOn, data[6] & 0x7F, data[7] & 0x7F, channel);
+            AddPatternEvent(bucket, kVexSoundOn, key, velocity, channel);
             break;
         case 0:
-            AddPatternEvent(bucket, kVexSoundOff, data[6] & 0x7F, data[7] & 0x7F, channel);
+            AddPatternEvent(bucket, kVexSoundOff, key, velocity, channel);
             break;
         default:
             bucket.failure = codeOf(StyleConvertError::WrongVexSound);
@@ -838,6 +863,11 @@ void CMidiToQeStyConverter::AddPatternEvent(PatternBucket& bucket, uint8_t kind,
         m_patternLog.PitchWheel(pos, unsigned(channel + 1), d1, d2);
         break;
     default: { // VexSound on and off
+        uint32_t& sounding = bucket.vexSounding[d1];
+        if (kind == kVexSoundOn)
+            ++sounding;
+        else if (sounding > 0)
+            --sounding;
         bucket.records.push_back({m_trackTime, kind, d1, d2});
         if (!logging) break;
         const std::string key = GetNoteOctaveText(d1, 0);

@@ -50,7 +50,9 @@ struct QeStyleConvertSettings {
 // of every channel event, collects the element setup values (bank, program,
 // expression) and counts the notes of each element x CV x track. Pass 2
 // reads the file once more and gives every element x CV x track with notes
-// the channel events of its track inside its CV's measures as its pattern.
+// the channel events of its track inside its CV's measures as its pattern; a
+// note-off on the bar line that closes a pattern ends the note that pattern
+// holds (it is not the next CV's).
 // The container image is built in memory,
 // opened in UlvaRf, completed there and written to disk whole; a failed run
 // writes nothing.
@@ -143,6 +145,7 @@ private:
         std::vector<PatternRecord> records;
         std::array<std::vector<uint32_t>, 128> pending;
         std::array<uint32_t, 128> pendingHead{};
+        std::array<uint32_t, 128> vexSounding{}; // VexSound ons not yet ended, per key
         std::string log;
         int warnings = 0;
     };
@@ -176,6 +179,7 @@ private:
     int EmitPattern(PatternBucket& bucket);
     void CollectPatternEvent();
     void CollectPatternVexSound(std::span<const uint8_t> data);
+    PatternBucket* PatternEndingOn(int track, uint8_t key, bool vexSound);
     void AddPatternEvent(PatternBucket& bucket, uint8_t kind, uint8_t data1, uint8_t data2, int channel);
     bool CheckBarTime(PatternBucket& bucket, uint8_t kind);
 

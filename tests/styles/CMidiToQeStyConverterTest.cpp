@@ -900,24 +900,104 @@ TEST(CMidiToQeStyConverter, TrackChunksOfOneChannelMergeByTime)
     EXPECT_EQ(notes, expected);
 }
 
-TEST(CMidiToQeStyConverter, NoteSoundingAtTheEndOfItsCvEndsThere)
+size_t occurrences(const std::string& text, const std::string& part)
 {
-    StyleMidiBuilder b;
-    b.Command(1, "Element: VAR1").Command(1, "CV: C Major").Command(2, "CV: D Major");
-    b.Note(kDrum, b.Bar(1, 3), 36, 100, 192); // into the next CV
-    b.Note(kDrum, b.Bar(2), 38, 100, 24);
-    b.EndAt(b.Bar(3));
-    const Outcome o = convert(b.Build());
-    ASSERT_EQ(o.code, 0) << o.text << o.log;
-    EXPECT_TRUE(contains(
-        o.log,
-        "Warning: NoteON (Key= C2  , Vol= 100) without NoteOFF in VAR1_CV1_DRUM. Closed at pattern end\n"));
-    EXPECT_TRUE(contains(
-        o.log, "Warning: Found NoteOFF (Key= C2  , Vol= 064) without corresponding NoteON. Discarded\n"));
-    const test::LibraryStyle style = openStyle(o.file);
-    ASSERT_NE(style.editor(), nullptr);
-    EXPECT_EQ(notesOf(exportCv(style.editor(), 0, 0).events),
-              sorted({{1152, 0x99, 36, 100, {}}, {1536, 0x89, 36, 64, {}}}));
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+// The notes and VexSound events of an exported CV.
+std::vector<SmfEvent> playedOf(const std::vector<SmfEvent>& events)
+{
+    std::vector<SmfEvent> played;
+    for (const SmfEvent& e : events)
+        if ((e.status & 0xE0) == 0x80 || e.status == 0xF0) played.push_back(e);
+    return sorted(played);
+}
+
+// A note-off on the bar line where the next CV starts ends a note of the CV
+// before it: the note keeps its release, the next CV does not see it, and
+// neither warns, also when the next CV starts a note of the same key on that
+// tick, for a VexSound, and for the file's last CV, whose end lies there. A
+// note held past that line is closed at its CV's end with release 64, and
+// the next CV drops its note-off, each with a warning.
+TEST(CMidiToQeStyConverter, ANoteOffOnTheNextCvsFirstTickEndsTheCvBeforeIt)
+{
+    // VAR1 CV1 is bar 1, CV2 bar 2; the file ends with bar 2.
+    const uint8_t drumOn = 0x99, drumOff = 0x89, bassOn = 0x98, bassOff = 0x88;
+    auto vex = [](int onOff, int key, int velocity) {
+        return std::vector<uint8_t>{
+            0x42, 0x3F, 0x78, 0x01, uint8_t(onOff), kAcc1 - 1, uint8_t(key), uint8_t(velocity), 0xF7};
+    };
+    const struct {
+        const char* name;
+        std::function<void(StyleMidiBuilder&)> play;
+        std::vector<SmfEvent> cv1, cv2; // exported notes and VexSounds, at 384 per quarter
+        size_t closed, discarded;       // the two warnings
+    } rows[] = {
+        {"a note ending on the line, a note of its key starting there",
+         [](StyleMidiBuilder& b) {
+             b.Note(kDrum, b.Bar(1, 3), 36, 100, 96, 40).Note(kDrum, b.Bar(2), 36, 90, 24, 20);
+         },
+         {{1152, drumOn, 36, 100, {}}, {1536, drumOff, 36, 40, {}}},
+         {{0, drumOn, 36, 90, {}}, {96, drumOff, 36, 20, {}}},
+         0,
+         0},
+        {"a note held past the line",
+         [](StyleMidiBuilder& b) {
+             b.Note(kDrum, b.Bar(1, 3), 36, 100, 100, 40).Note(kDrum, b.Bar(2), 38, 90, 24, 20);
+         },
+         {{1152, drumOn, 36, 100, {}}, {1536, drumOff, 36, 64, {}}},
+         {{0, drumOn, 38, 90, {}}, {96, drumOff, 38, 20, {}}},
+         1,
+         1},
+        {"a VexSound ending on the line",
+         [](StyleMidiBuilder& b) {
+             b.Note(kDrum, b.Bar(1), 36, 100, 24).Note(kDrum, b.Bar(2), 36, 100, 24);
+             b.VexSound(kAcc1, b.Bar(1, 2), 1, kAcc1 - 1, 72, 90)
+                 .VexSound(kAcc1, b.Bar(2), 0, kAcc1 - 1, 72, 30);
+             b.VexSound(kAcc1, b.Bar(2, 1), 1, kAcc1 - 1, 74, 80)
+                 .VexSound(kAcc1, b.Bar(2, 2), 0, kAcc1 - 1, 74, 0);
+         },
+         {{0, drumOn, 36, 100, {}},
+          {96, drumOff, 36, 64, {}},
+          {768, 0xF0, 0, 0, vex(1, 72, 90)},
+          {1536, 0xF0, 0, 0, vex(0, 72, 30)}},
+         {{0, drumOn, 36, 100, {}},
+          {96, drumOff, 36, 64, {}},
+          {384, 0xF0, 0, 0, vex(1, 74, 80)},
+          {768, 0xF0, 0, 0, vex(0, 74, 0)}},
+         0,
+         0},
+        {"the last CV's note ending on its closing line",
+         [](StyleMidiBuilder& b) {
+             b.Note(kBass, b.Bar(1), 40, 100, 384, 50).Note(kBass, b.Bar(2, 2), 43, 100, 192, 30);
+         },
+         {{0, bassOn, 40, 100, {}}, {1536, bassOff, 40, 50, {}}},
+         {{768, bassOn, 43, 100, {}}, {1536, bassOff, 43, 30, {}}},
+         0,
+         0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        StyleMidiBuilder b;
+        b.Command(1, "Element: VAR1").Command(1, "CV: C Major").Command(2, "CV: D Major");
+        row.play(b);
+        b.EndAt(b.Bar(3));
+        const Outcome o = convert(b.Build());
+        ASSERT_EQ(o.code, 0) << o.text << o.log;
+        EXPECT_EQ(occurrences(o.log, "Closed at pattern end"), row.closed) << o.log;
+        EXPECT_EQ(occurrences(o.log, "without corresponding NoteON. Discarded"), row.discarded) << o.log;
+        const test::LibraryStyle style = openStyle(o.file);
+        ASSERT_NE(style.editor(), nullptr);
+        const ExportedCv cv1 = exportCv(style.editor(), 0, 0), cv2 = exportCv(style.editor(), 0, 1);
+        EXPECT_EQ(playedOf(cv1.events), sorted(row.cv1));
+        EXPECT_EQ(playedOf(cv2.events), sorted(row.cv2));
+        EXPECT_EQ(cv1.end, 1536u);
+        EXPECT_EQ(cv2.end, 1536u);
+    }
 }
 
 // The CV started last ends with the bar its last note closes: a note-off on
