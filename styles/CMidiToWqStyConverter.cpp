@@ -374,8 +374,9 @@ int CMidiToWqStyConverter::BuildEvents(std::vector<uint8_t>& head)
 }
 
 // The CV's key and length. A CV never started has no bars; a CV of two bars
-// or more whose last bar holds nothing later than its first tenth of a
-// quarter note loses that bar (it only carries the end of the file).
+// or more whose last bar the file ends inside of, holding nothing later than
+// its first tenth of a quarter note, loses that bar (it only carries the end
+// of the file). A last bar closed on its bar line stays, silent or not.
 int CMidiToWqStyConverter::FinishCv(int e, int cv, std::vector<uint8_t>& head)
 {
     const wq::Layout& layout = wq::layoutOf(m_model);

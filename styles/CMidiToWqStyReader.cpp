@@ -25,6 +25,7 @@ void CMidiToWqStyReader::BeginRun(std::ostream* log, int ignoreFlags)
     m_pass = kPassCollect;
     m_headers.fill(WqTrackHeader{});
     m_highestMeasure = 0;
+    m_highestClosedMeasure = -1;
     m_tempo = 120;
     m_imageSize = 0;
     m_ignoreFlags = ignoreFlags;
@@ -79,6 +80,7 @@ int CMidiToWqStyReader::TimeSigCodeAt(int measure) const
 
 bool CMidiToWqStyReader::LastBarIsSparse(uint32_t latestTick, int lastMeasure) const
 {
+    if (lastMeasure != m_highestMeasure || m_highestClosedMeasure >= lastMeasure) return false;
     return uint64_t(latestTick) <= uint64_t(GetMeasureStartTick(uint32_t(lastMeasure))) + GetDivision() / 10;
 }
 
@@ -101,7 +103,10 @@ int CMidiToWqStyReader::BeforeEvent()
         int measure = int(m_curMeasure);
         const uint8_t kind = m_status & 0xF0;
         const bool closes = m_status == 0xFF || kind == 0x80 || (kind == 0x90 && m_eventData[1] == 0);
-        if (closes && measure > 0 && GetLastBeat() == 0 && GetLastTick() == 0) --measure;
+        if (closes && measure > 0 && GetLastBeat() == 0 && GetLastTick() == 0) {
+            --measure;
+            m_highestClosedMeasure = std::max(m_highestClosedMeasure, measure);
+        }
         m_highestMeasure = std::max(m_highestMeasure, measure);
     }
     return rc;

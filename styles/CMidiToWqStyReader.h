@@ -75,8 +75,11 @@ protected:
 
     // Measures
     int TimeSigCodeAt(int measure) const;
-    // The last-bar rule: nothing later than the first tenth of a quarter note
-    // of the last measure (a bar that only carries the end of the file)
+    // The last-bar rule: the file ends inside the last measure (no event
+    // closes it on its bar line) and nothing lies later than its first
+    // tenth of a quarter note: a bar that only carries the end of the file.
+    // A bar the file's end or a later CV closes on its bar line is whole,
+    // silent or not.
     bool LastBarIsSparse(uint32_t latestTick, int lastMeasure) const;
 
     // The counts
@@ -86,8 +89,9 @@ protected:
 
     // Pass 1 findings
     std::array<WqTrackHeader, kTracks> m_headers{};
-    int m_highestMeasure = 0; // highest measure of any event (one that closes a bar counts for it)
-    int m_tempo = 120;        // whole BPM of a tempo event at 0:0:0 of the first chunk
+    int m_highestMeasure = 0;        // highest measure of any event (one that closes a bar counts for it)
+    int m_highestClosedMeasure = -1; // highest measure that an event closes on its bar line
+    int m_tempo = 120;               // whole BPM of a tempo event at 0:0:0 of the first chunk
     int m_ignoreFlags = 0;
 
 private:

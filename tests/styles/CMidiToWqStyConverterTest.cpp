@@ -298,8 +298,8 @@ TEST(CMidiToWqStyConverter, RefusesWhatAWqStyleCannotHold)
         {"a CV of 17 bars",
          [] {
              StyleMidiBuilder b = var1Style();
-             b.Command(2 * kBar, "CV: Cmin", kText).Command(20 * kBar, "CV: DMajor", kText);
-             b.NoteSpan(kDrum, kBar, kBar + 10, 36).NoteSpan(kDrum, 20 * kBar + 50, 20 * kBar + 60, 36);
+             b.Command(2 * kBar, "CV: Cmin", kText).Command(19 * kBar, "CV: DMajor", kText);
+             b.NoteSpan(kDrum, kBar, kBar + 10, 36).NoteSpan(kDrum, 19 * kBar + 50, 19 * kBar + 60, 36);
              return b.Build();
          },
          132, "Error: Too high (16) number of bars per CV. SE: VAR1, CV:CV2\n"},
@@ -448,18 +448,55 @@ TEST(CMidiToWqStyConverter, DropsSetupRepetitionsAndIgnoredKinds)
     }
 }
 
-// The last-bar rule: a bar whose events all lie in the first tenth of a
-// quarter note is not part of the CV (the end of the file falls there).
-TEST(CMidiToWqStyConverter, DropsALastBarWithoutEvents)
+// The last-bar rule: a last bar that the file ends inside of, whose events
+// all lie in its first tenth of a quarter note, is not part of the CV (the
+// end of the file falls there). A bar closed on its bar line, by the next
+// CV or by the file's end, is whole: it stays, silent or not.
+TEST(CMidiToWqStyConverter, DropsOnlyALastBarThatTheFileEndsIn)
 {
-    for (uint32_t late : {0u, 9u, 10u}) {
-        SCOPED_TRACE(late);
+    const struct {
+        const char* name;
+        std::function<void(StyleMidiBuilder&)> play; // VAR1 CV1 starts in bar 1
+        int length;                                  // of VAR1 CV1
+        bool warned;
+    } rows[] = {
+        {"a last note at the bar's first tick, the file ending there",
+         [](StyleMidiBuilder& b) { b.NoteSpan(kDrum, 3 * kBar, 3 * kBar, 38); }, 2, true},
+        {"a last note at the bar's ninth tick",
+         [](StyleMidiBuilder& b) { b.NoteSpan(kDrum, 3 * kBar + 9, 3 * kBar + 9, 38); }, 2, true},
+        {"a last note at the bar's tenth tick",
+         [](StyleMidiBuilder& b) { b.NoteSpan(kDrum, 3 * kBar + 10, 3 * kBar + 10, 38); }, 3, false},
+        {"a silent last bar the file ends inside of",
+         [](StyleMidiBuilder& b) { b.Conductor().EndAt(3 * kBar + 200); }, 2, true},
+        {"a silent last bar the file's end closes",
+         [](StyleMidiBuilder& b) {
+             b.Conductor().EndAt(4 * kBar);
+             b.Channel(kDrum).EndAt(4 * kBar);
+         },
+         3, false},
+        {"two silent bars before the next CV",
+         [](StyleMidiBuilder& b) {
+             b.Command(4 * kBar, "CV: Cmin", StyleMidiBuilder::kText)
+                 .NoteSpan(kDrum, 4 * kBar, 4 * kBar + 48, 38);
+         },
+         3, false},
+        {"a last bar with a note at its first tick before the next CV",
+         [](StyleMidiBuilder& b) {
+             b.NoteSpan(kDrum, 3 * kBar, 3 * kBar + 5, 38)
+                 .Command(4 * kBar, "CV: Cmin", StyleMidiBuilder::kText);
+             b.NoteSpan(kDrum, 4 * kBar, 4 * kBar + 48, 38);
+         },
+         3, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
         StyleMidiBuilder b = var1Style();
-        b.NoteSpan(kDrum, kBar + 10, kBar + 20, 36).NoteSpan(kDrum, 3 * kBar + late, 3 * kBar + late, 38);
+        b.NoteSpan(kDrum, kBar + 10, kBar + 20, 36);
+        row.play(b);
         Converted c = convert(b.Build());
         ASSERT_EQ(c.code, 0) << c.log;
-        EXPECT_EQ(c.style().GetCvLength(0, 0), late < 10 ? 2 : 3);
-        EXPECT_EQ(c.warnings, late < 10 ? 1 : 0);
+        EXPECT_EQ(c.style().GetCvLength(0, 0), row.length);
+        EXPECT_EQ(c.warnings, row.warned ? 1 : 0) << c.log;
     }
     // A one-bar CV keeps its bar.
     StyleMidiBuilder b = var1Style();

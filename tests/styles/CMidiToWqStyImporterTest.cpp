@@ -208,8 +208,9 @@ TEST(CMidiToWqStyImporter, RefusesAnEventBufferOf64Kilobytes)
 }
 
 // The CV ends with the measure in which the last track chunk ends, less a
-// last bar that only holds events in its first tenth of a quarter note. An
-// end of track or a note-off on a bar line ends the bar before it.
+// last bar that the file ends inside of and that only holds events in its
+// first tenth of a quarter note. An end of track or a note-off on a bar line
+// ends the bar before it, which is whole: silent or not, it stays.
 TEST(CMidiToWqStyImporter, CvLengthFollowsTheFilesEnd)
 {
     struct Row {
@@ -217,15 +218,18 @@ TEST(CMidiToWqStyImporter, CvLengthFollowsTheFilesEnd)
         int end;        // tick in measure 4 where the conductor ends
         bool noteToEnd; // a note of measure 3 sounds to the end
         int length;
-        bool dropped; // the last bar, with the warning
+        bool dropped;         // the last bar, with the warning
+        bool silent3 = false; // measure 3 holds no note
     };
     for (const Row& r :
          {Row{-1, 300, false, 4, true}, Row{0, 300, false, 4, true}, Row{9, 300, false, 4, true},
           Row{10, 300, false, 5, false}, Row{200, 300, false, 5, false}, Row{-1, 0, false, 4, false},
-          Row{-1, 0, true, 4, false}}) {
-        SCOPED_TRACE(testing::Message() << r.lastNote << " " << r.end << " " << r.noteToEnd);
+          Row{-1, 0, true, 4, false}, Row{-1, 0, false, 4, false, true}}) {
+        SCOPED_TRACE(testing::Message()
+                     << r.lastNote << " " << r.end << " " << r.noteToEnd << " " << r.silent3);
         StyleMidiBuilder b;
-        b.NoteSpan(kDrum, 0, 10, 36).NoteSpan(kDrum, 3 * kBar + 100, 3 * kBar + 110, 38);
+        b.NoteSpan(kDrum, 0, 10, 36);
+        if (!r.silent3) b.NoteSpan(kDrum, 3 * kBar + 100, 3 * kBar + 110, 38);
         if (r.lastNote >= 0)
             b.NoteSpan(kDrum, 4 * kBar + uint32_t(r.lastNote), 4 * kBar + uint32_t(r.lastNote), 40, 90);
         if (r.noteToEnd) b.NoteSpan(kDrum, 3 * kBar + 300, 4 * kBar, 42);
