@@ -42,6 +42,7 @@ void CMidiFileParser::Reset()
     for (auto& b : m_channelBuffers)
         b.Free();
     m_outputTracks = 0;
+    m_inputEnd = 0;
 }
 
 // ---- Conversions -----------------------------------------------------------
@@ -218,10 +219,13 @@ int CMidiFileParser::Encode(bool merge, std::array<uint32_t, 17>* sizes)
     }
 
     // Exactly one end of track per track, right after its last event (delta
-    // 0); the main track always has one.
+    // 0), or for the main track where the input ends when its length is kept;
+    // the main track always has one.
     for (size_t b = 0; b < kTrackBuffers; ++b) {
         if (b != 0 && !used(b)) continue;
-        if (!emitDelta(b, previousTime[b], nullptr)) return kBadDeltaTime;
+        const uint32_t end =
+            b == 0 && m_keepInputEnd ? std::max(previousTime[b], m_inputEnd) : previousTime[b];
+        if (!emitDelta(b, end, nullptr)) return kBadDeltaTime;
         emit(b, kEndOfTrack, sizeof kEndOfTrack);
     }
     return overflow ? int(kCannotAllocateBuffer) : int(kSuccess);
@@ -358,6 +362,7 @@ int CMidiFileParser::OnMetaText()
 
 int CMidiFileParser::OnMetaEndOfTrack()
 {
+    m_inputEnd = std::max(m_inputEnd, m_eventTime);
     m_trackEnded = 1;
     if (GetChunkBytes() > GetEventBytes()) return kBadMTrkChunk;
     return kSuccess;

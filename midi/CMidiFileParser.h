@@ -14,8 +14,9 @@ namespace zib {
 // one merged track (format 0), format 0 becomes one track for everything
 // that is not a channel event followed by one track per used channel
 // (format 1). Every output track ends with exactly one end-of-track event,
-// right after its last event. The caller asks for the size first and passes
-// a buffer of at least that size.
+// right after its last event; a caller that keeps the input's length has the
+// first track end where the input ends. The caller asks for the size first
+// and passes a buffer of at least that size.
 class CMidiFileParser : public CMidiFile {
 public:
     // Error codes added to CMidiFile's (texts in CMidiFileParser.cpp)
@@ -71,6 +72,10 @@ public:
     // and whether percussion notes (channel 11) play on the drum channel (10)
     void SetTrackFilter(uint8_t track) { m_trackFilter = track; }
     void SetPercussionOnDrumChannel(bool on) { m_percussionOnDrums = on; }
+    // Set before converting: the first output track ends where the input
+    // ends (its latest end of track) when that is after its last event, so
+    // that the file keeps its length, silent bars at its end included.
+    void SetKeepInputEnd(bool keep) { m_keepInputEnd = keep; }
 
     // The events read, sorted by time (equal times in the order read)
     const std::vector<std::unique_ptr<CMidiNode>>& GetEvents() const { return m_events; }
@@ -112,6 +117,8 @@ private:
     uint8_t m_trackFilter = kAllTracks;
     bool m_percussionOnDrums = false;
     uint16_t m_outputTracks = 0; // tracks of the image being written
+    uint32_t m_inputEnd = 0;     // time of the input's latest end of track
+    bool m_keepInputEnd = false;
 };
 
 } // namespace zib

@@ -318,11 +318,13 @@ int CCvMidiCollector::CopyingPass()
     }
     AfterLastElement();
 
-    // Every track ends right after its last event.
+    // Every channel track ends right after its last event, the conductor
+    // with the last CV: the file lasts as long as its CVs, silent bars of the
+    // last one included.
     const uint8_t end[] = {0x00, 0xFF, 0x2F, 0x00};
     for (int c = 0; c < 16; ++c)
         if (IsPresent(c)) channels_[size_t(c)].bytes.bytes(end, sizeof end);
-    conductor_.bytes.bytes(end, sizeof end);
+    WriteAtPending(conductor_, std::span<const uint8_t>(end + 1, 3));
     return kSuccess;
 }
 
@@ -381,13 +383,16 @@ int CCvMidiCollector::CopyFoundCv(int element, int cv)
 
     currentFile_ = cvFiles_[size_t(StyleSeriesTraits::CvSlotOf(element, cv))];
     m_flags = kDenominatorAsNote;
+    fileEndMeasure_ = startMeasure;
     rc = CMidiFile::ParseFile(currentFile_); // the map goes on from the cumulative time
     if (rc) return rc;
     FlushQueuedEvents();
 
-    // The CV ends with the bar of its last channel event (a note-off on a
-    // bar line counts for the bar it closes); a file without channel events
-    // gets one bar.
+    // The CV ends with the bar of its last channel event or with the bar in
+    // which its file ends, whichever is later (a note-off or an end of track
+    // on a bar line counts for the bar it closes): the silent bars a CV file
+    // ends with stay. A file without channel events that ends in its first
+    // bar gets one bar.
     uint32_t last = startMeasure;
     for (const OutTrack& t : channels_)
         last = std::max(last, t.lastMeasure);
@@ -397,6 +402,7 @@ int CCvMidiCollector::CopyFoundCv(int element, int cv)
                     name.c_str());
         return kTempoTrackTooLong;
     }
+    last = std::max(last, fileEndMeasure_);
     if (last >= m_map.size()) return kInternalMapperError;
     const CTimeSigRecord& measure = m_map[last];
     const uint64_t end = uint64_t(measure.startTick) + MeasureTicks(measure.numerator, measure.denominator);
@@ -794,6 +800,17 @@ int CCvMidiCollector::OnMetaTime()
             (unsigned long)denominator, clocks, n32);
     const uint8_t data[] = {numerator, denominatorPower(denominator), clocks, n32};
     CopyMetaToConductor(0x58, data);
+    return kSuccess;
+}
+
+// The bar in which a CV file ends: an end of track on a bar line closes the
+// bar before it.
+int CCvMidiCollector::OnMetaEndOfTrack()
+{
+    if (pass_ != Pass::Copying) return kSuccess;
+    uint32_t measure = GetLastMeasure();
+    if (measure > 0 && GetLastBeat() == 0 && GetLastTick() == 0) --measure;
+    fileEndMeasure_ = std::max(fileEndMeasure_, measure);
     return kSuccess;
 }
 

@@ -55,10 +55,13 @@ struct CvCollectSeries {
 // rescales every event to the output division, places it at the CV's start
 // (the cumulative time) and appends it to its channel's track; the conductor
 // takes the meta events of each file's first track and first bar. Each CV
-// ends with the bar of its last channel event, where a note-off on a bar
-// line belongs to the bar it closes; a missing CV file becomes one empty
-// bar. The first bar of the collected file holds only the set-up events. The
-// file is written whole at the end, or not at all.
+// ends with the bar of its last channel event or with the bar in which its
+// file ends, whichever is later (a CV file that ends on a bar line after
+// silent bars keeps them), where a note-off or an end of track on a bar line
+// belongs to the bar it closes; a missing CV file becomes one empty bar. The
+// first bar of the collected file holds only the set-up events. Every track
+// but the conductor ends right after its last event; the conductor ends with
+// the last CV. The file is written whole at the end, or not at all.
 class CCvMidiCollector : public CMidiFileEx {
 public:
     // Error codes of both collectors (texts in CCvMidiCollector.cpp)
@@ -157,6 +160,7 @@ protected:
     int OnMetaPort() override;
     int OnMetaChan() override;
     int OnMetaText() override;
+    int OnMetaEndOfTrack() override;
     int BeforeEvent() override;
     int BeforeTimeSignature() override;
 
@@ -209,6 +213,8 @@ protected:
     // absolute time in the collected file
     uint32_t eventTick_ = 0;
     uint32_t eventAbs_ = 0;
+    // The bar in which the CV file being copied ends (its latest end of track)
+    uint32_t fileEndMeasure_ = 0;
 
     // The tracks of the collected file
     std::array<OutTrack, 16> channels_;

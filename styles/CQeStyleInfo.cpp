@@ -253,8 +253,10 @@ int CQeStyleInfo::CreateMidiFromQeCvOrTrack(int element, int cv, int /*track*/,
     if (!_ULStEExportSmfFill(editor.get(), image.data(), uint32_t(image.size()))) return 0;
     editor.reset();
 
-    // One track per used channel.
+    // One track per used channel; the first ends where the CV ends, so that
+    // the file keeps the CV's length, silent bars at its end included.
     CMidiFileParser converter;
+    converter.SetKeepInputEnd(true);
     uint32_t convertedSize = 0;
     std::vector<uint8_t> converted;
     int rc = converter.GetConvertedSize(image.data(), uint32_t(image.size()), convertedSize, makerSysex == 1);

@@ -91,8 +91,9 @@ public:
     static std::string GetKeyChordName(int key, int chord);
 
     // Writes CV (element, cv) with all its tracks as a format-1 Standard MIDI
-    // File (the track argument is not used). With `makerSysex` 1 the VexSound
-    // messages go to the tracks of their channels. Returns 1 on success, 0 on
+    // File (the track argument is not used) that lasts as long as the CV,
+    // silent bars included. With `makerSysex` 1 the VexSound messages go to
+    // the tracks of their channels. Returns 1 on success, 0 on
     // failure; a conversion or file failure also leaves GetLastMessage().
     int CreateMidiFromQeCvOrTrack(int element, int cv, int track, const std::filesystem::path& fileName,
                                   int makerSysex);

@@ -15,10 +15,11 @@ struct Converted {
     std::vector<uint8_t> image;
 };
 
-Converted convert(const std::vector<uint8_t>& input, bool makerSysex = false)
+Converted convert(const std::vector<uint8_t>& input, bool makerSysex = false, bool keepInputEnd = false)
 {
     Converted out;
     CMidiFileParser c;
+    c.SetKeepInputEnd(keepInputEnd);
     out.code = c.GetConvertedSize(input.data(), uint32_t(input.size()), out.size, makerSysex);
     if (out.code) return out;
     out.image.assign(out.size, 0);
@@ -146,6 +147,45 @@ TEST(CMidiFileParser, EndOfTrackFollowsTheLastEventNotTheInputsEnd)
     EventRecorder r;
     ASSERT_EQ(r.ParseMemory(out.image.data(), uint32_t(out.image.size())), 0);
     EXPECT_EQ(r.trackEnds, (std::vector<uint32_t>{96}));
+}
+
+// A caller that keeps the input's length has the first track end where the
+// input ends (its latest end of track), the channel tracks still right after
+// their last events; an input that ends at its last event ends there.
+TEST(CMidiFileParser, AKeptLengthEndsTheFirstTrackWhereTheInputEnds)
+{
+    const struct {
+        const char* name;
+        int format;
+        uint32_t inputEnd;
+        std::vector<uint32_t> trackEnds;
+    } rows[] = {
+        {"format 1 to 0, ending after its last note", 1, 1888, {1888}},
+        {"format 0 to 1, ending after its last note", 0, 1536, {1536, 96, 200}},
+        {"format 0 to 1, ending at its last note", 0, 200, {200, 96, 200}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        SmfBuilder b(uint16_t(row.format), 96);
+        if (row.format == 1) {
+            b.AddTrack().Tempo(0, 500000).EndAt(row.inputEnd / 2);
+            b.AddTrack().NoteOn(0, 0, 60, 100).NoteOff(96, 0, 60).EndAt(row.inputEnd);
+        } else {
+            b.AddTrack()
+                .Tempo(0, 500000)
+                .NoteOn(0, 0, 60, 100)
+                .NoteOff(96, 0, 60)
+                .NoteOn(100, 9, 36, 100)
+                .NoteOff(200, 9, 36)
+                .EndAt(row.inputEnd);
+        }
+        const Converted out = convert(b.Build(), false, true);
+        ASSERT_EQ(out.code, 0);
+        EXPECT_EQ(out.size, out.image.size());
+        EventRecorder r;
+        ASSERT_EQ(r.ParseMemory(out.image.data(), uint32_t(out.image.size())), 0);
+        EXPECT_EQ(r.trackEnds, row.trackEnds);
+    }
 }
 
 TEST(CMidiFileParser, EveryTrackEndsOnceEvenWithoutMetaEvents)

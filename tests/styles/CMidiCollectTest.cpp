@@ -161,34 +161,42 @@ TEST(CMidiCollect, CollectsTheChordVariationsOfAWqStyleExport)
     EXPECT_EQ(c->log.find("Number of errors found"), std::string::npos);
 }
 
-// A chord variation lasts the bars its notes sound in: a last note that
-// ends on the closing bar line adds no bar, one that ends before it neither;
-// "Midi to Wq Style" reads each back at its length, with nothing to warn of.
-TEST(CMidiCollect, ALastNoteEndingOnTheBarLineAddsNoBar)
+// A chord variation lasts the bars its notes sound in, or the bars its file
+// lasts when it ends later: a last note that ends on the closing bar line
+// adds no bar, one that ends before it neither; a file that ends on a bar
+// line after silent bars keeps them, one that ends inside a bar keeps that
+// bar; so does the collection's last variation. "Midi to Wq Style" reads
+// each back at its length, with nothing to warn of.
+TEST(CMidiCollect, AChordVariationLastsAsLongAsItsFile)
 {
     const struct {
         const char* terminator;
         int bars;
-        uint32_t early; // the last note ends this many ticks before the CV's end
-    } rows[] = {{"V11", 1, 0}, {"V12", 1, 4}, {"V13", 2, 0}, {"V14", 2, 4}};
+        uint32_t noteEnd, fileEnd; // where the last note and the file end
+    } rows[] = {{"V11", 1, 384, 384},  {"V12", 1, 380, 380},  {"V13", 2, 768, 768}, {"V14", 2, 764, 764},
+                {"V15", 3, 768, 1152}, {"V16", 4, 764, 1536}, {"V21", 2, 384, 584}, {"F22", 2, 384, 768}};
     TempDir dir;
     for (const auto& row : rows) {
         SmfBuilder smf(1, 96);
-        smf.AddTrack().TimeSig(0, 4, 2);
+        smf.AddTrack().TimeSig(0, 4, 2).EndAt(row.fileEnd);
         SmfTrack& drum = smf.AddTrack();
-        const uint32_t end = uint32_t(row.bars) * 384;
-        for (uint32_t beat = 0; beat < end / 96; ++beat)
+        for (uint32_t beat = 0; beat < row.noteEnd / 96; ++beat)
             drum.NoteOn(beat * 96, 9, 36, 100).NoteOff(beat * 96 + 48, 9, 36);
-        smf.AddTrack().NoteOn(end - 96, 12, 60, 100).NoteOff(end - row.early, 12, 60); // ACC1
+        smf.AddTrack().NoteOn(row.noteEnd - 96, 12, 60, 100).NoteOff(row.noteEnd, 12, 60); // ACC1
         test::writeBytes(dir / ("Ends" + std::string(row.terminator) + ".mid"), smf.Build());
     }
 
     const auto c = collect(dir / "EndsV11.mid");
     ASSERT_EQ(c->code, 0) << c->errorText << "\n" << c->log;
+    // VAR1's CVs one after the other, from the second bar on.
     const auto conductor = markers(c->listing, 0);
-    for (const char* expected :
-         {"384 CV: CMajor", "768 CV: CMajor", "1152 CV: CMajor", "1920 CV: CMajor", "2688 CV: CMajor"})
+    uint32_t start = 384;
+    for (const auto& row : rows) {
+        if (row.terminator[0] != 'V' || row.terminator[1] != '1') break;
+        const std::string expected = std::to_string(start) + " CV: CMajor";
         EXPECT_TRUE(contains(conductor, expected)) << expected;
+        start += uint32_t(row.bars) * 384;
+    }
 
     CMidiToWqStyConverter converter;
     converter.SetModel('9');
@@ -197,8 +205,11 @@ TEST(CMidiCollect, ALastNoteEndingOnTheBarLineAddsNoBar)
     ASSERT_EQ(converter.ConvertToImage(c->file.data(), uint32_t(c->file.size()), &log, file), 0) << log.str();
     const std::vector<uint8_t> image = converter.GetStyleImage();
     const CWqStyleData style(image.data(), image.size(), '9');
-    for (size_t cv = 0; cv < std::size(rows); ++cv)
-        EXPECT_EQ(style.GetCvLength(0, uint8_t(cv)), rows[cv].bars) << rows[cv].terminator;
+    for (const auto& row : rows) {
+        const std::string slot = row.terminator;
+        const int element = slot == "F22" ? 9 : slot[1] - '1', cv = slot[2] - '1';
+        EXPECT_EQ(style.GetCvLength(uint8_t(element), uint8_t(cv)), row.bars) << slot;
+    }
     EXPECT_EQ(converter.WarningCount(), 0) << log.str();
 }
 

@@ -160,7 +160,7 @@ TEST(StyleToMidi, FileSetsOfBothSeriesAndMethods)
         golden += std::string("== Qe, ") + (type ? "per CV" : "collected") + "\n" + fileSet(dir.path());
     }
     // A Qe file per CV is the library's export brought to format 1: track 0
-    // holds tempo, signature and its end right after them (19 bytes); each
+    // holds tempo, signature and its end where the CV ends (20 bytes); each
     // channel track holds the track record's expression, bank select and
     // program, then the pattern, which keeps the imported file's tick-0 bank
     // select and program change, and its end right after the last note-off
