@@ -4,7 +4,11 @@
 #include "midi/ValueTexts.h"
 #include "platform/ByteCursor.h"
 #include "platform/FileIo.h"
+#include "styles/CMidiCollect.h"
 #include "styles/CMidiToQeStyConverter.h"
+#include "styles/CMidiToWqStyConverter.h"
+#include "styles/CWqStyleData.h"
+#include "styles/CWqStyleFile.h"
 #include "tests/docs/style/StyDocHarness.h"
 #include "tests/support/QeEditorStyleBuilder.h"
 #include "tests/support/QeStyleContents.h"
@@ -17,9 +21,13 @@
 #include "tests/support/WqImageBuilder.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <map>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <sys/stat.h>
 
 namespace zib {
@@ -480,45 +488,93 @@ TEST(StyleToMidi, TheTemporaryFolderGoesOnEveryRoad)
 // ---- Style To MIDI and back ---------------------------------------------
 
 // A chord variation of `bars` bars of 4/4 at 384 ticks per quarter note for
-// the library to import: DRUM and BASS play one note per beat, and the last
-// note of BASS ends `early` ticks before the variation's end.
-std::vector<uint8_t> cvEndingEarly(int bars, uint32_t early)
+// the library to import: DRUM and BASS play one note per beat but in the
+// last `silentBars` bars, and the last note of BASS ends `early` ticks before
+// the end of the last bar that sounds, released with velocity 40. BASS also
+// has the controllers and pitch bends of a real track: sustain, volume (which
+// no pattern keeps) and a bend.
+std::vector<uint8_t> chordVariation(int bars, int silentBars, uint32_t early)
 {
     test::SmfBuilder smf(0, 384);
     test::SmfTrack& track = smf.AddTrack();
     track.Tempo(0, 500000).TimeSig(0, 4, 2);
-    const uint32_t end = uint32_t(bars) * 1536;
+    const uint32_t sounding = uint32_t(bars - silentBars) * 1536;
     for (int t : {0, 2}) {
         const int ch = test::qeTrackChannel(t);
         track.Controller(0, ch, 11, 100)
             .Controller(0, ch, 0, 0)
             .Controller(0, ch, 32, 0)
             .Program(0, ch, t + 1);
-        for (uint32_t beat = 0; beat < end / 384; ++beat) {
-            const bool last = t == 2 && beat == end / 384 - 1;
-            track.NoteOn(beat * 384, ch, 36 + t * 5 + int(beat % 3), 100);
-            track.NoteOff(last ? end - early : beat * 384 + 192, ch, 36 + t * 5 + int(beat % 3));
+        for (uint32_t beat = 0; beat < sounding / 384; ++beat) {
+            const bool last = t == 2 && beat == sounding / 384 - 1;
+            const int key = 36 + t * 5 + int(beat % 3);
+            track.NoteOn(beat * 384, ch, key, 100);
+            track.NoteOff(last ? sounding - early : beat * 384 + 192, ch, key, last ? 40 : 0);
         }
+        if (t == 2)
+            track.Controller(384, ch, 64, 127)
+                .Controller(384, ch, 7, 90)
+                .PitchBend(576, ch, 0x2100)
+                .Controller(sounding - 192, ch, 64, 0);
     }
-    track.EndAt(end);
+    track.EndAt(uint32_t(bars) * 1536);
     return smf.Build();
 }
 
-// The tick each chord variation's exported track ends on, by its name ("V1CV1 end")
-std::map<std::string, std::string> cvEnds(const test::QeStyleContents& contents, const std::string& prefix)
+// The chord variations of a style's contents, as Style To MIDI and "Midi to
+// QE4K Style" keep them: every name of a CV ("V1CV1 BASS note 3", "V1CV1
+// end" ...), whose events are those of its track that both keep, numbered
+// among themselves: the track's set-up values, which an exported variation
+// begins with (the first expression, bank and program at tick 0), then its
+// pitch bends and the controllers below (the collection drops controllers
+// 0, 10, 11 and 32, pressures and program changes, the converter keeps only
+// these controllers).
+test::QeStyleContents chordVariations(const test::QeStyleContents& contents)
 {
-    std::map<std::string, std::string> ends;
-    for (const auto& [name, value] : contents)
-        if (name.rfind(prefix, 0) == 0 && name.size() > 4 && name.compare(name.size() - 4, 4, " end") == 0)
-            ends[name.substr(prefix.size())] = value;
-    return ends;
+    static const std::set<unsigned> kPatternControllers = {1, 2, 12, 13, 64, 71, 74, 80, 81, 82};
+    static const std::set<unsigned> kSetupControllers = {0, 11, 32};
+    auto kept = [](const std::string& value, std::set<unsigned>& setupSeen) {
+        unsigned tick = 0, status = 0, data1 = 0;
+        if (std::sscanf(value.c_str(), "tick %u %x %x", &tick, &status, &data1) != 3) return true;
+        const unsigned kind = status & 0xF0;
+        if (kind == 0xC0 || (kind == 0xB0 && kSetupControllers.count(data1)))
+            return tick == 0 && setupSeen.insert(kind == 0xC0 ? 128 : data1).second;
+        return kind == 0xE0 || (kind == 0xB0 && kPatternControllers.count(data1));
+    };
+    const std::regex cvName("[VIFE][1-4]CV[1-6] .*");
+    const std::regex eventName("(.* event) ([0-9]+)");
+    test::QeStyleContents out;
+    std::map<std::string, std::map<int, std::string>> events; // by track, in their order
+    for (const auto& [name, value] : contents) {
+        if (!std::regex_match(name, cvName)) continue;
+        std::smatch event;
+        if (std::regex_match(name, event, eventName))
+            events[event[1]][std::stoi(event[2])] = value;
+        else
+            out.emplace_back(name, value);
+    }
+    for (const auto& [track, values] : events) {
+        int n = 0;
+        std::set<unsigned> setupSeen;
+        for (const auto& [number, value] : values)
+            if (kept(value, setupSeen)) out.emplace_back(track + " " + std::to_string(++n), value);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
-// A Qe style as Style To MIDI writes it and "Midi to QE4K Style" reads it
-// back: the chord variations of the style that comes back, with where each
-// ends; empty (and a failure) when a step fails.
-std::map<std::string, std::string> styleToMidiAndBack(const std::vector<uint8_t>& instance,
-                                                      const std::string& name)
+// A Qe style as Style To MIDI writes it, as one collected file or as one
+// file per chord variation that "Collect Qe CV Midi" then collects, and
+// "Midi to QE4K Style" reads it back: the contents of the style that comes
+// back and the conversion log; empty contents (and a failure) when a step
+// fails.
+enum class Road { Collected, PerCvFiles };
+struct CameBack {
+    test::QeStyleContents contents;
+    std::string log;
+};
+CameBack styleToMidiAndBack(const std::vector<uint8_t>& instance, const std::string& name,
+                            Road road = Road::Collected)
 {
     test::TempDir dir;
     TempEnvironment temp;
@@ -527,58 +583,189 @@ std::map<std::string, std::string> styleToMidiAndBack(const std::vector<uint8_t>
         ADD_FAILURE() << "not opened: " << d.ui.lastText();
         return {};
     }
+    StyDocSettings settings;
+    settings.styToMidiType = road == Road::PerCvFiles ? 1 : 0;
+    d.doc.SetSettings(settings);
     if (d.doc.StylesToMidi(std::vector<int>{0}, dir.path()) != 1) {
         ADD_FAILURE() << "not converted to MIDI: " << d.ui.lastText();
         return {};
     }
-    const std::vector<uint8_t> collected =
-        test::readFileBytes(dir / (ItemFileName(d.doc.m_StyItems[0]) + "_QECOLLECT.MID"));
-    const MidiToQeStyleResult back = ConvertMidiToQeStyle(collected, dir / "BACK.STY", {}, nullptr);
+    const std::string prefix = ItemFileName(d.doc.m_StyItems[0]);
+    std::filesystem::path collectedFile = dir / (prefix + "_QECOLLECT.MID");
+    if (road == Road::PerCvFiles) {
+        std::filesystem::path picked;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            picked = entry.path();
+        const CvCollectResult result = CollectQeCvMidi(picked, {}, nullptr);
+        if (result.code != 0) {
+            ADD_FAILURE() << "not collected: " << result.errorText;
+            return {};
+        }
+        collectedFile = result.outputPath;
+    }
+    const std::vector<uint8_t> collected = test::readFileBytes(collectedFile);
+    std::ostringstream log;
+    const MidiToQeStyleResult back = ConvertMidiToQeStyle(collected, dir / "BACK.STY", {}, &log);
     if (back.code != 0) {
         ADD_FAILURE() << "not converted back: " << back.errorText;
         return {};
     }
-    return cvEnds(test::qeStyleFileContents(dir / "BACK.STY", false), "item 1 ");
+    CameBack out;
+    out.log = log.str();
+    for (auto& [item, value] : test::qeStyleFileContents(dir / "BACK.STY", false))
+        if (item.rfind("item 1 ", 0) == 0) out.contents.emplace_back(item.substr(7), std::move(value));
+    return out;
 }
 
-// Every chord variation comes back as long as it was: one whose last note
-// ends on its closing bar line as well as one whose last note ends before
-// it, of two bars and of one (a fill of one bar stays one bar).
-TEST(StyleToMidi, AndBackEveryChordVariationKeepsItsLength)
+// The warnings of a conversion log that a style whose notes all end inside
+// their chord variations cannot deserve.
+void expectNoNoteWarnings(const std::string& log)
 {
-    // Where each variation's last note ends: `early` ticks before its end.
-    // FILL1 CV1 is a fill of one bar; END2 CV2 is the file's last variation.
+    for (const char* warning : {"Closed at pattern end", "without corresponding NoteON"})
+        EXPECT_EQ(log.find(warning), std::string::npos) << warning << "\n" << log;
+}
+
+// Every chord variation comes back note for note and event for event, as
+// long as it was: one whose last note ends on its closing bar line (which is
+// the next variation's first tick) keeps that note's release and length, one
+// whose last bar or bars are silent keeps them, of one bar or more, the
+// file's last variation too.
+TEST(StyleToMidi, AndBackEveryChordVariationComesBackWhole)
+{
     const struct {
         int element, cv;
-        int bars;
-        uint32_t early;
-    } rows[] = {{0, 0, 2, 0}, {0, 1, 2, 4}, {0, 2, 1, 0}, {1, 0, 1, 4}, {6, 0, 1, 0}, {9, 1, 2, 0}};
+        int bars, silentBars;
+        uint32_t early; // the last note ends this many ticks before the end of the last bar that sounds
+    } rows[] = {
+        {0, 0, 2, 0, 0},                   // on the closing bar line
+        {0, 1, 2, 0, 4},  {0, 2, 1, 0, 0}, // one bar
+        {1, 0, 1, 0, 4},  {6, 0, 1, 0, 0}, // FILL1: a fill of one bar
+        {8, 0, 4, 1, 0},                   // END1: an ending whose last bar is silent
+        {8, 1, 4, 2, 96}, {9, 0, 2, 0, 0},
+        {9, 1, 3, 1, 0}, // END2 CV2, the file's last variation, with a silent last bar
+    };
     test::QeEditorStyleBuilder style;
     style.name("Ends");
     for (const auto& row : rows)
-        style.cv(row.element, row.cv, cvEndingEarly(row.bars, row.early));
+        style.cv(row.element, row.cv, chordVariation(row.bars, row.silentBars, row.early));
     const std::vector<uint8_t> instance = style.resource();
-    const std::map<std::string, std::string> before = cvEnds(test::qeStyleContents(instance), "");
-    ASSERT_EQ(before.size(), std::size(rows));
+    const test::QeStyleContents before = chordVariations(test::qeStyleContents(instance));
+    const std::map<std::string, std::string> values(before.begin(), before.end());
     for (const auto& row : rows) {
-        const std::string cv = GetQeElementShortName(row.element) + "CV" + char('1' + row.cv) + " end";
-        EXPECT_EQ(before.at(cv), std::to_string(row.bars * 1536)) << cv;
+        const std::string cv = GetQeElementShortName(row.element) + "CV" + char('1' + row.cv);
+        EXPECT_EQ(values.at(cv + " end"), std::to_string(row.bars * 1536)) << cv;
+        EXPECT_EQ(values.count(cv + " BASS event 7"), 1u) << cv << ": the set-up, the sustains and the bend";
     }
-    EXPECT_EQ(styleToMidiAndBack(instance, "Ends"), before);
+    const CameBack back = styleToMidiAndBack(instance, "Ends");
+    EXPECT_EQ(test::contentDifferences(before, chordVariations(back.contents)), std::vector<std::string>{});
+    expectNoNoteWarnings(back.log);
+
+    // Through the files of the chord variations, collected without the
+    // style's settings: the same but for the keys and chords of the patterns.
+    const CameBack collected = styleToMidiAndBack(instance, "Ends", Road::PerCvFiles);
+    std::vector<std::string> differences;
+    for (const std::string& difference :
+         test::contentDifferences(before, chordVariations(collected.contents)))
+        if (difference.find(" chord: ") == std::string::npos &&
+            difference.find(" key: ") == std::string::npos)
+            differences.push_back(difference);
+    EXPECT_EQ(differences, std::vector<std::string>{});
+    expectNoNoteWarnings(collected.log);
 }
 
 // The same for every real style (Yamaha PSR styles as the program converts
 // them), whose variations end as their makers wrote them.
-TEST(StyleToMidi, AndBackEveryRealStyleKeepsItsChordVariationsLengths)
+TEST(StyleToMidi, AndBackEveryRealStyleComesBackWhole)
 {
     const auto& styles = test::convertedRealPsrStyles();
     if (styles.empty()) GTEST_SKIP() << "no real PSR styles";
     for (const auto& style : styles) {
         SCOPED_TRACE(style.file);
         ASSERT_EQ(style.code, 0);
-        const std::map<std::string, std::string> before = cvEnds(test::qeStyleContents(style.instance), "");
+        const test::QeStyleContents before = chordVariations(test::qeStyleContents(style.instance));
         EXPECT_FALSE(before.empty());
-        EXPECT_EQ(styleToMidiAndBack(style.instance, style.name), before);
+        const CameBack back = styleToMidiAndBack(style.instance, style.name);
+        EXPECT_EQ(test::contentDifferences(before, chordVariations(back.contents)),
+                  std::vector<std::string>{});
+        expectNoNoteWarnings(back.log);
+    }
+}
+
+// One chord variation of a Wq style image as a MIDI file, all tracks.
+std::vector<uint8_t> cvMidi(const uint8_t* image, size_t size, int element, int cv)
+{
+    CWqStyleFile style(image, size, '9');
+    std::vector<uint8_t> file;
+    EXPECT_EQ(style.BuildChordVarMidi(uint8_t(element), uint8_t(cv), CWqStyleFile::kAllTracks, file), 0);
+    return file;
+}
+
+// Every chord variation of a Wq style comes back with its length through
+// Style To MIDI and "Midi to Wq Style", as one collected file (and then
+// plays as it did) and as one file per chord variation that "Collect CV
+// Midi" collects: one whose last bar sounds, one whose last bar or bars are
+// silent, the file's last one too, with nothing to warn of.
+TEST(StyleToMidi, AndBackEveryWqChordVariationComesBackWhole)
+{
+    const struct {
+        int element, cv;
+        int bars, soundingBars;
+    } rows[] = {{0, 0, 2, 2}, {0, 1, 3, 2}, {0, 2, 4, 2}, {4, 0, 1, 1}, {9, 1, 2, 1}};
+    test::WqImageBuilder b = test::WqImageBuilder::fromEmptyItem('9');
+    b.name("Lengths")
+        .tempo(120)
+        .timeSig(19)
+        .track(0, 0x0200, 100, 15)
+        .track(1, 0, 100, 15)
+        .track(2, 0x0021, 90, 15);
+    for (const auto& row : rows) {
+        b.cv(row.element, row.cv, 0, uint8_t(row.bars));
+        test::WqEvents drum, bass;
+        for (int bar = 0; bar < row.soundingBars; ++bar) {
+            drum.insert(drum.end(),
+                        {WqEv::bar(uint16_t(bar)), WqEv::note(0, 36, 100, 48), WqEv::note(192, 38, 90, 48)});
+            bass.insert(bass.end(), {WqEv::bar(uint16_t(bar)), WqEv::note(96, 40, 80, 96)});
+        }
+        drum.push_back(WqEv::end(uint16_t(row.soundingBars - 1)));
+        bass.push_back(WqEv::end(uint16_t(row.soundingBars - 1)));
+        b.slot(row.element, row.cv, 0, drum).slot(row.element, row.cv, 2, bass);
+    }
+    const std::vector<uint8_t> image = b.build();
+
+    for (const int perCv : {0, 1}) {
+        SCOPED_TRACE(perCv ? "one file per chord variation, collected" : "one collected file");
+        test::TempDir dir;
+        Doc d;
+        ASSERT_TRUE(d.doc.OpenImage(test::wqStyleFile('9', {image}), "/x/w.sty"));
+        StyDocSettings settings;
+        settings.styToMidiType = perCv;
+        d.doc.SetSettings(settings);
+        ASSERT_EQ(d.doc.StylesToMidi(std::vector<int>{0}, dir.path()), 1) << d.ui.lastText();
+        std::filesystem::path collected = dir / "Lengths_COLLECT.mid";
+        if (perCv) {
+            const CvCollectResult result = CollectWqCvMidi(dir / "Lengths_V11.mid", {}, nullptr);
+            ASSERT_EQ(result.code, 0) << result.errorText;
+            collected = result.outputPath;
+        }
+        std::ostringstream log;
+        const MidiToWqStyleResult back =
+            ConvertMidiToWqStyle(test::readFileBytes(collected), dir / "BACK.STY", '9', {}, &log);
+        ASSERT_EQ(back.code, 0) << back.errorText;
+        const std::vector<uint8_t> file = test::readFileBytes(dir / "BACK.STY");
+        ASSERT_GT(file.size(), 96u);
+        const CWqStyleData after(file.data() + 96, file.size() - 96, '9');
+        for (const auto& row : rows) {
+            SCOPED_TRACE(testing::Message() << "element " << row.element << " CV " << row.cv);
+            EXPECT_EQ(after.GetCvLength(uint8_t(row.element), uint8_t(row.cv)), row.bars);
+            // The chord variation plays as it did (the style that comes back
+            // keeps its bars in patterns).
+            if (!perCv) {
+                EXPECT_EQ(cvMidi(file.data() + 96, file.size() - 96, row.element, row.cv),
+                          cvMidi(image.data(), image.size(), row.element, row.cv));
+            }
+        }
+        EXPECT_EQ(log.str().find("WARNING"), std::string::npos) << log.str();
+        EXPECT_EQ(log.str().find("Warning"), std::string::npos) << log.str();
     }
 }
 
