@@ -269,8 +269,10 @@ bool readWqCv(StyUiPort& port, CWqStyleFile& style, CStyleMidiReader& reader, co
     if (read == FileIoError::OpenFailed) return failWq(port, reader, "Error: Cannot open CV MIDI file: %s", file);
     if (read != FileIoError::None) return failWq(port, reader, "Error: Cannot read CV MIDI file: %s", file);
 
+    // The track ends where the file does: a CV keeps its silent last bars.
     CMidiFileParser parser;
     parser.SetPercussionOnDrumChannel(percussion);
+    parser.SetKeepInputEnd(true);
     uint32_t size = 0;
     if (parser.ParseFormat0(image.data(), uint32_t(image.size()), size) != 0 || size == 0)
         return failWq(port, reader, "Error: Cannot convert FMT1 buffer to FMT0 buffer, for CV MIDI file: %s", file);

@@ -275,6 +275,30 @@ struct TempEnvironment {
     size_t files() const { return size_t(std::distance(std::filesystem::directory_iterator(dir.path()), {})); }
 };
 
+// A chord variation whose last bars are silent takes all its bars on the
+// time line, and the next one starts after them.
+TEST(StylePlayback, AWqChordVariationKeepsItsSilentLastBars)
+{
+    test::WqImageBuilder b = test::WqImageBuilder::fromEmptyItem('9');
+    b.name("Silent").tempo(120).timeSig(19).track(0, 0x0200, 100, 15);
+    b.cv(0, 0, 0, 3).cv(0, 1, 0, 1);
+    std::array<uint8_t, 20> table{};
+    table[1] = 1; // the second chord plays CV2
+    b.chordTable(0, table);
+    b.slot(0, 0, 0, {WqEv::bar(0), WqEv::note(0, 36, 100, 48), WqEv::end(0)});
+    b.slot(0, 1, 0, {WqEv::bar(0), WqEv::note(0, 38, 100, 48), WqEv::end(0)});
+    TempEnvironment temp;
+    Doc d;
+    ASSERT_TRUE(d.doc.OpenImage(test::wqStyleFile('9', {b.build()}), "/x/w.sty"));
+    d.ui.select({0});
+    auto playback = d.doc.PlaySelectedStyle();
+    ASSERT_TRUE(playback) << d.ui.lastText();
+    const auto& var1 = playback->reader->elements[0];
+    EXPECT_EQ(var1.variations[0].measures, 3u);
+    EXPECT_EQ(var1.variations[0].length, 3 * 384u);
+    EXPECT_EQ(var1.variations[1].startTick, 3 * 384u);
+}
+
 TEST(StylePlayback, AWqStyleOnOneTimeLine)
 {
     TempEnvironment temp;
