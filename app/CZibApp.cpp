@@ -531,6 +531,10 @@ void CZibApp::OnFileNew(wxCommandEvent&)
         doc->DeleteAllViews();
         return;
     }
+    // Its window becomes the document manager's current view, as an opened
+    // document's does: commands reach a document through that view, and
+    // with other documents open there is no other way to it.
+    if (wxView* view = doc->GetFirstView()) view->Activate(true);
     // The new window's document has its name only now: the title names it at once.
     if (CMainFrame* frame = MainFrame()) frame->ActiveChildChanged();
 }

@@ -31,6 +31,7 @@ namespace {
 
 // Messages of the localized table
 constexpr int kMsgCannotOpenFile = 9;
+constexpr int kMsgCannotSaveEmptyFile = 16;
 constexpr int kMsgCannotRecreateImage = 65;
 
 constexpr const char* kMidiFilter = "MIDI Files (*.MID)";
@@ -222,9 +223,17 @@ bool CZibMidWxDoc::Save()
     return DoSaveDocument(GetFilename());
 }
 
+bool CZibMidWxDoc::HoldsSongToSave() const
+{
+    // A document whose contents went with a failed command holds no song.
+    if (m_model->HasTrackRecords()) return true;
+    ZibMessageBox(kMsgCannotSaveEmptyFile, "OnSaveDocument", wxOK | wxICON_EXCLAMATION);
+    return false;
+}
+
 bool CZibMidWxDoc::SaveAs()
 {
-    if (!m_model->HasTrackRecords()) return false;
+    if (!HoldsSongToSave()) return false;
     const wxString name = GetDocumentSaved() ? wxFileName(GetFilename()).GetFullName() : wxString("NewFile.mid");
     const auto file = ChooseFileToWrite({ShellFrame(), UiTextWx("Save As"), wxFromUtf8(m_model->Folder().string()),
                                          name, UiTextWx(kMidiFilter) + "|*.MID;*.mid", "mid", this});
@@ -240,7 +249,7 @@ bool CZibMidWxDoc::SaveAs()
 bool CZibMidWxDoc::DoSaveDocument(const wxString& path)
 {
     // Every save comes here, from whichever window: the editors' typed values go with it.
-    if (!CommitEditorCells()) return false;
+    if (!HoldsSongToSave() || !CommitEditorCells()) return false;
     MidiDocModel::SaveResult result;
     {
         wxBusyCursor wait;

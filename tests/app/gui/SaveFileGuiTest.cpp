@@ -227,6 +227,38 @@ TEST_F(SaveFileGui, SaveKeepsLinksAndModeOfEveryFile)
     }
 }
 
+// File > New with another song open, then Save As or Save: the new song's
+// window takes the command as an opened song's does. The Save As dialog
+// comes, the new song is written, and its tab takes the file's name; the
+// other song and its file stay as they were.
+TEST_F(SaveFileGui, ANewSongSavesWithAnotherSongOpen)
+{
+    const DocumentKind& song = kKinds[0];
+    const std::string ext = song.extension;
+    for (const char* command : {"57604", "57603"}) { // Save As, Save
+        SCOPED_TRACE(command);
+        const fs::path open = file("open" + ext, song.build("Mine"));
+        const Bytes before = read(open);
+        const fs::path target = session_.files() / ("fresh" + ext);
+        fs::remove(target);
+        // The New dialog's OK makes a song from the normal template.
+        const ZibRun r = run("dialog ok\nmenu 57600\nlog-tabs\ndialog path \"" + target.string() +
+                                 "\"\nmenu " + command + "\nawait-idle\nlog-tabs\n",
+                             {open.string()});
+        const auto tabs = r.lines("tabs: ");
+        ASSERT_EQ(tabs.size(), 2u) << logText(r);
+        EXPECT_EQ(tabs[0], "tabs: active=NewFile titles=open" + ext + "|NewFile");
+        const auto dialogs = r.lines("file-dialog: ");
+        EXPECT_EQ(dialogs.size(), 1u) << logText(r);
+        for (const std::string& dialog : dialogs)
+            EXPECT_EQ(dialog.rfind("file-dialog: title=Save As ", 0), 0u) << dialog;
+        EXPECT_TRUE(r.lines("message: ").empty()) << logText(r);
+        EXPECT_EQ(tabs[1], "tabs: active=fresh" + ext + " titles=open" + ext + "|fresh" + ext) << logText(r);
+        EXPECT_TRUE(holds(read(target), "untitled")) << logText(r); // the new song's first track
+        EXPECT_EQ(read(open), before);
+    }
+}
+
 // A file of no extension the program opens is refused with its name and
 // the kinds of files that open, from the command line, File > Open and the
 // recent-file list (which then drops it); no window comes, and the program
