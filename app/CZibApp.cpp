@@ -3,6 +3,7 @@
 #include "app/CMainFrame.h"
 #include "app/SubsystemWiring.h"
 #include "app/core/CommandPaths.h"
+#include "app/core/PsrStyleOpenText.h"
 #include "app/dialogs/CAboutDlg.h"
 #include "app/dialogs/CCopyrightDlg.h"
 #include "app/dialogs/CNewFileDlg.h"
@@ -15,6 +16,8 @@
 #include "platform/ProgramTempFolder.h"
 #include "platform/WxText.h"
 #include "platform/ZibClipboardFormat.h"
+#include "styles/ProgramLog.h"
+#include "styles/PsrStyleConversion.h"
 #include "ui/CZibDocManager.h"
 #include "ui/CZibDocTemplate.h"
 #include "ui/CZibDocument.h"
@@ -23,7 +26,7 @@
 #include "ui/ZibMessageBox.h"
 #include "ui/core/CommandFileReader.h"
 #include "ui/core/CommandIds.h"
-#include "ui/core/FileMessages.h"
+#include "ui/core/ConverterErrorText.h"
 #include "ui/core/FileFilters.h"
 #include "ui/core/FileMessages.h"
 #include "ui/core/FormatText.h"
@@ -31,8 +34,6 @@
 #include "ui/core/SettingsCommands.h"
 #include "ui/texts/UiText.h"
 #include "ui/texts/ZibMessageTable.h"
-#include "styles/ProgramLog.h"
-#include "styles/PsrStyleConversion.h"
 
 #include <algorithm>
 #include <cctype>
@@ -83,10 +84,10 @@ wxString filterFor(std::string_view filter)
     }));
 }
 
-// Whether `path` is a Yamaha PSR style: a name the conversion command offers
-// (its filter's extensions) and a file that holds one. A file that cannot be
-// read is none here; its open says why.
-bool isPsrStyleFile(const std::string& path)
+// What the conversion makes of `path` when it is a Yamaha PSR style: a name
+// the conversion command offers (its filter's extensions) and a file that
+// holds one. A file that cannot be read is none here; its open says why.
+PsrStyleCheck psrStyleCheckOf(const std::string& path)
 {
     static constexpr uintmax_t kMaxStyle = uintmax_t(16) << 20;
     const std::string ext = std::filesystem::u8path(path).extension().string();
@@ -101,17 +102,19 @@ bool isPsrStyleFile(const std::string& path)
         at = end + 1;
     }
     std::vector<uint8_t> bytes;
-    return named && readWholeFile(std::filesystem::u8path(path), bytes, kMaxStyle) == FileIoError::None &&
-           IsPsrStyleImage(bytes);
+    if (!named || readWholeFile(std::filesystem::u8path(path), bytes, kMaxStyle) != FileIoError::None)
+        return {};
+    return CheckPsrStyle(bytes);
 }
 
 // A converter's or collector's failure: "ERROR! %s" with its text (at most
-// 80 characters), and the file and the system's reason when it is a file
-// that could not be written.
+// 80 characters; in the user's language where the text table holds it), and
+// the file and the system's reason when it is a file that could not be written.
 void showConverterError(const std::string& errorText, const wxString& caption, const FileIoFailure& failure = {})
 {
     const int language = wxGetApp().Language();
-    const std::string text = FormatText(UiText("ERROR! %s", language), {errorText.substr(0, 80)});
+    const std::string text =
+        FormatText(UiText("ERROR! %s", language), {LocalizedErrorText(errorText.substr(0, 80), language)});
     ZibTextBox(wxFromUtf8(failure ? WithFailedFile(text, {failure, FileDeed::Writing}, language) : text), caption,
                wxOK | wxICON_WARNING);
 }
@@ -397,11 +400,12 @@ void CZibApp::ProcessCommandLine()
 
 wxDocument* CZibApp::OpenDocumentFile(const std::string& path)
 {
-    // A Yamaha style is not opened but converted: the box names the command.
-    if (isPsrStyleFile(path)) {
-        const wxString text = UiTextWx(
-            "%s is a Yamaha style: Zib does not open it but converts it to a Qe-series style file with File > Convert Yamaha style to DASK QE styles.");
-        ZibTextBox(wxString::Format(text, wxFromUtf8(path)), kAppName, wxOK | wxICON_INFORMATION);
+    // A Yamaha style is not opened but converted: the box says what the
+    // conversion command does with it.
+    if (const PsrStyleCheck psr = psrStyleCheckOf(path); psr.reading != PsrStyleReading::NotPsrStyle) {
+        const bool converts = psr.reading == PsrStyleReading::Sff1Style;
+        ZibTextBox(wxFromUtf8(PsrStyleOpenText(psr, path, Language())), kAppName,
+                   wxOK | (converts ? wxICON_INFORMATION : wxICON_EXCLAMATION));
         return nullptr;
     }
     wxDocument* doc = m_docManager ? m_docManager->OpenZibDocument(path) : nullptr;
