@@ -79,9 +79,7 @@ public:
 
 wxString filterFor(std::string_view filter)
 {
-    return wxFromUtf8(TranslatedFilter(CaseInsensitiveFilter(filter), [](std::string_view name) {
-        return UiText(name, wxGetApp().Language());
-    }));
+    return wxFromUtf8(LocalizedFilter(filter, wxGetApp().Language()));
 }
 
 // What the conversion makes of `path` when it is a Yamaha PSR style: a name
@@ -545,8 +543,8 @@ void CZibApp::OnFileNew(wxCommandEvent&)
 
 void CZibApp::OnFileOpen(wxCommandEvent&)
 {
-    CZibFileDialog dlg(MainFrame(), UiTextWx("Open"), wxFromUtf8(m_settings->LastOpenedDirectory), wxString(),
-                       filterFor(kOpenFilter), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    CZibFileDialog dlg(MainFrame(), UiTextWx(kOpenTitle), wxFromUtf8(m_settings->LastOpenedDirectory),
+                       wxString(), filterFor(kOpenFilter), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     dlg.SetFilterIndex(std::clamp(m_settings->LastOpenedFileType, 1, 8) - 1);
     if (dlg.ShowModal() != wxID_OK) return;
     // The document stores LastOpenedFileType and LastOpenedDirectory itself once it has opened.
@@ -653,8 +651,7 @@ bool CZibApp::RunCollection(bool qeSeries)
 {
     auto& collect = qeSeries ? m_subsystems.CollectQeCvMidi : m_subsystems.CollectWqCvMidi;
     if (!collect) return false;
-    const wxString title =
-        qeSeries ? wxString("Select any Chord Variation MIDI file") : wxFromUtf8(ZibMessage(105, Language()));
+    const wxString title = wxFromUtf8(ZibMessage(kMsgSelectCvFile, Language()));
     // A file of the set to read, in a save-style dialog so that its name may
     // also be typed: the file written is the collector's, checked below.
     CZibFileDialog dlg(MainFrame(), title, wxFromUtf8(m_settings->LastOpenedDirectory), wxString(),
@@ -696,7 +693,7 @@ bool CZibApp::RunCollection(bool qeSeries)
 void CZibApp::OnConvertYamahaStyToQeSty(wxCommandEvent&)
 {
     const wxString caption = "ConvertYamahaStyToQeSty";
-    CZibFileDialog dlg(MainFrame(), wxFromUtf8(ZibMessage(106, Language())),
+    CZibFileDialog dlg(MainFrame(), wxFromUtf8(ZibMessage(kMsgSelectYamahaStyle, Language())),
                        wxFromUtf8(m_settings->LastOpenedDirectory), wxString(), filterFor(kYamahaFilter),
                        wxFD_OPEN);
     if (dlg.ShowModal() != wxID_OK) return;
