@@ -323,12 +323,6 @@ TEST(CPsrStyConverter, RefusesWhatItCannotConvert)
 // turn: each run tells its own file. ReadStyle stops where Convert does.
 TEST(CPsrStyConverter, TellsAnSff2StyleFromAFileThatIsNoSff1Style)
 {
-    const auto built = [](const std::string& marker) {
-        PsrStyleBuilder b(96, "Marked", marker);
-        b.Section(b.Bar(1), "Main A").Notes(kDrum, 36, b.Bar(1), b.Bar(2), 96);
-        b.Casm({{"Main A", {ctab(kDrum)}}});
-        return b.Build();
-    };
     test::SmfBuilder plain(0, 96);
     plain.AddTrack().NoteOn(0, 0, 60, 100).NoteOff(96, 0, 60);
     const struct {
@@ -339,16 +333,18 @@ TEST(CPsrStyConverter, TellsAnSff2StyleFromAFileThatIsNoSff1Style)
         const char* logLine;
         bool casmRead;
     } rows[] = {
-        {"SFF2 style", built("SFF2"), 128, "CMidiFile error: 128 - SFF2 style: Zib converts SFF1 styles only",
+        {"SFF2 style", test::markedPsrStyle("SFF2"), 128,
+         "CMidiFile error: 128 - SFF2 style: Zib converts SFF1 styles only",
          "Error: SFF2 style: the conversion reads SFF1 styles only\n", false},
-        {"no marker", built(""), 128, "CMidiFile error: 128 - SFF1 marker not found: not a Yamaha SFF1 style",
+        {"no marker", test::markedPsrStyle(""), 128,
+         "CMidiFile error: 128 - SFF1 marker not found: not a Yamaha SFF1 style",
          "Error: SFF1 marker not found\n", true},
-        {"SFF2 style again", built("SFF2"), 128,
+        {"SFF2 style again", test::markedPsrStyle("SFF2"), 128,
          "CMidiFile error: 128 - SFF2 style: Zib converts SFF1 styles only", "Error: SFF2 style", false},
         {"a MIDI file", plain.Build(), 128,
          "CMidiFile error: 128 - SFF1 marker not found: not a Yamaha SFF1 style",
          "Error: SFF1 marker not found\n", false},
-        {"SFF1 style", built("SFF1"), 0, "", "Found CASM chunk", true},
+        {"SFF1 style", test::markedPsrStyle("SFF1"), 0, "", "Found CASM chunk", true},
     };
     CPsrStyConverter converter;
     for (const auto& row : rows) {

@@ -130,13 +130,7 @@ TEST(PsrStyleConversion, APsrStyleIsToldByItsCasmBlock)
 // is an SFF1 style.
 TEST(PsrStyleConversion, ChecksWhatTheConversionMakesOfAFile)
 {
-    const auto style = [](const std::string& marker, const std::string& sections) {
-        test::PsrStyleBuilder b(96, "Checked", marker);
-        b.Section(b.Bar(1), "Main A").Notes(9, 36, b.Bar(1), b.Bar(2), 96);
-        b.Casm({{sections, {{.source = 9, .dest = 9}}}});
-        return b.Build();
-    };
-    Bytes format1 = style("SFF1", "Main A");
+    Bytes format1 = test::markedPsrStyle("SFF1", "Main A");
     format1[9] = 1;
     test::SmfBuilder smf(0, 96);
     smf.AddTrack().NoteOn(0, 0, 60, 100).NoteOff(96, 0, 60);
@@ -147,15 +141,15 @@ TEST(PsrStyleConversion, ChecksWhatTheConversionMakesOfAFile)
         int code;
         const char* text;
     } rows[] = {
-        {"an SFF1 style", style("SFF1", "Main A"), PsrStyleReading::Sff1Style, 0, ""},
+        {"an SFF1 style", test::markedPsrStyle("SFF1", "Main A"), PsrStyleReading::Sff1Style, 0, ""},
         {"an SFF1 style of intros only", introStyle("Intros"), PsrStyleReading::Sff1Style, 0, ""},
-        {"an SFF2 style", style("SFF2", "Main A"), PsrStyleReading::Sff2Style, 128,
+        {"an SFF2 style", test::markedPsrStyle("SFF2", "Main A"), PsrStyleReading::Sff2Style, 128,
          "CMidiFile error: 128 - SFF2 style: Zib converts SFF1 styles only"},
-        {"an SFF2 style whose CASM block is unreadable", style("SFF2", "Main A,Main X"),
+        {"an SFF2 style whose CASM block is unreadable", test::markedPsrStyle("SFF2", "Main A,Main X"),
          PsrStyleReading::Sff2Style, 128, "CMidiFile error: 128 - SFF2 style: Zib converts SFF1 styles only"},
-        {"a CASM block naming an unknown section", style("SFF1", "Main A,Main X"),
+        {"a CASM block naming an unknown section", test::markedPsrStyle("SFF1", "Main A,Main X"),
          PsrStyleReading::CasmUnreadable, 121, "CMidiFile error: 121 - Cannot parse CASM chunk"},
-        {"no format marker", style("", "Main A"), PsrStyleReading::Refused, 128,
+        {"no format marker", test::markedPsrStyle("", "Main A"), PsrStyleReading::Refused, 128,
          "CMidiFile error: 128 - SFF1 marker not found: not a Yamaha SFF1 style"},
         {"format 1", format1, PsrStyleReading::Refused, 111,
          "CMidiFile error: 111 - MIDI file format not supported in MIDI2STY conversion"},

@@ -113,4 +113,12 @@ std::vector<uint8_t> PsrStyleBuilder::Build() const
     return smf.Build();
 }
 
+std::vector<uint8_t> markedPsrStyle(const std::string& formatMarker, const std::string& sections)
+{
+    PsrStyleBuilder b(96, "Marked", formatMarker);
+    b.Section(b.Bar(1), "Main A").Notes(9, 36, b.Bar(1), b.Bar(2), 96);
+    b.Casm({{sections, {{.source = 9, .dest = 9}}}});
+    return b.Build();
+}
+
 } // namespace zib::test

@@ -73,4 +73,8 @@ private:
     bool m_casm = false;
 };
 
+// A style of one Main A bar of drum notes (channel 10) with the format
+// marker given ("" none) and a CASM block whose Sdec names `sections`.
+std::vector<uint8_t> markedPsrStyle(const std::string& formatMarker, const std::string& sections = "Main A");
+
 } // namespace zib::test

@@ -287,16 +287,6 @@ TEST_F(ZibConversionGui, PsrConversionWritesAContainerThatTheLibraryOpens)
     EXPECT_FALSE(std::filesystem::exists(file("YD_Bad.sty")));
 }
 
-// A PSR style of one Main A bar with the format marker given ("" none) and
-// a CASM block whose Sdec names these sections.
-std::vector<uint8_t> markedPsrStyle(const std::string& marker, const std::string& sections)
-{
-    test::PsrStyleBuilder psr(96, "Marked", marker);
-    psr.Section(psr.Bar(1), "Main A").Notes(9, 36, psr.Bar(1), psr.Bar(2), 96);
-    psr.Casm({{sections, {{.source = 9, .dest = 9}}}});
-    return psr.Build();
-}
-
 // File > Open, the command line and a drop answer a Yamaha style, built
 // here under each name the conversion offers or real, with a box in the
 // user's language that says what the conversion command does with it: it
@@ -325,17 +315,19 @@ TEST_F(ZibConversionGui, AYamahaStyleOpenedIsPointedToItsConversion)
     }
     for (const auto& path : test::realFixtureFiles("psr-styles"))
         opened.push_back({path.string(), saying(pointed)(path.string())});
-    ASSERT_EQ(writeFileAtomically(file("Two.sty"), markedPsrStyle("SFF2", "Main A")), FileIoError::None);
+    ASSERT_EQ(writeFileAtomically(file("Two.sty"), test::markedPsrStyle("SFF2", "Main A")),
+              FileIoError::None);
     opened.push_back({file("Two.sty"),
                       saying("%s is a Yamaha SFF2 style: Zib does not open it, and File > Convert "
                              "Yamaha style to DASK QE styles converts SFF1 styles only.")(file("Two.sty"))});
-    ASSERT_EQ(writeFileAtomically(file("Casm.prs"), markedPsrStyle("SFF1", "Main A,Main X")),
+    ASSERT_EQ(writeFileAtomically(file("Casm.prs"), test::markedPsrStyle("SFF1", "Main A,Main X")),
               FileIoError::None);
     opened.push_back(
         {file("Casm.prs"),
          saying("%s is a Yamaha style whose CASM block Zib cannot read: Zib does not open it, and File > "
                 "Convert Yamaha style to DASK QE styles cannot convert it.")(file("Casm.prs"))});
-    ASSERT_EQ(writeFileAtomically(file("Unmarked.bcs"), markedPsrStyle("", "Main A")), FileIoError::None);
+    ASSERT_EQ(writeFileAtomically(file("Unmarked.bcs"), test::markedPsrStyle("", "Main A")),
+              FileIoError::None);
     opened.push_back({file("Unmarked.bcs"), [this](int language) {
                           return FormatText(
                               UiText("%s is a Yamaha style file: Zib does not open it, and File > Convert "
@@ -393,8 +385,10 @@ TEST_F(ZibConversionGui, AYamahaStyleOpenedIsPointedToItsConversion)
 // marker as no SFF1 style, in the user's language: no style is written.
 TEST_F(ZibConversionGui, PsrConversionSaysWhatAFileItRefusesIs)
 {
-    ASSERT_EQ(writeFileAtomically(file("Two.sty"), markedPsrStyle("SFF2", "Main A")), FileIoError::None);
-    ASSERT_EQ(writeFileAtomically(file("Unmarked.sty"), markedPsrStyle("", "Main A")), FileIoError::None);
+    ASSERT_EQ(writeFileAtomically(file("Two.sty"), test::markedPsrStyle("SFF2", "Main A")),
+              FileIoError::None);
+    ASSERT_EQ(writeFileAtomically(file("Unmarked.sty"), test::markedPsrStyle("", "Main A")),
+              FileIoError::None);
     const struct {
         const char* name;
         const char* reason;
