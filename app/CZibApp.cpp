@@ -3,6 +3,7 @@
 #include "app/CMainFrame.h"
 #include "app/SubsystemWiring.h"
 #include "app/core/CommandPaths.h"
+#include "app/core/PsrStyleOpenText.h"
 #include "app/dialogs/CAboutDlg.h"
 #include "app/dialogs/CCopyrightDlg.h"
 #include "app/dialogs/CNewFileDlg.h"
@@ -15,6 +16,8 @@
 #include "platform/ProgramTempFolder.h"
 #include "platform/WxText.h"
 #include "platform/ZibClipboardFormat.h"
+#include "styles/ProgramLog.h"
+#include "styles/PsrStyleConversion.h"
 #include "ui/CZibDocManager.h"
 #include "ui/CZibDocTemplate.h"
 #include "ui/CZibDocument.h"
@@ -23,7 +26,7 @@
 #include "ui/ZibMessageBox.h"
 #include "ui/core/CommandFileReader.h"
 #include "ui/core/CommandIds.h"
-#include "ui/core/FileMessages.h"
+#include "ui/core/ConverterErrorText.h"
 #include "ui/core/FileFilters.h"
 #include "ui/core/FileMessages.h"
 #include "ui/core/FormatText.h"
@@ -31,8 +34,6 @@
 #include "ui/core/SettingsCommands.h"
 #include "ui/texts/UiText.h"
 #include "ui/texts/ZibMessageTable.h"
-#include "styles/ProgramLog.h"
-#include "styles/PsrStyleConversion.h"
 
 #include <algorithm>
 #include <cctype>
@@ -78,15 +79,13 @@ public:
 
 wxString filterFor(std::string_view filter)
 {
-    return wxFromUtf8(TranslatedFilter(CaseInsensitiveFilter(filter), [](std::string_view name) {
-        return UiText(name, wxGetApp().Language());
-    }));
+    return wxFromUtf8(LocalizedFilter(filter, wxGetApp().Language()));
 }
 
-// Whether `path` is a Yamaha PSR style: a name the conversion command offers
-// (its filter's extensions) and a file that holds one. A file that cannot be
-// read is none here; its open says why.
-bool isPsrStyleFile(const std::string& path)
+// What the conversion makes of `path` when it is a Yamaha PSR style: a name
+// the conversion command offers (its filter's extensions) and a file that
+// holds one. A file that cannot be read is none here; its open says why.
+PsrStyleCheck psrStyleCheckOf(const std::string& path)
 {
     static constexpr uintmax_t kMaxStyle = uintmax_t(16) << 20;
     const std::string ext = std::filesystem::u8path(path).extension().string();
@@ -101,17 +100,19 @@ bool isPsrStyleFile(const std::string& path)
         at = end + 1;
     }
     std::vector<uint8_t> bytes;
-    return named && readWholeFile(std::filesystem::u8path(path), bytes, kMaxStyle) == FileIoError::None &&
-           IsPsrStyleImage(bytes);
+    if (!named || readWholeFile(std::filesystem::u8path(path), bytes, kMaxStyle) != FileIoError::None)
+        return {};
+    return CheckPsrStyle(bytes);
 }
 
 // A converter's or collector's failure: "ERROR! %s" with its text (at most
-// 80 characters), and the file and the system's reason when it is a file
-// that could not be written.
+// 80 characters; in the user's language where the text table holds it), and
+// the file and the system's reason when it is a file that could not be written.
 void showConverterError(const std::string& errorText, const wxString& caption, const FileIoFailure& failure = {})
 {
     const int language = wxGetApp().Language();
-    const std::string text = FormatText(UiText("ERROR! %s", language), {errorText.substr(0, 80)});
+    const std::string text =
+        FormatText(UiText("ERROR! %s", language), {LocalizedErrorText(errorText.substr(0, 80), language)});
     ZibTextBox(wxFromUtf8(failure ? WithFailedFile(text, {failure, FileDeed::Writing}, language) : text), caption,
                wxOK | wxICON_WARNING);
 }
@@ -397,11 +398,12 @@ void CZibApp::ProcessCommandLine()
 
 wxDocument* CZibApp::OpenDocumentFile(const std::string& path)
 {
-    // A Yamaha style is not opened but converted: the box names the command.
-    if (isPsrStyleFile(path)) {
-        const wxString text = UiTextWx(
-            "%s is a Yamaha style: Zib does not open it but converts it to a Qe-series style file with File > Convert Yamaha style to DASK QE styles.");
-        ZibTextBox(wxString::Format(text, wxFromUtf8(path)), kAppName, wxOK | wxICON_INFORMATION);
+    // A Yamaha style is not opened but converted: the box says what the
+    // conversion command does with it.
+    if (const PsrStyleCheck psr = psrStyleCheckOf(path); psr.reading != PsrStyleReading::NotPsrStyle) {
+        const bool converts = psr.reading == PsrStyleReading::Sff1Style;
+        ZibTextBox(wxFromUtf8(PsrStyleOpenText(psr, path, Language())), kAppName,
+                   wxOK | (converts ? wxICON_INFORMATION : wxICON_EXCLAMATION));
         return nullptr;
     }
     wxDocument* doc = m_docManager ? m_docManager->OpenZibDocument(path) : nullptr;
@@ -531,14 +533,18 @@ void CZibApp::OnFileNew(wxCommandEvent&)
         doc->DeleteAllViews();
         return;
     }
+    // Its window becomes the document manager's current view, as an opened
+    // document's does: commands reach a document through that view, and
+    // with other documents open there is no other way to it.
+    if (wxView* view = doc->GetFirstView()) view->Activate(true);
     // The new window's document has its name only now: the title names it at once.
     if (CMainFrame* frame = MainFrame()) frame->ActiveChildChanged();
 }
 
 void CZibApp::OnFileOpen(wxCommandEvent&)
 {
-    CZibFileDialog dlg(MainFrame(), UiTextWx("Open"), wxFromUtf8(m_settings->LastOpenedDirectory), wxString(),
-                       filterFor(kOpenFilter), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    CZibFileDialog dlg(MainFrame(), UiTextWx(kOpenTitle), wxFromUtf8(m_settings->LastOpenedDirectory),
+                       wxString(), filterFor(kOpenFilter), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     dlg.SetFilterIndex(std::clamp(m_settings->LastOpenedFileType, 1, 8) - 1);
     if (dlg.ShowModal() != wxID_OK) return;
     // The document stores LastOpenedFileType and LastOpenedDirectory itself once it has opened.
@@ -645,8 +651,7 @@ bool CZibApp::RunCollection(bool qeSeries)
 {
     auto& collect = qeSeries ? m_subsystems.CollectQeCvMidi : m_subsystems.CollectWqCvMidi;
     if (!collect) return false;
-    const wxString title =
-        qeSeries ? wxString("Select any Chord Variation MIDI file") : wxFromUtf8(ZibMessage(105, Language()));
+    const wxString title = wxFromUtf8(ZibMessage(kMsgSelectCvFile, Language()));
     // A file of the set to read, in a save-style dialog so that its name may
     // also be typed: the file written is the collector's, checked below.
     CZibFileDialog dlg(MainFrame(), title, wxFromUtf8(m_settings->LastOpenedDirectory), wxString(),
@@ -688,7 +693,7 @@ bool CZibApp::RunCollection(bool qeSeries)
 void CZibApp::OnConvertYamahaStyToQeSty(wxCommandEvent&)
 {
     const wxString caption = "ConvertYamahaStyToQeSty";
-    CZibFileDialog dlg(MainFrame(), wxFromUtf8(ZibMessage(106, Language())),
+    CZibFileDialog dlg(MainFrame(), wxFromUtf8(ZibMessage(kMsgSelectYamahaStyle, Language())),
                        wxFromUtf8(m_settings->LastOpenedDirectory), wxString(), filterFor(kYamahaFilter),
                        wxFD_OPEN);
     if (dlg.ShowModal() != wxID_OK) return;

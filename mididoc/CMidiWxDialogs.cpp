@@ -7,6 +7,7 @@
 #include "mididoc/TrackPropertiesSources.h"
 #include "mididoc/core/EditEventCodeDlgModel.h"
 #include "mididoc/core/MidiDocMessages.h"
+#include "mididoc/core/MidiFileDialogs.h"
 #include "mididoc/core/SequenceMeasureContext.h"
 #include "mididoc/dialogs/CCopyMidiEventsDlg.h"
 #include "mididoc/dialogs/CEditEventCodeDlg.h"
@@ -23,6 +24,7 @@
 #include "ui/FileToWrite.h"
 #include "ui/ShellServices.h"
 #include "ui/ZibMessageBox.h"
+#include "ui/core/FileFilters.h"
 #include "ui/core/FileMessages.h"
 #include "ui/dialogs/CFileDialogs.h"
 #include "ui/texts/ZibMessageTable.h"
@@ -245,8 +247,9 @@ std::optional<uint16_t> CMidiWxDialogs::RecordSettings(uint16_t echoChannels)
 std::optional<std::filesystem::path> CMidiWxDialogs::DumpTarget(const std::string& defaultName,
                                                                 const std::filesystem::path& folder)
 {
-    return ChooseFileToWrite({ShellFrame(), UiTextWx("MIDI File Text Dump"), wxFromUtf8(folder.string()),
-                              wxFromUtf8(defaultName), UiTextWx("Zib Text Dump (*.TXT)") + "|*.TXT;*.txt", "TXT"});
+    return ChooseFileToWrite({ShellFrame(), UiTextWx(kMidiTextDumpTitle), wxFromUtf8(folder.string()),
+                              wxFromUtf8(defaultName),
+                              wxFromUtf8(LocalizedFilter(kMidiTextDumpFilter, Shell().Language())), "TXT"});
 }
 
 bool CMidiWxDialogs::MayReplaceMadeFile(const std::filesystem::path& file, std::string_view caption)
@@ -264,14 +267,14 @@ std::optional<MidiToStyleTarget> CMidiWxDialogs::MidiToStyleFile(StyleSeries ser
                                                                  const std::filesystem::path& folder,
                                                                  uint32_t model)
 {
-    const FileToWrite request{ShellFrame(),
-                              wxFromUtf8(ZibMessage(series == StyleSeries::Wq ? kMsgConvertToWqStyle
-                                                                              : kMsgConvertToQeStyle,
-                                                    Shell().Language())),
-                              wxFromUtf8(folder.string()),
-                              wxFromCp1252(defaultName),
-                              UiTextWx("Style Files (*.STY)") + "|*.STY;*.sty",
-                              "STY"};
+    const FileToWrite request{
+        ShellFrame(),
+        wxFromUtf8(ZibMessage(series == StyleSeries::Wq ? kMsgConvertToWqStyle : kMsgConvertToQeStyle,
+                              Shell().Language())),
+        wxFromUtf8(folder.string()),
+        wxFromCp1252(defaultName),
+        wxFromUtf8(LocalizedFilter(kMidiToStyleFilter, Shell().Language())),
+        "STY"};
     MidiToStyleTarget target;
     std::optional<std::filesystem::path> file;
     if (series == StyleSeries::Wq) {

@@ -1,24 +1,26 @@
 #include "mididoc/CZibMidWxDoc.h"
 
-#include "ui/InPlaceEditor.h"
-#include "ui/ShellServices.h"
-#include "ui/ZibSubsystems.h"
-#include "ui/core/ZibSettings.h"
-#include "ui/CTextViewer.h"
-#include "ui/FileToWrite.h"
-#include "ui/ZibMessageBox.h"
-#include "ui/core/FileMessages.h"
-#include "ui/texts/UiText.h"
-#include "ui/texts/ZibMessageTable.h"
-#include "ui/CZibMdiChild.h"
 #include "mididoc/CChildSplitterMidFrame.h"
 #include "mididoc/CMidiEditorFrame.h"
 #include "mididoc/CZibEventClipboard.h"
 #include "mididoc/CZibMidView.h"
 #include "mididoc/MidiDocSubsystem.h"
-#include "mididoc/core/MidiTransport.h"
 #include "mididoc/core/MidiDocMenu.h"
+#include "mididoc/core/MidiFileDialogs.h"
+#include "mididoc/core/MidiTransport.h"
 #include "platform/WxText.h"
+#include "ui/CTextViewer.h"
+#include "ui/CZibMdiChild.h"
+#include "ui/FileToWrite.h"
+#include "ui/InPlaceEditor.h"
+#include "ui/ShellServices.h"
+#include "ui/ZibMessageBox.h"
+#include "ui/ZibSubsystems.h"
+#include "ui/core/FileFilters.h"
+#include "ui/core/FileMessages.h"
+#include "ui/core/ZibSettings.h"
+#include "ui/texts/UiText.h"
+#include "ui/texts/ZibMessageTable.h"
 
 #include <wx/filename.h>
 #include <wx/utils.h>
@@ -31,9 +33,8 @@ namespace {
 
 // Messages of the localized table
 constexpr int kMsgCannotOpenFile = 9;
+constexpr int kMsgCannotSaveEmptyFile = 16;
 constexpr int kMsgCannotRecreateImage = 65;
-
-constexpr const char* kMidiFilter = "MIDI Files (*.MID)";
 
 } // namespace
 
@@ -222,12 +223,21 @@ bool CZibMidWxDoc::Save()
     return DoSaveDocument(GetFilename());
 }
 
+bool CZibMidWxDoc::HoldsSongToSave() const
+{
+    // A document whose contents went with a failed command holds no song.
+    if (m_model->HasTrackRecords()) return true;
+    ZibMessageBox(kMsgCannotSaveEmptyFile, "OnSaveDocument", wxOK | wxICON_EXCLAMATION);
+    return false;
+}
+
 bool CZibMidWxDoc::SaveAs()
 {
-    if (!m_model->HasTrackRecords()) return false;
+    if (!HoldsSongToSave()) return false;
     const wxString name = GetDocumentSaved() ? wxFileName(GetFilename()).GetFullName() : wxString("NewFile.mid");
-    const auto file = ChooseFileToWrite({ShellFrame(), UiTextWx("Save As"), wxFromUtf8(m_model->Folder().string()),
-                                         name, UiTextWx(kMidiFilter) + "|*.MID;*.mid", "mid", this});
+    const auto file = ChooseFileToWrite(
+        {ShellFrame(), UiTextWx(kMidiSaveAsTitle), wxFromUtf8(m_model->Folder().string()), name,
+         wxFromUtf8(LocalizedFilter(kMidiFileFilter, Shell().Language())), "mid", this});
     if (!file) return false;
     const std::string path = file->string();
     if (!DoSaveDocument(wxFromUtf8(path))) return false;
@@ -240,7 +250,7 @@ bool CZibMidWxDoc::SaveAs()
 bool CZibMidWxDoc::DoSaveDocument(const wxString& path)
 {
     // Every save comes here, from whichever window: the editors' typed values go with it.
-    if (!CommitEditorCells()) return false;
+    if (!HoldsSongToSave() || !CommitEditorCells()) return false;
     MidiDocModel::SaveResult result;
     {
         wxBusyCursor wait;

@@ -92,6 +92,9 @@ public:
 
 private:
     bool FinishLoading(MidiDocModel::OpenResult result);
+    // Whether the document holds a song to write; when not, the user is told
+    // that an empty file is not saved.
+    bool HoldsSongToSave() const;
 
     void OnViewerDestroyed(wxWindowDestroyEvent& event);
 

@@ -59,6 +59,9 @@ CPsrStyConverter::~CPsrStyConverter() = default;
 
 int CPsrStyConverter::ReportError(char* buffer, size_t size, int code)
 {
+    // A file refused for want of the SFF1 marker is named for what it is.
+    if (code == kPsrSff1NotFound && m_sff2Found)
+        return FormatMidiError(buffer, size, "CMidiFile", code, kPsrSff2StyleText);
     if (const char* text = PsrConvertErrorText(code)) return FormatMidiError(buffer, size, "CMidiFile", code, text);
     return CMidiFile::ReportError(buffer, size, code);
 }
@@ -141,6 +144,7 @@ void CPsrStyConverter::Reset()
     m_timeSigHint = 0;
     m_haveTrackName = false;
     m_sff1Found = false;
+    m_sff2Found = false;
     m_sintFound = false;
     m_markerFound = false;
     m_section = -1;
@@ -164,14 +168,19 @@ int CPsrStyConverter::Convert(const uint8_t* image, uint32_t size, uint8_t* outp
     return rc;
 }
 
-int CPsrStyConverter::Convert(std::span<const uint8_t> image, uint32_t capacity)
+int CPsrStyConverter::ReadStyle(std::span<const uint8_t> image)
 {
     Reset();
     // The heading first, also for a file that is no MIDI file: a later run
     // knows its own log by it.
     m_log.Printf("Converting Yamaha style: %s to DASK QE4K style\n\n", m_fileName.c_str());
-    int rc = image.size() > std::numeric_limits<uint32_t>::max() ? int(kBadByteCount) : RunPass1(image);
-    if (rc == 0) rc = FinishPass1();
+    const int rc = image.size() > std::numeric_limits<uint32_t>::max() ? int(kBadByteCount) : RunPass1(image);
+    return rc == 0 ? FinishPass1() : rc;
+}
+
+int CPsrStyConverter::Convert(std::span<const uint8_t> image, uint32_t capacity)
+{
+    int rc = ReadStyle(image);
     if (rc == 0) {
         CPsrStylePlanner planner(m_plan, m_mapper, m_log, m_counters);
         rc = planner.Run();
@@ -547,12 +556,19 @@ int CPsrStyConverter::OnMetaText()
         m_log.At(m_pos, "Marker      | %s\n", name.c_str());
         const int section = CYamahaCasmParser::FindSection(name);
         if (section >= 0) return OnMarker(section);
-        if (name == "SFF1")
+        if (name == "SFF1") {
             m_sff1Found = true;
-        else if (name == "SInt")
+        } else if (name == "SFF2") {
+            // The conversion reads SFF1 styles only: nothing more of an SFF2
+            // style is read.
+            m_sff2Found = true;
+            m_log.Printf("Error: SFF2 style: the conversion reads SFF1 styles only\n");
+            return kPsrSff1NotFound;
+        } else if (name == "SInt") {
             m_sintFound = true;
-        else
+        } else {
             WarningAt("Warning: Unrecognized marker: %s\n", name.c_str());
+        }
         return 0;
     }
     default:

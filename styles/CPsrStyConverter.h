@@ -45,6 +45,10 @@ public:
     // code. The second form copies the result into the caller's buffer.
     int Convert(std::span<const uint8_t> image, uint32_t capacity = kOutputCapacity);
     int Convert(const uint8_t* image, uint32_t size, uint8_t* output, uint32_t capacity);
+    // Reads a file image as Convert does before it plans the style (pass 1
+    // and its checks): 0 for an SFF1 style whose MIDI part and CASM block
+    // it reads, else the code Convert stops with on that file.
+    int ReadStyle(std::span<const uint8_t> image);
 
     // Results of the last run
     uint32_t GetOutputSize() const { return uint32_t(m_output.size()); }
@@ -53,6 +57,9 @@ public:
     const std::array<uint8_t, 16>& GetStyleName() const { return m_styleName; }
     const PsrStylePlan& GetPlan() const { return m_plan; }
     const PsrCounters& GetCounters() const { return m_counters; }
+    // The last file read was an SFF2 style (its "SFF2" marker stopped the
+    // run with kPsrSff1NotFound: the conversion reads SFF1 styles only)
+    bool IsSff2Style() const { return m_sff2Found; }
 
 protected:
     int OnUnknownChunk() override;
@@ -143,6 +150,7 @@ private:
     // Pass 1
     bool m_haveTrackName = false;
     bool m_sff1Found = false;
+    bool m_sff2Found = false;
     bool m_sintFound = false;
     bool m_markerFound = false;
     int m_section = -1;

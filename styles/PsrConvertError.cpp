@@ -6,7 +6,8 @@ namespace zib {
 
 namespace {
 
-// Texts of codes 100-128; the spellings are the program's own.
+// Texts of codes 100-128; the spellings are the program's own. 128 says
+// what the file is not: an SFF2 style has a text of its own (the header).
 constexpr MidiErrorText kTexts[] = {
     {100, "Application defined error code"},
     {101, "Time signature found at wrong place"},
@@ -36,7 +37,7 @@ constexpr MidiErrorText kTexts[] = {
     {125, "Found wrong Chord Key value"},
     {126, "Found wrong Chord Type value"},
     {127, "Written wrong number of pattern references"},
-    {128, "SFF1 marker not found (probably not YAMAHA SFF file)"},
+    {128, "SFF1 marker not found: not a Yamaha SFF1 style"},
 };
 
 } // namespace

@@ -41,4 +41,8 @@ enum PsrConvertError : int {
 // The text of a code 100-128, or nullptr for any other code.
 const char* PsrConvertErrorText(int code);
 
+// The text of kPsrSff1NotFound for a file that the "SFF2" marker shows to be
+// an SFF2 style
+inline constexpr const char* kPsrSff2StyleText = "SFF2 style: Zib converts SFF1 styles only";
+
 } // namespace zib

@@ -2,6 +2,7 @@
 
 #include "styles/CPsrStyConverter.h"
 #include "styles/ConversionLogSink.h"
+#include "styles/PsrConvertError.h"
 #include "styles/StyleConvertError.h"
 
 #include <cstring>
@@ -44,6 +45,23 @@ bool IsPsrStyleImage(std::span<const uint8_t> image)
         at += kChunkHead + size_t(size);
     }
     return false;
+}
+
+PsrStyleCheck CheckPsrStyle(std::span<const uint8_t> image)
+{
+    PsrStyleCheck check;
+    if (!IsPsrStyleImage(image)) return check;
+    CPsrStyConverter converter;
+    check.code = converter.ReadStyle(image);
+    if (check.code == 0) {
+        check.reading = PsrStyleReading::Sff1Style;
+        return check;
+    }
+    check.errorText = ReportedErrorText(converter, check.code, 80);
+    check.reading = converter.IsSff2Style()             ? PsrStyleReading::Sff2Style
+                    : check.code == kPsrCannotParseCasm ? PsrStyleReading::CasmUnreadable
+                                                        : PsrStyleReading::Refused;
+    return check;
 }
 
 } // namespace zib

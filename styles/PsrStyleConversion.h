@@ -42,4 +42,20 @@ PsrConversionResult ConvertPsrStyle(std::span<const uint8_t> image, std::string_
 // image, include a "CASM" block after the MIDI part.
 bool IsPsrStyleImage(std::span<const uint8_t> image);
 
+// What the conversion makes of a file as it reads it, before it plans the
+// style from the section settings.
+enum class PsrStyleReading {
+    NotPsrStyle,    // no Yamaha PSR style (IsPsrStyleImage)
+    Sff1Style,      // an SFF1 style whose MIDI part and CASM block it reads
+    Sff2Style,      // an SFF2 style, which it refuses: it reads SFF1 styles only
+    CasmUnreadable, // a style whose CASM block it cannot read, which it refuses
+    Refused,        // a style it refuses otherwise (no SFF1 marker, a MIDI part it cannot read ...)
+};
+struct PsrStyleCheck {
+    PsrStyleReading reading = PsrStyleReading::NotPsrStyle;
+    int code = 0;          // the code the conversion stops with; 0 for an SFF1 style and no style
+    std::string errorText; // its text ("CMidiFile error: %d - %s", at most 79 characters)
+};
+PsrStyleCheck CheckPsrStyle(std::span<const uint8_t> image);
+
 } // namespace zib

@@ -60,15 +60,27 @@ MidiPortsDlgModel::MidiPortsDlgModel(const MidiPortsValues& values, const MidiDe
     }
 }
 
+bool MidiPortsDlgModel::AnySelected(const std::vector<bool>& selected)
+{
+    return std::find(selected.begin(), selected.end(), true) != selected.end();
+}
+
 std::vector<int> MidiPortsDlgModel::MissingSelections(const std::vector<bool>& outSelected,
                                                       const std::vector<bool>& inSelected)
 {
     std::vector<int> missing;
-    if (std::find(outSelected.begin(), outSelected.end(), true) == outSelected.end())
-        missing.push_back(kMsgNoOutPorts);
-    if (std::find(inSelected.begin(), inSelected.end(), true) == inSelected.end())
-        missing.push_back(kMsgNoInPorts);
+    if (!AnySelected(outSelected)) missing.push_back(kMsgNoOutPorts);
+    if (!AnySelected(inSelected)) missing.push_back(kMsgNoInPorts);
     return missing;
+}
+
+MidiPortsDlgModel::MissingSelectionBox MidiPortsDlgModel::MissingSelectionBoxTexts(int warning,
+                                                                                   bool otherListSelected)
+{
+    if (!otherListSelected) return {"No MIDI ports selected !!!", "Continue with no port selected"};
+    if (warning == kMsgNoInPorts)
+        return {"No MIDI input port selected !!!", "Continue with no input port selected"};
+    return {"No MIDI output port selected !!!", "Continue with no output port selected"};
 }
 
 std::string MidiPortsDlgModel::MissingSelectionNote(int warning, int language)

@@ -61,6 +61,17 @@ public:
     // costs. Without an OUT port nothing is heard; playback needs no IN
     // port, and without one only recording from MIDI input is lost.
     static std::string MissingSelectionNote(int warning, int language);
+    // The warning box's title and the label of its button that goes on, in
+    // English (the keys of the text table): they name the list left empty
+    // while the other list has a port selected, and ports as such when
+    // neither has.
+    struct MissingSelectionBox {
+        const char* title;
+        const char* goOn;
+    };
+    static MissingSelectionBox MissingSelectionBoxTexts(int warning, bool otherListSelected);
+    // Whether a list has a row selected
+    static bool AnySelected(const std::vector<bool>& selected);
     // The two maps for these selections (one flag per row).
     MidiPortsValues Ok(const std::vector<bool>& outSelected, const std::vector<bool>& inSelected) const;
 

@@ -1,16 +1,17 @@
 #include "devices/dialogs/CConfigureInstrumentsDlg.h"
 
-#include "ui/ShellServices.h"
-#include "ui/core/ZibSettings.h"
-#include "ui/CZibFileDialog.h"
-#include "ui/FileToWrite.h"
-#include "ui/ZibMessageBox.h"
-#include "ui/core/FileMessages.h"
-#include "ui/texts/UiText.h"
-#include "ui/texts/ZibMessageTable.h"
 #include "devices/core/CInstrumentStore.h"
 #include "devices/core/InstrumentFileDialogs.h"
 #include "platform/WxText.h"
+#include "ui/CZibFileDialog.h"
+#include "ui/FileToWrite.h"
+#include "ui/ShellServices.h"
+#include "ui/ZibMessageBox.h"
+#include "ui/core/FileFilters.h"
+#include "ui/core/FileMessages.h"
+#include "ui/core/ZibSettings.h"
+#include "ui/texts/UiText.h"
+#include "ui/texts/ZibMessageTable.h"
 
 #include <wx/button.h>
 #include <wx/menu.h>
@@ -125,7 +126,8 @@ void CConfigureInstrumentsDlg::ShowButtons(bool show)
 void CConfigureInstrumentsDlg::OnAdd(wxCommandEvent&)
 {
     CZibFileDialog dlg(this, T(kImportInstrumentTitle), fileDialogFolder(), wxString(),
-                       wxFromUtf8(kImportInstrumentFilter), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+                       wxFromUtf8(LocalizedFilter(kImportInstrumentFilter, Shell().Language())),
+                       wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dlg.ShowModal() != wxID_OK) return;
     ShowButtons(false);
     if (store_.ImportInstrumentsFromIns(wxToUtf8(dlg.GetPath())) == 1) FillTree();
@@ -162,9 +164,10 @@ void CConfigureInstrumentsDlg::OnExtract(wxCommandEvent&)
 {
     const std::string name = SelectedInstrument();
     if (name.empty()) return;
-    const auto file = ChooseFileToWrite({this, T(kExtractInstrumentTitle), fileDialogFolder(),
-                                         wxFromCp1252(ExtractFileName(name)), wxFromUtf8(kExtractInstrumentFilter),
-                                         std::string(kInstrumentFileExtension)});
+    const auto file = ChooseFileToWrite(
+        {this, T(kExtractInstrumentTitle), fileDialogFolder(), wxFromCp1252(ExtractFileName(name)),
+         wxFromUtf8(LocalizedFilter(kExtractInstrumentFilter, Shell().Language())),
+         std::string(kInstrumentFileExtension)});
     if (!file) return;
     FileIoFailure failure;
     switch (store_.ExportInstrument(name, *file, failure)) {

@@ -72,7 +72,7 @@ void CMidiPortsDlg::OnOk(wxCommandEvent&)
     const std::vector<bool> out = Selections(out_);
     const std::vector<bool> in = Selections(in_);
     for (int message : M::MissingSelections(out, in)) {
-        CNoMidiPortsDlg warning(this, message);
+        CNoMidiPortsDlg warning(this, message, M::AnySelected(message == M::kMsgNoInPorts ? out : in));
         if (warning.ShowModal() == wxID_OK) return; // back to the port choice
     }
     values_ = model_.Ok(out, in);

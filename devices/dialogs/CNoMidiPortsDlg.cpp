@@ -9,9 +9,10 @@
 
 namespace zib {
 
-CNoMidiPortsDlg::CNoMidiPortsDlg(wxWindow* parent, int message)
-    : CZibDialog(parent, "No MIDI ports selected !!!")
+CNoMidiPortsDlg::CNoMidiPortsDlg(wxWindow* parent, int message, bool otherListSelected)
+    : CZibDialog(parent, MidiPortsDlgModel::MissingSelectionBoxTexts(message, otherListSelected).title)
 {
+    const auto texts = MidiPortsDlgModel::MissingSelectionBoxTexts(message, otherListSelected);
     const int language = Shell().Language();
     auto* content = new wxBoxSizer(wxVERTICAL);
     content->Add(new wxStaticText(this, kIdWarning, wxFromUtf8(ZibMessage(message, language))), 0, wxBOTTOM,
@@ -19,9 +20,8 @@ CNoMidiPortsDlg::CNoMidiPortsDlg(wxWindow* parent, int message)
     content->Add(new wxStaticText(this, kIdNote,
                                   wxFromUtf8(MidiPortsDlgModel::MissingSelectionNote(message, language))),
                  0, wxBOTTOM, 12);
-    content->Add(ButtonRow({{wxID_OK, "Go back to port select dialog"},
-                            {wxID_CANCEL, "Continue with no port selected"}}),
-                 0, wxEXPAND);
+    content->Add(ButtonRow({{wxID_OK, "Go back to port select dialog"}, {wxID_CANCEL, texts.goOn}}), 0,
+                 wxEXPAND);
     Finish(content);
 }
 

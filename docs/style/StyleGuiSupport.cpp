@@ -47,8 +47,7 @@ StyNoticeSink StyNoticeBoxes(wxWindow* parent)
 
 wxString StyFileFilter(std::string_view filter)
 {
-    return wxFromUtf8(TranslatedFilter(CaseInsensitiveFilter(filter),
-                                       [](std::string_view name) { return UiText(name, ShellLanguage()); }));
+    return wxFromUtf8(LocalizedFilter(filter, ShellLanguage()));
 }
 
 std::optional<std::vector<uint8_t>> ReadClipboardBlock(bool* attached)

@@ -1,6 +1,8 @@
 // Yamaha PSR style files as users bring them: the converter must read any
 // image to a result code, never past its bytes, and never write more than
-// the capacity it is given.
+// the capacity it is given. What File > Open says of a style is what the
+// conversion then does: a style the check refuses is refused with the same
+// code and text.
 #include "fuzz/styles/FuzzCheck.h"
 #include "styles/PsrStyleConversion.h"
 #include "tests/support/NullStream.h"
@@ -25,5 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         zib::fuzz::check(result.styleResource.size() <= settings.outputCapacity);
     else
         zib::fuzz::check(result.styleResource.empty() && result.errorText.size() <= 79);
+    const zib::PsrStyleCheck check = zib::CheckPsrStyle(std::span<const uint8_t>(data, size));
+    if (check.code != 0) zib::fuzz::check(check.code == result.code && check.errorText == result.errorText);
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "tests/support/PsrStyleBuilder.h"
 #include "tests/support/QeStyleBodyReader.h"
 #include "tests/support/RealFixtures.h"
+#include "tests/support/ReportedError.h"
 #include "ulvarf/ulvarf.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zib {
@@ -253,7 +255,7 @@ TEST(CPsrStyConverter, RefusesWhatItCannotConvert)
     Bytes smpte = style(none);
     smpte[12] = 0xE7, smpte[13] = 0x28;
 
-    PsrStyleBuilder noSff1(96, "No markers", false);
+    PsrStyleBuilder noSff1(96, "No markers", "");
     noSff1.Section(noSff1.Bar(1), "Main A").Notes(kDrum, 36, noSff1.Bar(1), noSff1.Bar(2), 96);
     noSff1.Casm({{"Main A", {ctab(kDrum)}}});
 
@@ -315,6 +317,48 @@ TEST(CPsrStyConverter, RefusesWhatItCannotConvert)
     }
 }
 
+// A file without the SFF1 marker is refused with 128, whose text says what
+// the file is: an SFF2 style (its marker stops the run at once, before the
+// CASM block), or no Yamaha SFF1 style at all. One converter runs the rows in
+// turn: each run tells its own file. ReadStyle stops where Convert does.
+TEST(CPsrStyConverter, TellsAnSff2StyleFromAFileThatIsNoSff1Style)
+{
+    test::SmfBuilder plain(0, 96);
+    plain.AddTrack().NoteOn(0, 0, 60, 100).NoteOff(96, 0, 60);
+    const struct {
+        const char* name;
+        Bytes file;
+        int code;
+        const char* text;
+        const char* logLine;
+        bool casmRead;
+    } rows[] = {
+        {"SFF2 style", test::markedPsrStyle("SFF2"), 128,
+         "CMidiFile error: 128 - SFF2 style: Zib converts SFF1 styles only",
+         "Error: SFF2 style: the conversion reads SFF1 styles only\n", false},
+        {"no marker", test::markedPsrStyle(""), 128,
+         "CMidiFile error: 128 - SFF1 marker not found: not a Yamaha SFF1 style",
+         "Error: SFF1 marker not found\n", true},
+        {"SFF2 style again", test::markedPsrStyle("SFF2"), 128,
+         "CMidiFile error: 128 - SFF2 style: Zib converts SFF1 styles only", "Error: SFF2 style", false},
+        {"a MIDI file", plain.Build(), 128,
+         "CMidiFile error: 128 - SFF1 marker not found: not a Yamaha SFF1 style",
+         "Error: SFF1 marker not found\n", false},
+        {"SFF1 style", test::markedPsrStyle("SFF1"), 0, "", "Found CASM chunk", true},
+    };
+    CPsrStyConverter converter;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Converted out = convert(converter, row.file);
+        EXPECT_EQ(out.code, row.code);
+        EXPECT_EQ(converter.IsSff2Style(), std::string_view(row.text).find("SFF2") != std::string_view::npos);
+        EXPECT_EQ(row.code ? test::ReportedError(converter, out.code) : std::string(), row.text);
+        EXPECT_NE(out.log.find(row.logLine), std::string::npos) << out.log;
+        EXPECT_EQ(out.log.find("Found CASM chunk") != std::string::npos, row.casmRead) << out.log;
+        EXPECT_EQ(converter.ReadStyle(row.file), row.code);
+    }
+}
+
 // INT1 holds two CVs; the drum sounds for every chord, the two pianos for
 // some. A chord type that needs a third CV before min has been reached
 // stops the conversion; after min it plays CV1, and later chord types still
@@ -363,7 +407,7 @@ TEST(CPsrStyConverter, ChordTypesBeyondTheCvsOfAnElement)
 // of a section arrives; none of the setup does.
 TEST(CPsrStyConverter, SectionsStartingInsideTheFirstBarKeepAllTheirNotes)
 {
-    PsrStyleBuilder b(96, "Five Four", true, 5);
+    PsrStyleBuilder b(96, "Five Four", "SFF1", 5);
     const uint32_t setup = 4 * b.Beat();
     b.Track().NoteOn(b.Beat(), kDrum, 40, 100).NoteOff(2 * b.Beat(), kDrum, 40, 0); // in the setup
     b.Section(setup, "Main A").Section(setup + b.Bar(2), "Main B");
@@ -435,7 +479,7 @@ TEST(CPsrStyConverter, ErrorTexts)
     EXPECT_EQ(errorText(100), "CMidiFile error: 100 - Application defined error code");
     EXPECT_EQ(errorText(114), "CMidiFile error: 114 - Not enought space allocated for style buffer");
     EXPECT_EQ(errorText(122), "CMidiFile error: 122 - CASM chunk not parsed successfuly");
-    EXPECT_EQ(errorText(128), "CMidiFile error: 128 - SFF1 marker not found (probably not YAMAHA SFF file)");
+    EXPECT_EQ(errorText(128), "CMidiFile error: 128 - SFF1 marker not found: not a Yamaha SFF1 style");
     EXPECT_EQ(errorText(8), "CMidiFile error: 8 - Reading past end of file");
     EXPECT_EQ(errorText(129), "");
     EXPECT_EQ(errorText(99), "");

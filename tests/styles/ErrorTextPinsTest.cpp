@@ -142,7 +142,8 @@ TEST(ErrorTextPins, PsrStyleConverter)
         {125, "Found wrong Chord Key value"},
         {126, "Found wrong Chord Type value"},
         {127, "Written wrong number of pattern references"},
-        {128, "SFF1 marker not found (probably not YAMAHA SFF file)"},
+        // What a file without the marker is not (an SFF2 style says so, CPsrStyConverterTest)
+        {128, "SFF1 marker not found: not a Yamaha SFF1 style"},
     };
     CPsrStyConverter converter;
     expectTexts(converter, texts);

@@ -122,5 +122,55 @@ TEST(PsrStyleConversion, APsrStyleIsToldByItsCasmBlock)
         EXPECT_TRUE(IsPsrStyleImage(test::readFileBytes(path))) << path;
 }
 
+// What the conversion makes of a file as it reads it, for File > Open to
+// say: an SFF1 style it reads, an SFF2 style, a style whose CASM block it
+// cannot read, another refusal with the conversion's own text, and a file
+// that is no Yamaha style. The section settings play no part: a style
+// whose plan fails with them still reads as an SFF1 style. Every real style
+// is an SFF1 style.
+TEST(PsrStyleConversion, ChecksWhatTheConversionMakesOfAFile)
+{
+    Bytes format1 = test::markedPsrStyle("SFF1", "Main A");
+    format1[9] = 1;
+    test::SmfBuilder smf(0, 96);
+    smf.AddTrack().NoteOn(0, 0, 60, 100).NoteOff(96, 0, 60);
+    const struct {
+        const char* what;
+        Bytes image;
+        PsrStyleReading reading;
+        int code;
+        const char* text;
+    } rows[] = {
+        {"an SFF1 style", test::markedPsrStyle("SFF1", "Main A"), PsrStyleReading::Sff1Style, 0, ""},
+        {"an SFF1 style of intros only", introStyle("Intros"), PsrStyleReading::Sff1Style, 0, ""},
+        {"an SFF2 style", test::markedPsrStyle("SFF2", "Main A"), PsrStyleReading::Sff2Style, 128,
+         "CMidiFile error: 128 - SFF2 style: Zib converts SFF1 styles only"},
+        {"an SFF2 style whose CASM block is unreadable", test::markedPsrStyle("SFF2", "Main A,Main X"),
+         PsrStyleReading::Sff2Style, 128, "CMidiFile error: 128 - SFF2 style: Zib converts SFF1 styles only"},
+        {"a CASM block naming an unknown section", test::markedPsrStyle("SFF1", "Main A,Main X"),
+         PsrStyleReading::CasmUnreadable, 121, "CMidiFile error: 121 - Cannot parse CASM chunk"},
+        {"no format marker", test::markedPsrStyle("", "Main A"), PsrStyleReading::Refused, 128,
+         "CMidiFile error: 128 - SFF1 marker not found: not a Yamaha SFF1 style"},
+        {"format 1", format1, PsrStyleReading::Refused, 111,
+         "CMidiFile error: 111 - MIDI file format not supported in MIDI2STY conversion"},
+        {"a MIDI file", smf.Build(), PsrStyleReading::NotPsrStyle, 0, ""},
+        {"nothing", {}, PsrStyleReading::NotPsrStyle, 0, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const PsrStyleCheck check = CheckPsrStyle(row.image);
+        EXPECT_EQ(check.reading, row.reading);
+        EXPECT_EQ(check.code, row.code);
+        EXPECT_EQ(check.errorText, row.text);
+    }
+    // Settings that map none of its sections plan no element of the
+    // intros-only style: the command stops on it then, after the file was read.
+    EXPECT_EQ(ConvertPsrStyle(introStyle("Intros"), "I.sty", PsrConvertSettings{"ABCDBAADBA"}, nullptr).code,
+              119);
+
+    for (const auto& path : test::realFixtureFiles("psr-styles"))
+        EXPECT_EQ(CheckPsrStyle(test::readFileBytes(path)).reading, PsrStyleReading::Sff1Style) << path;
+}
+
 } // namespace
 } // namespace zib

@@ -67,13 +67,14 @@ std::vector<uint8_t> casmPayload(const std::vector<CsegEntry>& csegs)
 
 std::vector<uint8_t> casmBlock(const std::vector<CsegEntry>& csegs) { return fourCcChunk("CASM", casmPayload(csegs)); }
 
-PsrStyleBuilder::PsrStyleBuilder(uint16_t division, std::string trackName, bool sff1, int beatsPerBar)
+PsrStyleBuilder::PsrStyleBuilder(uint16_t division, std::string trackName, const std::string& formatMarker,
+                                 int beatsPerBar)
     : m_division(division), m_beatsPerBar(beatsPerBar)
 {
     // The setup bar's meta events come first at tick 0 (equal ticks keep
     // the order they were added in).
     m_track.TimeSig(0, beatsPerBar, 2).Tempo(0, 500000).TrackName(0, trackName);
-    if (sff1) m_track.Marker(0, "SFF1").Marker(0, "SInt");
+    if (!formatMarker.empty()) m_track.Marker(0, formatMarker).Marker(0, "SInt");
 }
 
 PsrStyleBuilder& PsrStyleBuilder::Sound(int channel, int bankMsb, int bankLsb, int program)
@@ -110,6 +111,14 @@ std::vector<uint8_t> PsrStyleBuilder::Build() const
     smf.AddTrack() = m_track;
     if (m_casm) smf.AddChunk("CASM", casmPayload(m_csegs));
     return smf.Build();
+}
+
+std::vector<uint8_t> markedPsrStyle(const std::string& formatMarker, const std::string& sections)
+{
+    PsrStyleBuilder b(96, "Marked", formatMarker);
+    b.Section(b.Bar(1), "Main A").Notes(9, 36, b.Bar(1), b.Bar(2), 96);
+    b.Casm({{sections, {{.source = 9, .dest = 9}}}});
+    return b.Build();
 }
 
 } // namespace zib::test

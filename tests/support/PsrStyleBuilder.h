@@ -39,16 +39,16 @@ std::vector<uint8_t> casmBlock(const std::vector<CsegEntry>& csegs);
 std::vector<uint8_t> fourCcChunk(const std::string& id, const std::vector<uint8_t>& payload);
 
 // A Yamaha style file as the keyboards write it: format 0, one track whose
-// first bar is the setup (time signature 4/4, tempo, track name, the "SFF1"
-// and "SInt" markers, each channel's bank and program), then the sections
-// one after another from their markers on, then the CASM block. Bars are
-// 4/4 unless the track gets other signatures.
+// first bar is the setup (time signature 4/4, tempo, track name, the format
+// marker "SFF1" and the "SInt" marker, each channel's bank and program), then
+// the sections one after another from their markers on, then the CASM block.
+// Bars are 4/4 unless the track gets other signatures.
 class PsrStyleBuilder {
 public:
-    // Without `sff1` the setup bar has no "SFF1" and "SInt" markers; the
-    // bars hold `beatsPerBar` quarter notes.
-    explicit PsrStyleBuilder(uint16_t division = 96, std::string trackName = "Test Style", bool sff1 = true,
-                             int beatsPerBar = 4);
+    // `formatMarker` "SFF2" makes the file an SFF2 style; an empty one leaves
+    // out both markers. The bars hold `beatsPerBar` quarter notes.
+    explicit PsrStyleBuilder(uint16_t division = 96, std::string trackName = "Test Style",
+                             const std::string& formatMarker = "SFF1", int beatsPerBar = 4);
 
     uint32_t Bar(uint32_t n) const { return n * uint32_t(m_beatsPerBar) * m_division; } // tick of bar n (from 0)
     uint32_t Beat() const { return m_division; }
@@ -72,5 +72,9 @@ private:
     std::vector<CsegEntry> m_csegs;
     bool m_casm = false;
 };
+
+// A style of one Main A bar of drum notes (channel 10) with the format
+// marker given ("" none) and a CASM block whose Sdec names `sections`.
+std::vector<uint8_t> markedPsrStyle(const std::string& formatMarker, const std::string& sections = "Main A");
 
 } // namespace zib::test

@@ -1,6 +1,7 @@
 #include "ui/core/FileFilters.h"
 
 #include "ui/core/AsciiCase.h"
+#include "ui/texts/UiText.h"
 
 #include <vector>
 
@@ -48,6 +49,12 @@ std::string CaseInsensitiveFilter(std::string_view filter)
         filter = filter.substr(bar + 1);
     }
     return out;
+}
+
+std::string LocalizedFilter(std::string_view filter, int language)
+{
+    return TranslatedFilter(CaseInsensitiveFilter(filter),
+                            [language](std::string_view name) { return UiText(name, language); });
 }
 
 std::vector<std::string_view> FilterFields(std::string_view filter)

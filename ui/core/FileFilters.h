@@ -25,6 +25,16 @@ inline constexpr std::string_view kOpenFilter =
 inline constexpr std::string_view kCollectFilter = "MIDI files (*.MID)|*.MID||";
 inline constexpr std::string_view kYamahaFilter =
     "Yamaha Styles (*.sty; *.pcs; *.prs; *.sst; *.bcs)|*.STY;*.PCS;*.PRS;*.SST;*.BCS||";
+// The titles of those dialogs: Open's (a UI text), and the messages that
+// title both CV collections' and the Yamaha style conversion's
+inline constexpr std::string_view kOpenTitle = "Open";
+inline constexpr int kMsgSelectCvFile = 105;      // "Select any Chord Variation MIDI file"
+inline constexpr int kMsgSelectYamahaStyle = 106; // "Select Yamaha Style File"
+
+// The filter as a file dialog shows it in `language`: each name as the UI
+// text table holds it there (the English name where it holds none), each
+// pattern in both letter cases (CaseInsensitiveFilter).
+std::string LocalizedFilter(std::string_view filter, int language);
 
 // The filter with each name passed through `translate` (UI texts).
 template <class Translate> std::string TranslatedFilter(std::string_view filter, Translate&& translate)

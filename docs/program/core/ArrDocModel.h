@@ -99,10 +99,11 @@ public:
     // The records of the model's layout: 64, or 128 for 'I'.
     int ItemLimit() const override;
 
+    const ItemFileKind& ShownFileKind() const override;
+
 protected:
     int ShownCount() const override { return Count(); }
     const CItemInfo& ShownItem(int index) const override { return items[size_t(index)]; }
-    const ItemFileKind& ShownFileKind() const override;
     ItemResult ImportItemFile(const std::string& file) override { return ImportArr(file); }
 };
 

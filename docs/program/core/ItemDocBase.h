@@ -90,11 +90,13 @@ public:
     // message 26 too.
     bool AcceptsImportedQeItemData(std::span<const uint8_t> data, uint8_t type, const char* caption) const;
 
+    // The item file of the list shown, with the texts of its dialogs
+    virtual const ItemFileKind& ShownFileKind() const = 0;
+
 protected:
     // The list the commands act on
     virtual int ShownCount() const = 0;
     virtual const CItemInfo& ShownItem(int index) const = 0;
-    virtual const ItemFileKind& ShownFileKind() const = 0;
     // Imports one item file of the shown kind.
     virtual ItemResult ImportItemFile(const std::string& file) = 0;
 

@@ -255,10 +255,14 @@ int PcgDocModel::ItemLimit() const
 
 const ItemFileKind& PcgDocModel::ShownFileKind() const
 {
+    // The programs of either series are .WPF files, each named for its series.
     static constexpr ItemFileKind kWpf{"WPF", "WqProgram Files (*.WPF)|*.WPF||", "Import Programs",
                                        "WqProgram Files (*.WPF)|*.WPF||", "Error: Not WPF file type: %s"};
+    static constexpr ItemFileKind kQeWpf{"WPF", "QeProgram Files (*.WPF)|*.WPF||", "Import Programs",
+                                         "QeProgram Files (*.WPF)|*.WPF||", "Error: Not WPF file type: %s"};
     static constexpr ItemFileKind kWdk{"WDK", "WqDrumKit Files (*.WDK)|*.WDK||", "Import DrumKit",
                                        "WqDrumKit Files (*.WDK)|*.WDK||", "Error: Not WDK file type: %s"};
+    if (IsQe()) return kQeWpf;
     return ShowsPrograms() ? kWpf : kWdk;
 }
 

@@ -103,10 +103,11 @@ public:
     // document cannot be written in its format.
     std::optional<std::vector<uint8_t>> BuildFileImage() override;
 
+    const ItemFileKind& ShownFileKind() const override;
+
 protected:
     int ShownCount() const override { return int(ShownItems().size()); }
     const CItemInfo& ShownItem(int index) const override { return ShownItems()[size_t(index)]; }
-    const ItemFileKind& ShownFileKind() const override;
     ItemResult ImportItemFile(const std::string& file) override;
 
 private:

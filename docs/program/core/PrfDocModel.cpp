@@ -148,8 +148,9 @@ std::vector<uint8_t> PrfDocModel::ItemFileImage(int index) const
 
 const ItemFileKind& PrfDocModel::ShownFileKind() const
 {
-    static constexpr ItemFileKind kWff{"WFF", "WqPerformance Files (*.WFF)|*.WFF||", "Import Performances",
-                                       "WqPerf Files (*.WFF)|*.WFF||", "Error: Not WFF file type: %s"};
+    // Performances are Qe-series items.
+    static constexpr ItemFileKind kWff{"WFF", "QePerformance Files (*.WFF)|*.WFF||", "Import Performances",
+                                       "QePerf Files (*.WFF)|*.WFF||", "Error: Not WFF file type: %s"};
     return kWff;
 }
 

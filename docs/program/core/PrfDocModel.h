@@ -65,10 +65,11 @@ public:
 
     int ItemLimit() const override { return kMaxItems; }
 
+    const ItemFileKind& ShownFileKind() const override;
+
 protected:
     int ShownCount() const override { return Count(); }
     const CItemInfo& ShownItem(int index) const override { return items[size_t(index)]; }
-    const ItemFileKind& ShownFileKind() const override;
     ItemResult ImportItemFile(const std::string& file) override;
 };
 

@@ -165,14 +165,17 @@ public:
     PasteOutcome OnDrop(std::span<const uint8_t> bytes, int dropRow, bool fromThisView, bool moveEffect,
                         std::span<const int> draggedRows);
 
-protected:
-    // What a derived document supplies
+    // The item files of the document, in English: the title of the Import
+    // dialog, the filter of the Import and Extract dialogs, the extension
     struct ItemFileTexts {
         const char* importTitle; // "Import Styles"
         const char* filter;      // "WqStyle Files (*.WSF)|*.WSF||"
         const char* extension;   // "WSF"
     };
     virtual ItemFileTexts ItemFiles() const = 0;
+
+protected:
+    // What a derived document supplies
     // What the list shown takes, for the refusal of a paste (`drop` false) or a drop.
     virtual BlockTaker Taker(bool drop) const = 0;
     // The file kind a path names (0: not this document's).

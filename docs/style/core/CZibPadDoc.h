@@ -80,8 +80,9 @@ public:
     // Saving: the container of the pads; empty after a message when nothing can be written.
     std::vector<uint8_t> BuildFileImage() override;
 
-protected:
     ItemFileTexts ItemFiles() const override;
+
+protected:
     uint32_t FileKindOfPath(const std::string& path) const override { return CheckExtension(path); }
     uint32_t NewFileKind() const override { return 5; }
     bool ReadFileImage(const std::string& path) override;

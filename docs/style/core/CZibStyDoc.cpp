@@ -1151,7 +1151,8 @@ std::vector<uint8_t> CZibStyDoc::BuildQeFileImage()
 
 CZibItemDoc::ItemFileTexts CZibStyDoc::ItemFiles() const
 {
-    return {"Import Styles", "WqStyle Files (*.WSF)|*.WSF||", "WSF"};
+    return {"Import Styles", IsQe() ? "QeStyle Files (*.WSF)|*.WSF||" : "WqStyle Files (*.WSF)|*.WSF||",
+            "WSF"};
 }
 
 std::vector<uint8_t> CZibStyDoc::ItemFileBytes(int index) const

@@ -153,8 +153,11 @@ public:
     // cannot be written (too many or too large items, nothing to write).
     std::vector<uint8_t> BuildFileImage() override;
 
-protected:
+    // The item files of the document's series: Wq style files in a Wq
+    // document, Qe style files in a Qe one (both .WSF)
     ItemFileTexts ItemFiles() const override;
+
+protected:
     uint32_t FileKindOfPath(const std::string& path) const override { return FileKindOf(path); }
     uint32_t NewFileKind() const override { return 2; }
     // Head test, ParseSty, then the user program names.

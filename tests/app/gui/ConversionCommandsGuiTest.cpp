@@ -21,6 +21,8 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+
 using namespace zib;
 using test::ZibRun;
 using test::ZibSession;
@@ -286,39 +288,77 @@ TEST_F(ZibConversionGui, PsrConversionWritesAContainerThatTheLibraryOpens)
 }
 
 // File > Open, the command line and a drop answer a Yamaha style, built
-// here under each name the conversion offers or real, with a box that names
-// the conversion command in the user's language, and open no window. Files
-// of those names that hold no Yamaha style keep the boxes of what they hold.
+// here under each name the conversion offers or real, with a box in the
+// user's language that says what the conversion command does with it: it
+// converts an SFF1 style, refuses an SFF2 style and one whose CASM block it
+// cannot read, and refuses a file without the SFF1 marker with its own text.
+// No window opens. Files of those names that hold no Yamaha style keep the
+// boxes of what they hold.
 TEST_F(ZibConversionGui, AYamahaStyleOpenedIsPointedToItsConversion)
 {
-    std::vector<std::string> styles;
+    const char* pointed =
+        "%s is a Yamaha style: Zib does not open it but converts it to a Qe-series style file "
+        "with File > Convert Yamaha style to DASK QE styles.";
+    struct Opened {
+        std::string path;
+        std::function<std::string(int language)> text;
+    };
+    const auto saying = [](const char* english) {
+        return [english](const std::string& path) {
+            return [english, path](int language) { return FormatText(UiText(english, language), {path}); };
+        };
+    };
+    std::vector<Opened> opened;
     for (const char* name : {"Built.sty", "Built.PCS", "Built.prs", "Built.sst", "Built.bcs"}) {
         ASSERT_EQ(writeFileAtomically(file(name), psrStyle("Groove")), FileIoError::None);
-        styles.push_back(file(name));
+        opened.push_back({file(name), saying(pointed)(file(name))});
     }
     for (const auto& path : test::realFixtureFiles("psr-styles"))
-        styles.push_back(path.string());
+        opened.push_back({path.string(), saying(pointed)(path.string())});
+    ASSERT_EQ(writeFileAtomically(file("Two.sty"), test::markedPsrStyle("SFF2", "Main A")),
+              FileIoError::None);
+    opened.push_back({file("Two.sty"),
+                      saying("%s is a Yamaha SFF2 style: Zib does not open it, and File > Convert "
+                             "Yamaha style to DASK QE styles converts SFF1 styles only.")(file("Two.sty"))});
+    ASSERT_EQ(writeFileAtomically(file("Casm.prs"), test::markedPsrStyle("SFF1", "Main A,Main X")),
+              FileIoError::None);
+    opened.push_back(
+        {file("Casm.prs"),
+         saying("%s is a Yamaha style whose CASM block Zib cannot read: Zib does not open it, and File > "
+                "Convert Yamaha style to DASK QE styles cannot convert it.")(file("Casm.prs"))});
+    ASSERT_EQ(writeFileAtomically(file("Unmarked.bcs"), test::markedPsrStyle("", "Main A")),
+              FileIoError::None);
+    opened.push_back({file("Unmarked.bcs"), [this](int language) {
+                          return FormatText(
+                              UiText("%s is a Yamaha style file: Zib does not open it, and File > Convert "
+                                     "Yamaha style to DASK QE styles refuses it: %s",
+                                     language),
+                              {file("Unmarked.bcs"),
+                               "CMidiFile error: 128 - " +
+                                   UiText("SFF1 marker not found: not a Yamaha SFF1 style", language)});
+                      }});
+
     test::SmfBuilder smf(1, 96);
     smf.AddTrack().NoteOn(0, 0, 60, 100).NoteOff(96, 0, 60);
     ASSERT_EQ(writeFileAtomically(file("Song.sty"), smf.Build()), FileIoError::None);
     ASSERT_EQ(writeFileAtomically(file("Song.prs"), smf.Build()), FileIoError::None);
-    const auto opened = [](const std::string& path) { return "dialog path \"" + path + "\"\ndialog ok\nmenu 57601\n"; };
-    const char* pointed = "%s is a Yamaha style: Zib does not open it but converts it to a Qe-series style file "
-                          "with File > Convert Yamaha style to DASK QE styles.";
+    const auto open = [](const std::string& path) {
+        return "dialog path \"" + path + "\"\ndialog ok\nmenu 57601\n";
+    };
     for (const int language : {0, 1, 2}) {
         SCOPED_TRACE(language);
         seedAuthor(language);
         std::string script;
-        for (const std::string& path : styles)
-            script += opened(path);
+        for (const Opened& o : opened)
+            script += open(o.path);
         const ZibRun r = session_.runChecked(
-            script + opened(file("Song.sty")) + opened(file("Song.prs")) + "await-idle\nlog-frame\nquit\n", 120);
+            script + open(file("Song.sty")) + open(file("Song.prs")) + "await-idle\nlog-frame\nquit\n", 120);
         const auto messages = r.lines("message: ");
-        ASSERT_EQ(messages.size(), styles.size() + 2) << r.line("message: ");
-        for (size_t i = 0; i < styles.size(); ++i)
-            EXPECT_EQ(messages[i], "message: title=Zib text=" + FormatText(UiText(pointed, language), {styles[i]}));
-        EXPECT_EQ(messages[styles.size()].rfind("message: title=Zib text=" + ZibMessage(17, language), 0), 0u)
-            << messages[styles.size()];
+        ASSERT_EQ(messages.size(), opened.size() + 2) << r.line("message: ");
+        for (size_t i = 0; i < opened.size(); ++i)
+            EXPECT_EQ(messages[i], "message: title=Zib text=" + opened[i].text(language));
+        EXPECT_EQ(messages[opened.size()].rfind("message: title=Zib text=" + ZibMessage(17, language), 0), 0u)
+            << messages[opened.size()];
         const std::string cannot =
             FormatText(UiText("%s cannot be opened: Zib opens only these files:%s", language), {file("Song.prs"), ""});
         EXPECT_EQ(messages.back().rfind("message: title=Zib text=" + cannot, 0), 0u) << messages.back();
@@ -328,16 +368,47 @@ TEST_F(ZibConversionGui, AYamahaStyleOpenedIsPointedToItsConversion)
     // name on the command line is shown as the program takes it, absolute and
     // normal (the fixtures' folder may be named through "..")
     const auto normal = [](const std::string& path) { return std::filesystem::path(path).lexically_normal().string(); };
+    const std::string real = opened[opened.size() - 4].path; // the last real style, or a built one
     seedAuthor();
-    const ZibRun r = session_.runChecked("dialog ok\ndialog ok\ndialog ok\ndrop-files " + styles[2] +
+    const ZibRun r = session_.runChecked("dialog ok\ndialog ok\ndialog ok\ndrop-files " + opened[2].path +
                                              "\nawait-idle\nlog-frame\nquit\n",
-                                         60, {styles[0], styles.back()});
+                                         60, {opened[0].path, real});
     EXPECT_EQ(r.lines("message: "),
               (std::vector<std::string>{
-                  "message: title=Zib text=" + FormatText(UiText(pointed, 0), {normal(styles[0])}),
-                  "message: title=Zib text=" + FormatText(UiText(pointed, 0), {normal(styles.back())}),
-                  "message: title=Zib text=" + FormatText(UiText(pointed, 0), {normal(styles[2])})}));
+                  "message: title=Zib text=" + FormatText(UiText(pointed, 0), {normal(opened[0].path)}),
+                  "message: title=Zib text=" + FormatText(UiText(pointed, 0), {normal(real)}),
+                  "message: title=Zib text=" + FormatText(UiText(pointed, 0), {normal(opened[2].path)})}));
     EXPECT_NE(r.line("frame:").find("kind=0"), std::string::npos) << r.line("frame:");
+}
+
+// File > Convert refuses an SFF2 style as one, and a file without the SFF1
+// marker as no SFF1 style, in the user's language: no style is written.
+TEST_F(ZibConversionGui, PsrConversionSaysWhatAFileItRefusesIs)
+{
+    ASSERT_EQ(writeFileAtomically(file("Two.sty"), test::markedPsrStyle("SFF2", "Main A")),
+              FileIoError::None);
+    ASSERT_EQ(writeFileAtomically(file("Unmarked.sty"), test::markedPsrStyle("", "Main A")),
+              FileIoError::None);
+    const struct {
+        const char* name;
+        const char* reason;
+    } rows[] = {
+        {"Two.sty", "SFF2 style: Zib converts SFF1 styles only"},
+        {"Unmarked.sty", "SFF1 marker not found: not a Yamaha SFF1 style"},
+    };
+    for (const int language : {0, 1, 2}) {
+        seedAuthor(language);
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + " " + std::to_string(language));
+            const ZibRun r = runCommand(32874, file(row.name), "dialog ok\n");
+            EXPECT_EQ(r.lines("message: "),
+                      std::vector<std::string>{
+                          "message: title=ConvertYamahaStyToQeSty text=" +
+                          FormatText(UiText("ERROR! %s", language),
+                                     {"CMidiFile error: 128 - " + UiText(row.reason, language)})});
+            EXPECT_FALSE(std::filesystem::exists(file(std::string("YD_") + row.name)));
+        }
+    }
 }
 
 // The files these commands name themselves: the collections' logs, the

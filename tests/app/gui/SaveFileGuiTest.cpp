@@ -11,6 +11,9 @@
 #include "tests/support/PrfFileBuilder.h"
 #include "tests/support/SmfBuilder.h"
 #include "tests/support/StyFileBuilder.h"
+#include "ui/core/FileFilters.h"
+#include "ui/texts/UiText.h"
+#include "ui/texts/ZibMessageTable.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -224,6 +227,76 @@ TEST_F(SaveFileGui, SaveKeepsLinksAndModeOfEveryFile)
         ASSERT_EQ(rows.size(), std::size(names)) << logText(again);
         for (const std::string& row : rows)
             EXPECT_NE(row.find("Edited"), std::string::npos) << row;
+    }
+}
+
+// File > New with another song open, then Save As or Save: the new song's
+// window takes the command as an opened song's does. The Save As dialog
+// comes, the new song is written, and its tab takes the file's name; the
+// other song and its file stay as they were.
+TEST_F(SaveFileGui, ANewSongSavesWithAnotherSongOpen)
+{
+    const DocumentKind& song = kKinds[0];
+    const std::string ext = song.extension;
+    for (const char* command : {"57604", "57603"}) { // Save As, Save
+        SCOPED_TRACE(command);
+        const fs::path open = file("open" + ext, song.build("Mine"));
+        const Bytes before = read(open);
+        const fs::path target = session_.files() / ("fresh" + ext);
+        fs::remove(target);
+        // The New dialog's OK makes a song from the normal template.
+        const ZibRun r = run("dialog ok\nmenu 57600\nlog-tabs\ndialog path \"" + target.string() +
+                                 "\"\nmenu " + command + "\nawait-idle\nlog-tabs\n",
+                             {open.string()});
+        const auto tabs = r.lines("tabs: ");
+        ASSERT_EQ(tabs.size(), 2u) << logText(r);
+        EXPECT_EQ(tabs[0], "tabs: active=NewFile titles=open" + ext + "|NewFile");
+        const auto dialogs = r.lines("file-dialog: ");
+        EXPECT_EQ(dialogs.size(), 1u) << logText(r);
+        for (const std::string& dialog : dialogs)
+            EXPECT_EQ(dialog.rfind("file-dialog: title=Save As ", 0), 0u) << dialog;
+        EXPECT_TRUE(r.lines("message: ").empty()) << logText(r);
+        EXPECT_EQ(tabs[1], "tabs: active=fresh" + ext + " titles=open" + ext + "|fresh" + ext) << logText(r);
+        EXPECT_TRUE(holds(read(target), "untitled")) << logText(r); // the new song's first track
+        EXPECT_EQ(read(open), before);
+    }
+}
+
+// The file dialogs of the item files and of the Qe collection speak the
+// user's language, and a Qe style's item files are Qe style files: Import
+// Pads, Import and Extract Item of a Qe style, the CV collection of the Qe
+// series, their titles and filters in Italian and German.
+TEST_F(SaveFileGui, ItemFileDialogsSpeakTheUsersLanguage)
+{
+    const fs::path pads = file("pads.PAD", kKinds[3].build("Pad1"));
+    const fs::path styles = file("styles.STY", kKinds[1].build("Pop"));
+    const std::string pad = "Zib Pad Files (*.ZPF)|*.ZPF||";
+    const std::string qeStyle = "QeStyle Files (*.WSF)|*.WSF||";
+    for (const int language : {1, 2}) {
+        SCOPED_TRACE(language);
+        session_.seedAuthor(language);
+        const ZibRun r = run("dialog cancel\nmenu 32821\nactivate-child pads.PAD\ndialog cancel\nmenu 32774\n"
+                             "activate-child styles.STY\ndialog cancel\nmenu 32774\nselect-rows 0 0\n"
+                             "dialog cancel\nmenu 32773\n",
+                             {pads.string(), styles.string()});
+        const auto shown = [language](const std::string& title, const std::string& filter) {
+            return "title=" + title + " wildcard=" + LocalizedFilter(filter, language);
+        };
+        const std::vector<std::string> expected = {
+            shown(ZibMessage(105, language), "MIDI files (*.MID)|*.MID||"),
+            shown(UiText("Import Pads", language), pad),
+            shown(UiText("Import Styles", language), qeStyle),
+            shown(UiText("Extract Item", language), qeStyle),
+        };
+        // Each dialog's title and filter, its folder and filter index left out
+        std::vector<std::string> dialogs;
+        for (const std::string& line : r.lines("file-dialog: ")) {
+            const size_t dir = line.find(" dir="), wildcard = line.find(" wildcard=");
+            ASSERT_NE(dir, std::string::npos);
+            ASSERT_NE(wildcard, std::string::npos);
+            dialogs.push_back(line.substr(13, dir - 13) + line.substr(wildcard));
+        }
+        EXPECT_EQ(dialogs, expected) << logText(r);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "devices/core/MidiDeviceNames.h"
 #include "devices/core/MidiPortsDlgModel.h"
 #include "devices/core/MidiSettingsDlgModel.h"
+#include "ui/texts/UiText.h"
 #include "ui/texts/ZibLanguage.h"
 
 #include <gtest/gtest.h>
@@ -164,6 +165,51 @@ TEST(MidiPortsDlgModel, EmptyListsAreWarnedAboutOutFirst)
         EXPECT_EQ(M::MissingSelectionNote(M::kMsgNoInPorts, note.language), note.in);
         EXPECT_EQ(M::MissingSelectionNote(M::kMsgNoOutPorts, note.language), note.out);
     }
+
+    // The box's title and its button that goes on name the list left empty
+    // while the other has a port (the synthesizer as output, no input), and
+    // ports as such when neither has; every text in three languages.
+    const struct {
+        int warning;
+        bool otherSelected;
+        const char* title[3];
+        const char* goOn[3];
+    } boxes[] = {
+        {M::kMsgNoInPorts,
+         true,
+         {"No MIDI input port selected !!!", "Nessuna porta MIDI di ingresso selezionata !!!",
+          "Kein MIDI-Eingangsport ausgewählt !!!"},
+         {"Continue with no input port selected", "Continua senza porta di ingresso selezionata",
+          "Ohne ausgewählten Eingangsport fortfahren"}},
+        {M::kMsgNoOutPorts,
+         true,
+         {"No MIDI output port selected !!!", "Nessuna porta MIDI di uscita selezionata !!!",
+          "Kein MIDI-Ausgangsport ausgewählt !!!"},
+         {"Continue with no output port selected", "Continua senza porta di uscita selezionata",
+          "Ohne ausgewählten Ausgangsport fortfahren"}},
+        {M::kMsgNoInPorts,
+         false,
+         {"No MIDI ports selected !!!", "Nessuna porta MIDI selezionata !!!",
+          "Keine MIDI-Ports ausgewählt !!!"},
+         {"Continue with no port selected", "Continua senza porte selezionate",
+          "Ohne ausgewählten Port fortfahren"}},
+        {M::kMsgNoOutPorts,
+         false,
+         {"No MIDI ports selected !!!", "Nessuna porta MIDI selezionata !!!",
+          "Keine MIDI-Ports ausgewählt !!!"},
+         {"Continue with no port selected", "Continua senza porte selezionate",
+          "Ohne ausgewählten Port fortfahren"}},
+    };
+    for (const auto& box : boxes) {
+        const auto texts = M::MissingSelectionBoxTexts(box.warning, box.otherSelected);
+        for (int language = 0; language < 3; ++language) {
+            EXPECT_EQ(UiText(texts.title, language), box.title[language]) << box.warning << " " << language;
+            EXPECT_EQ(UiText(texts.goOn, language), box.goOn[language]) << box.warning << " " << language;
+        }
+    }
+    EXPECT_TRUE(M::AnySelected({false, true}));
+    EXPECT_FALSE(M::AnySelected({false, false}));
+    EXPECT_FALSE(M::AnySelected({}));
 
     // Going on without ports: every entry is disabled, none is lost.
     const MidiPortsDlgModel model(maps({{1, 1}, {0, 1}}, {{0, 1}}), Devices(2, 1));

@@ -404,7 +404,7 @@ TEST(StyleItemCommands, CommandsAskThroughThePort)
     ASSERT_EQ(d.ui.fileDialogs.size(), 1u);
     const StyFileChoice& save = d.ui.fileDialogs[0];
     EXPECT_EQ(save.title, "Extract Item");
-    EXPECT_EQ(save.filter, "WqStyle Files (*.WSF)|*.WSF||");
+    EXPECT_EQ(save.filter, "QeStyle Files (*.WSF)|*.WSF||"); // the item file of the document's series
     EXPECT_EQ(save.defaultExtension, "WSF");
     EXPECT_EQ(save.folder, dir.path());
     EXPECT_EQ(save.fileName, "Jazz");

@@ -1,11 +1,12 @@
+#include "platform/ByteCursor.h"
+#include "platform/FileIo.h"
+#include "tests/support/TempDir.h"
 #include "ui/core/CommandFileReader.h"
+#include "ui/core/ConverterErrorText.h"
 #include "ui/core/FileFilters.h"
 #include "ui/core/FormatText.h"
 #include "ui/core/PsrConversionOutput.h"
 #include "ui/core/ViewerText.h"
-#include "platform/ByteCursor.h"
-#include "platform/FileIo.h"
-#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -132,4 +133,35 @@ TEST(FileFilters, PatternsInBothCasesAndTranslatedNames)
     EXPECT_EQ(TranslatedFilter(CaseInsensitiveFilter(kCollectFilter), upper),
               "MIDI FILES (*.MID)|*.MID;*.mid");
     EXPECT_EQ(TranslatedFilter(std::string_view("a|*.x|b|*.y"), upper), "A|*.x|B|*.y");
+}
+
+// A converter's error text in the user's language: the reason after " - "
+// where the text table holds it, the class and code as they stand; any
+// other text stays English.
+TEST(LocalizedErrorText, TranslatesTheReasonTheTableHolds)
+{
+    const struct {
+        const char* text;
+        const char* italian;
+        const char* german;
+    } rows[] = {
+        {"CMidiFile error: 128 - SFF2 style: Zib converts SFF1 styles only",
+         "CMidiFile error: 128 - Stile SFF2: Zib converte solo stili SFF1",
+         "CMidiFile error: 128 - SFF2-Style: Zib konvertiert nur SFF1-Styles"},
+        {"CMidiFile error: 128 - SFF1 marker not found: not a Yamaha SFF1 style",
+         "CMidiFile error: 128 - Marcatore SFF1 non trovato: non è uno stile Yamaha SFF1",
+         "CMidiFile error: 128 - SFF1-Marker nicht gefunden: kein Yamaha-SFF1-Style"},
+        // No row for the reason: English
+        {"CMidiFile error: 121 - Cannot parse CASM chunk", "CMidiFile error: 121 - Cannot parse CASM chunk",
+         "CMidiFile error: 121 - Cannot parse CASM chunk"},
+        // A reason the table holds, but not after an error's code
+        {"SFF2 style: Zib converts SFF1 styles only", "SFF2 style: Zib converts SFF1 styles only",
+         "SFF2 style: Zib converts SFF1 styles only"},
+        {"", "", ""},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(LocalizedErrorText(row.text, 0), row.text);
+        EXPECT_EQ(LocalizedErrorText(row.text, 1), row.italian);
+        EXPECT_EQ(LocalizedErrorText(row.text, 2), row.german);
+    }
 }

@@ -297,8 +297,19 @@ TEST(UiText, TextsThatNameAMenuCommandNameItAsTheMenuDoes)
     } texts[] = {
         {"%s is a style file, not an item file: open it with File > Open.", "&File", "&Open...\tCtrl+O"},
         {"%s is a pad file, not an item file: open it with File > Open.", "&File", "&Open...\tCtrl+O"},
-        {"%s is a Yamaha style: Zib does not open it but converts it to a Qe-series style file with File > Convert "
+        {"%s is a Yamaha style: Zib does not open it but converts it to a Qe-series style file with File > "
+         "Convert "
          "Yamaha style to DASK QE styles.",
+         "&File", "Convert Yamaha style to DASK QE styles"},
+        {"%s is a Yamaha SFF2 style: Zib does not open it, and File > Convert Yamaha style to DASK QE styles "
+         "converts SFF1 styles only.",
+         "&File", "Convert Yamaha style to DASK QE styles"},
+        {"%s is a Yamaha style whose CASM block Zib cannot read: Zib does not open it, and File > Convert "
+         "Yamaha "
+         "style to DASK QE styles cannot convert it.",
+         "&File", "Convert Yamaha style to DASK QE styles"},
+        {"%s is a Yamaha style file: Zib does not open it, and File > Convert Yamaha style to DASK QE styles "
+         "refuses it: %s",
          "&File", "Convert Yamaha style to DASK QE styles"},
     };
     for (const auto& t : texts)

@@ -671,6 +671,33 @@ TEST_F(RealInputGui, SaveAsTypedWithoutExtensionAsksAboutTheFileItWrites)
     EXPECT_FALSE(std::filesystem::exists(session_.files() / "c")) << "nothing under the name as typed";
 }
 
+// With a song open, Ctrl+N and Return make a new song; Ctrl+S on it brings
+// the Save As dialog, and the name typed there gets the new song: the file is
+// written and the tab takes its name, the song opened first stays as it was.
+TEST_F(RealInputGui, CtrlSOnANewSongWithAnotherSongOpenSavesIt)
+{
+    const auto path = song("Song.mid", 4);
+    const auto fresh = session_.files() / "Fresh.mid";
+    ASSERT_TRUE(desktop_->start({path.string()}));
+    ASSERT_TRUE(waitForActiveTab("Song.mid", true));
+    desktop_->keys("ctrl+n");
+    ASSERT_TRUE(desktop_->waitForActiveWindow("Select New Document Type"));
+    desktop_->keys("Return");
+    ASSERT_TRUE(waitForActiveTab("NewFile", true));
+    desktop_->ask("await-idle");
+    desktop_->keys("ctrl+s");
+    ASSERT_TRUE(desktop_->waitForActiveWindow("Save As"));
+    desktop_->keys("ctrl+a");
+    desktop_->type("Fresh");
+    desktop_->keys("Return");
+    ASSERT_TRUE(waitForActiveTab("Fresh.mid", true));
+    EXPECT_TRUE(desktop_->waitUntil([&] { return std::filesystem::exists(fresh); }, "the new song's file"));
+    EXPECT_EQ(velocitiesOf(fresh), std::vector<int>{}) << "the new song holds no note";
+    EXPECT_EQ(velocitiesOf(path), (std::vector<int>{100, 100, 100, 100}));
+    EXPECT_EQ(tabTitles(), (std::vector<std::string>{"Song.mid", "Fresh.mid"}));
+    EXPECT_TRUE(desktop_->logLines("message:").empty());
+}
+
 // A file that cannot be opened gives one message box and no window; the
 // program goes on, and the next file opens.
 TEST_F(RealInputGui, ABadFileOnFileOpenGivesOneBoxAndTheNextOpenWorks)

@@ -51,9 +51,9 @@ TEST_F(SetupGui, PortsDialogWarnsAboutEmptyListsAndStoresTheMaps)
     // Nothing selected: the warning for OUT, "go back", then "go on" twice.
     const ZibRun r = run(std::string("menu ") + kMidiPortsSettings +
                          "\ndialog log 1047; log 1945; select 1945 -1; select 1944 -1; ok; ok\n"
-                         "dialog log 1047; log 1048; ok\n"
+                         "dialog log 1047; log 1048; log 5101; ok\n"
                          "dialog cancel\n"
-                         "dialog log 1047; log 1048; cancel\n");
+                         "dialog log 1047; log 1048; log 5101; cancel\n");
     EXPECT_FALSE(r.has(std::string("menu ") + kMidiPortsSettings + " disabled"));
     EXPECT_TRUE(r.has("dialog: title=Select MIDI Ports"));
     // Without OUT nothing is heard; without IN playback is, and only recording is lost.
@@ -72,6 +72,9 @@ TEST_F(SetupGui, PortsDialogWarnsAboutEmptyListsAndStoresTheMaps)
               "control 1047: label=WARNING: There is no selected any MIDI INPUT ports enabled=1");
     EXPECT_EQ(r.lines("dialog: title=No MIDI ports selected !!!").size(), 3u)
         << "OUT, back to the list, OUT again (go on), then IN";
+    // Neither list has a port: the button speaks of ports as such.
+    EXPECT_EQ(r.lines("control 5101:"),
+              std::vector<std::string>(2, "control 5101: label=Continue with no port selected enabled=1"));
     EXPECT_TRUE(r.has("dialog-end: title=Select MIDI Ports result=5100")) << "the second OK ends it";
     const auto out = FileProfile(session_.settingsFile()).getBinary("Settings", "UserMidiOutPorts");
     ASSERT_TRUE(out.has_value());
@@ -101,8 +104,14 @@ TEST_F(SetupGui, PortsDialogWithoutAnInputDeviceSaysPlaybackIsHeard)
 {
     session_.setEnv("ZIB_FAKE_MIDI_INPUTS", "none");
     const std::string ok = std::string("menu ") + kMidiPortsSettings + "\ndialog log 1944; log 1945; ok\n" +
-                           "dialog log 1047; log 1048; cancel\n";
+                           "dialog log 1047; log 1048; log 5101; cancel\n";
     const ZibRun r = run(ok + ok);
+    // The box and its button that goes on speak of the input: an output is selected.
+    EXPECT_EQ(r.lines("dialog: title=No MIDI"),
+              std::vector<std::string>(2, "dialog: title=No MIDI input port selected !!!"));
+    EXPECT_EQ(
+        r.lines("control 5101:"),
+        std::vector<std::string>(2, "control 5101: label=Continue with no input port selected enabled=1"));
     EXPECT_EQ(r.lines("control 1944:"),
               (std::vector<std::string>(2, "control 1944: selection=-1 items= enabled=1")));
     EXPECT_EQ(r.lines("control 1945:").size(), 2u);

@@ -103,9 +103,12 @@ TEST_F(StyleGui, WhatIsNoStyleOrPadFileLeavesNoWindow)
     test::SmfBuilder psr(1, 96);
     psr.AddTrack().NoteOn(0, 0, 60, 100).NoteOff(96, 0, 60);
     psr.AddChunk("CASM", std::vector<uint8_t>(24, 0)).AddChunk("OTSc", std::vector<uint8_t>(8, 0));
-    // The box a Yamaha style gets names the file first and the command that converts it.
-    const std::string yamaha = " is a Yamaha style: Zib does not open it but converts it to a Qe-series style "
-                               "file with File > Convert Yamaha style to DASK QE styles.";
+    // The box a Yamaha style gets names the file first and says what the
+    // conversion command does with it: this one, of format 1, it refuses.
+    const std::string yamaha =
+        " is a Yamaha style file: Zib does not open it, and File > Convert Yamaha style to "
+        "DASK QE styles refuses it: CMidiFile error: 111 - MIDI file format not supported "
+        "in MIDI2STY conversion";
     const struct {
         const char* name;
         Bytes image;
