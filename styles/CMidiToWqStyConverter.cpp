@@ -5,6 +5,7 @@
 #include <new>
 
 #include "platform/FileIo.h"
+#include "styles/CWqStyleData.h"
 #include "styles/CWqStyleWriter.h"
 #include "styles/StringPrintf.h"
 #include "styles/StyleConvertError.h"
@@ -16,6 +17,9 @@ namespace {
 constexpr int kElements = wq::kElementCount;
 constexpr int kFirstTempo = 30;
 constexpr int kLastTempo = 30 + 255;
+// A track's pan "off" (255) goes through its 7-bit controller as 127.
+constexpr uint8_t kPanOff = 255;
+constexpr uint8_t kPanOffController = kPanOff & 0x7F;
 
 int code(StyleConvertError e)
 {
@@ -244,18 +248,23 @@ CWqPatternBuilder* CMidiToWqStyConverter::BuilderFor(int track, int measure)
 
 // Building the image
 
-// Bank and program of a track's sound, fitted to the banks of the model.
+// Bank and program of a track's sound, fitted to the banks of the model. A
+// drum kit's program is the one the model's kit table gives the kit (as
+// Style To MIDI writes it): the sound holds the kit's number, and a program
+// no kit of the model has gives the first kit.
 uint16_t CMidiToWqStyConverter::FitSoundWord(int bank, int program) const
 {
-    bool b = wq::isLayoutB(m_model);
+    if (CWqStyleData::IsDrumKitKind(m_model, bank))
+        return uint16_t(bank << 8 | std::max(CWqStyleData::GetKitNumber(m_model, bank, program), 0));
     switch (bank) {
     case 0:
     case 1:
         break;
     case 2:
-        if (b)
+        // 'M' has two sound banks of 64 here, 'I' one.
+        if (m_model == wq::kModelWq41)
             program = program < 64 ? program : 0;
-        else if (!wq::isLayoutA(m_model))
+        else if (m_model != wq::kModelWqR65)
             bank = program = 0;
         break;
     case 3:
@@ -267,9 +276,6 @@ uint16_t CMidiToWqStyConverter::FitSoundWord(int bank, int program) const
             program = program < 128 ? program : 0;
         else
             program = 0;
-        break;
-    case 4:
-        if (!b) bank = program = 0;
         break;
     default:
         bank = program = 0;
@@ -315,7 +321,7 @@ int CMidiToWqStyConverter::BuildImage()
         head[at] = uint8_t(word);
         head[at + 1] = uint8_t(word >> 8);
         head[at + 2] = h.volume;
-        head[at + 3] = h.pan;
+        head[at + 3] = h.pan == kPanOffController ? kPanOff : h.pan;
     }
 
     // Chord tables, and the pattern table with every pattern free (4/4, no bars)

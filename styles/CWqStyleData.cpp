@@ -1,5 +1,6 @@
 #include "styles/CWqStyleData.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cstdio>
@@ -28,10 +29,22 @@ constexpr std::array<uint8_t, 40> kKitsI = {0, 1, 8,  16, 24, 25, 26, 32, 40, 48
 
 uint32_t soundInfo(uint32_t bank, uint32_t program) { return (bank << 16) + program; }
 
-template <size_t N>
-uint32_t kitInfo(uint32_t kind, uint8_t number, const std::array<uint8_t, N>& kits)
+// The kit table of a model's drum-kit kind (2 for '9', '<', 'H'; 4 for 'M',
+// 'I'); empty for any other kind.
+std::span<const uint8_t> kitTable(uint32_t model, int kind)
 {
-    return number < N ? soundInfo(kind, kits[number]) : soundInfo(kind, 0);
+    if (kind == 2 && model == '9') return kKits9;
+    if (kind == 2 && model == '<') return kKits6;
+    if (kind == 2 && model == 'H') return kKitsH;
+    if (kind == 4 && model == 'M') return kKitsM;
+    if (kind == 4 && model == 'I') return kKitsI;
+    return {};
+}
+
+uint32_t kitInfo(uint32_t model, uint32_t kind, uint8_t number)
+{
+    const std::span<const uint8_t> kits = kitTable(model, int(kind));
+    return number < kits.size() ? soundInfo(kind, kits[number]) : soundInfo(kind, 0);
 }
 
 bool elementOk(uint8_t element)
@@ -129,9 +142,7 @@ uint32_t CWqStyleData::GetCvTrackInfo(uint8_t element, uint8_t track) const
     case 1:
         return soundInfo(uint32_t(kind), number);
     case 2:
-        if (m == '9') return kitInfo(2, number, kKits9);
-        if (m == '<') return kitInfo(2, number, kKits6);
-        if (m == 'H') return kitInfo(2, number, kKitsH);
+        if (IsDrumKitKind(m, 2)) return kitInfo(m, 2, number);
         if (m == 'M') return soundInfo(2, number);
         if (m == 'I') return soundInfo(2, number < 64 ? number : 0);
         return soundInfo(2, 0);
@@ -141,12 +152,23 @@ uint32_t CWqStyleData::GetCvTrackInfo(uint8_t element, uint8_t track) const
         if (m == 'M') return soundInfo(3, number < 64 ? number : 0);
         return soundInfo(3, 0);
     case 4:
-        if (m == 'M') return kitInfo(4, number, kKitsM);
-        if (m == 'I') return kitInfo(4, number, kKitsI);
+        if (IsDrumKitKind(m, 4)) return kitInfo(m, 4, number);
         return soundInfo(0, 0);
     default:
         return soundInfo(0, 0);
     }
+}
+
+bool CWqStyleData::IsDrumKitKind(uint32_t model, int kind)
+{
+    return !kitTable(model, kind).empty();
+}
+
+int CWqStyleData::GetKitNumber(uint32_t model, int kind, int program)
+{
+    const std::span<const uint8_t> kits = kitTable(model, kind);
+    const auto kit = std::find(kits.begin(), kits.end(), program);
+    return kit == kits.end() ? -1 : int(kit - kits.begin());
 }
 
 // Chord variations

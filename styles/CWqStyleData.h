@@ -49,6 +49,12 @@ public:
     uint8_t GetTrackPan(uint8_t track) const;
     uint32_t GetCvTrackInfo(uint8_t element, uint8_t track) const; // (bank word << 16) + program
 
+    // Drum kits: the sound kind whose numbers are kits of the model's kit
+    // table (2 for '9', '<', 'H'; 4 for 'M', 'I'), and the first kit whose
+    // program GetCvTrackInfo gives as `program` (-1: none, or no kit kind).
+    static bool IsDrumKitKind(uint32_t model, int kind);
+    static int GetKitNumber(uint32_t model, int kind, int program);
+
     // Chord variations
     uint8_t GetCvKeyByte(uint8_t element, uint8_t cv) const;
     uint8_t GetCvLength(uint8_t element, uint8_t cv) const;

@@ -50,9 +50,9 @@ public:
     // 0-5) as a format-1 MIDI file starting at tick 0: a conductor track with
     // tempo and time signatures only (the CV collector copies the first
     // track's texts), then DRUM ... ACC3 as tracks 1-6, each with its name, its
-    // label text ("VAR1CV1_DRUM"), bank select, program, pan and volume at tick
-    // 0; a track not asked for holds only its name. Every track ends at the
-    // CV's end.
+    // label text ("VAR1CV1_DRUM"), bank select, program, pan (DRUM and PERC:
+    // one that is not the sound's own) and volume at tick 0; a track not asked
+    // for holds only its name. Every track ends at the CV's end.
     // A write that fails says why in `failure`, where one is given.
     int DumpChordVarToMidi(uint8_t element, uint8_t cv, int track, const std::filesystem::path& path,
                            FileIoFailure* failure = nullptr) const;

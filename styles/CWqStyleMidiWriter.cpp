@@ -12,6 +12,7 @@ namespace {
 constexpr int kConductor = 0;
 constexpr uint32_t kAllTracksMask = 0x3F;
 constexpr int kMaxShiftup = 12;
+constexpr uint8_t kSoundsOwnPan = 31;
 
 std::string cvName(int cv) { return cv >= 0 && cv < 6 ? StringPrintf("CV%d", cv + 1) : "CV?"; }
 
@@ -66,7 +67,10 @@ void CWqStyleMidiWriter::TimeSigMeta(OutTrack& out, uint32_t tick, int code)
 
 void CWqStyleMidiWriter::TrackName(int t) { Text(tracks_[size_t(t + 1)], 0, 0x03, GetStyleTrackName(t)); }
 
-// Bank select, program, pan (BASS and ACC tracks) and volume.
+// Bank select, program, pan and volume: the pan byte as it is (255, off,
+// as 127). DRUM and PERC carry a pan only when it is not the sound's own
+// (31), the pan a track without one is read back with; a drum kit on
+// channel 10 keeps its instruments' pans.
 void CWqStyleMidiWriter::ChannelHead(int t)
 {
     OutTrack& out = tracks_[size_t(t + 1)];
@@ -76,7 +80,8 @@ void CWqStyleMidiWriter::ChannelHead(int t)
     Put(out, 0, {uint8_t(0xB0 | ch), 0, uint8_t((bank >> 8) & 0x7F)});
     Put(out, 0, {uint8_t(0xB0 | ch), 32, uint8_t(bank & 0x7F)});
     Put(out, 0, {uint8_t(0xC0 | ch), uint8_t(info & 0x7F)});
-    if (t >= 2) Put(out, 0, {uint8_t(0xB0 | ch), 10, uint8_t(style_.GetTrackPan(uint8_t(t)) & 0x7F)});
+    const uint8_t pan = style_.GetTrackPan(uint8_t(t));
+    if (t >= 2 || pan != kSoundsOwnPan) Put(out, 0, {uint8_t(0xB0 | ch), 10, uint8_t(pan & 0x7F)});
     Put(out, 0, {uint8_t(0xB0 | ch), 7, uint8_t(style_.GetTrackParam(0, uint8_t(t)) & 0x7F)});
 }
 

@@ -150,11 +150,10 @@ TEST(CMidiCollect, CollectsTheChordVariationsOfAWqStyleExport)
     EXPECT_TRUE(contains(noteOns(c->listing, 3), "576 11 44"));
     EXPECT_TRUE(contains(noteOns(c->listing, 4), "1584 12 60")); // the 6/8 CV3 at 1536
 
-    // Channel heads: pan, volume, bank MSB, LSB and program from the files;
-    // DRUM has no pan of its own and keeps 31.
-    // The CV file's head: bank MSB, LSB, program, volume.
-    ASSERT_EQ(drumHeadIn.size(), 4u);
-    EXPECT_EQ(headOf(c->listing, 1), (std::vector<std::string>{"185 10 31", drumHeadIn[3], drumHeadIn[0],
+    // Channel heads: pan, volume, bank MSB, LSB and program from the files.
+    // The CV file's head: bank MSB, LSB, program, pan, volume.
+    ASSERT_EQ(drumHeadIn.size(), 5u);
+    EXPECT_EQ(headOf(c->listing, 1), (std::vector<std::string>{drumHeadIn[3], drumHeadIn[4], drumHeadIn[0],
                                                                drumHeadIn[1], drumHeadIn[2]}));
 
     expectCleanCommands(c->file);

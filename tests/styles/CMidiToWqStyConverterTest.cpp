@@ -506,6 +506,9 @@ TEST(CMidiToWqStyConverter, DropsOnlyALastBarThatTheFileEndsIn)
     EXPECT_EQ(c.style().GetCvLength(0, 0), 1);
 }
 
+// A drum kit's program is that of its kit (bank 2 on '9', '<', 'H', bank 4
+// on 'I', 'M'): the sound holds the number of the first kit with that
+// program, and a program no kit has gives the first kit.
 TEST(CMidiToWqStyConverter, FitsTheTrackSoundToTheModel)
 {
     struct Row {
@@ -513,10 +516,13 @@ TEST(CMidiToWqStyConverter, FitsTheTrackSoundToTheModel)
         int bank, program;
         uint16_t word;
     };
-    for (const Row& r : {Row{'9', 1, 100, 0x0164}, Row{'9', 2, 100, 0x0264}, Row{'I', 2, 70, 0x0200},
-                         Row{'M', 2, 63, 0x023F}, Row{'9', 3, 5, 0x0000}, Row{'<', 3, 100, 0x0364},
-                         Row{'M', 3, 64, 0x0300}, Row{'H', 4, 5, 0x0000}, Row{'I', 4, 5, 0x0405},
-                         Row{'M', 5, 5, 0x0000}, Row{'X', 2, 5, 0x0000}, Row{'X', 3, 5, 0x0300}}) {
+    for (const Row& r : {Row{'9', 1, 100, 0x0164}, Row{'9', 2, 25, 0x0202},  Row{'9', 2, 100, 0x0200},
+                         Row{'<', 2, 28, 0x020B},  Row{'H', 2, 65, 0x0213},  Row{'H', 2, 64, 0x0205},
+                         Row{'I', 2, 70, 0x0200},  Row{'M', 2, 63, 0x023F},  Row{'M', 2, 100, 0x0264},
+                         Row{'9', 3, 5, 0x0000},   Row{'<', 3, 100, 0x0364}, Row{'M', 3, 64, 0x0300},
+                         Row{'H', 4, 5, 0x0000},   Row{'I', 4, 116, 0x040C}, Row{'I', 4, 5, 0x0400},
+                         Row{'M', 4, 56, 0x040D},  Row{'M', 2, 56, 0x0238},  Row{'M', 5, 5, 0x0000},
+                         Row{'X', 2, 5, 0x0000},   Row{'X', 3, 5, 0x0300}}) {
         SCOPED_TRACE(testing::Message() << r.model << " bank " << r.bank << " program " << r.program);
         StyleMidiBuilder b = var1Style();
         b.Channel(kPerc).Controller(0, 10, 32, r.bank).Program(0, 10, r.program);
@@ -710,17 +716,37 @@ TEST(CMidiToWqStyConverter, TakesBarSignaturesFromTheConductor)
 
 // ---- Round trip: a Wq style written as a style MIDI file and converted back.
 
+// The drum kit of each model whose program no earlier kit of its table has
+uint16_t drumKitSound(char model)
+{
+    switch (model) {
+    case '9':
+        return 0x0202; // program 25
+    case '<':
+        return 0x020B; // 28
+    case 'H':
+        return 0x0213; // 65
+    case 'I':
+        return 0x040C; // 116
+    default:
+        return 0x040D; // 'M': 56
+    }
+}
+
 // A style of five CVs with every kind of event the MIDI form carries: ties,
 // a 3/4 bar inside a CV, program changes in the track's bank, controllers
-// that differ from the setup values, and a CV without bars before one with.
+// that differ from the setup values, and a CV without bars before one with;
+// and every kind of track setup: a drum kit, pans of DRUM and PERC, a pan
+// off, sounds of every bank.
 std::vector<uint8_t> roundTripStyle(char model, const std::function<void(WqImageBuilder&)>& change = nullptr)
 {
     WqImageBuilder b(model);
     b.name("ROUNDTRIP").tempo(100).timeSig(19, true).retrigger(0x14).tension(0x28);
     b.wrapAround(0, 3).wrapAround(1, 11).wrapAround(2, 0).wrapAround(3, 7);
     if (b.layoutB()) b.headByte(18, 12);
-    b.track(0, 0x0105, 110, 31).track(1, 0x0007, 90, 31).track(2, 0x0021, 100, 10);
-    b.track(3, 0x0128, 80, 15).track(4, model == 'M' ? 0x0330 : 0x0003, 127, 0).track(5, 0x0101, 64, 30);
+    b.track(0, drumKitSound(model), 110, 20).track(1, 0x0007, 90, 12);
+    b.track(2, model == 'M' ? 0x0261 : 0x0021, 100, 10).track(3, 0x0128, 80, 15);
+    b.track(4, model == 'M' ? 0x0330 : 0x0003, 127, 0).track(5, 0x0101, 64, 255);
 
     b.cv(0, 0, 4, 2).cv(0, 1, 9, 2).cv(1, 0, 3, 0).cv(1, 1, 17, 1).cv(4, 0, 1, 1).cv(9, 1, 23, 3);
     b.chordTable(0, {0, 1, 2, 3, 4, 5, 0, 1, 2, 3, 4, 5, 0, 1, 2, 3, 4, 5, 0, 1});
@@ -790,12 +816,9 @@ TEST(CMidiToWqStyConverter, RoundTripLosesWhatTheMidiFormCannotCarry)
         std::function<void(const CWqStyleData&)> check; // what comes back
     };
     const std::vector<Row> rows = {
-        {"a drum-kit sound comes back as its program", [](WqImageBuilder& b) { b.track(0, 0x0202, 110, 31); },
-         [](const CWqStyleData& s) { EXPECT_EQ(s.GetTrackWord(0, 0), 0x0219); }},
-        {"pan 255 (off) comes back as 127", [](WqImageBuilder& b) { b.track(2, 0x0021, 100, 255); },
-         [](const CWqStyleData& s) { EXPECT_EQ(s.GetTrackPan(2), 127); }},
-        {"DRUM and PERC pans come back as 31", [](WqImageBuilder& b) { b.track(1, 0x0007, 90, 12); },
-         [](const CWqStyleData& s) { EXPECT_EQ(s.GetTrackPan(1), 31); }},
+        {"a drum kit whose program an earlier kit has comes back as that kit",
+         [](WqImageBuilder& b) { b.track(0, 0x0207, 110, 31); },
+         [](const CWqStyleData& s) { EXPECT_EQ(s.GetTrackWord(0, 0), 0x0200); }},
         {"a wrap-around point above 11 comes back as 11", [](WqImageBuilder& b) { b.wrapAround(1, 40); },
          [](const CWqStyleData& s) { EXPECT_EQ(s.GetWrapAround(1), 11); }},
         {"retrigger bits outside BASS-ACC3 are not kept", [](WqImageBuilder& b) { b.retrigger(0x14 | 0x81); },

@@ -361,7 +361,8 @@ TEST(DumpStyleToMidi, MaximalImageWithOnePatternEverywhere)
     ASSERT_EQ(out->result, 0);
     size_t perBar = ((0xFFE0 - 4 - (1168 + 18 * 68)) / 4 - 17) / 16;
     size_t notes = 3 * 16 * perBar;
-    for (int t = 1; t < 7; ++t) EXPECT_EQ(out->listing.channelCounts[size_t(t)], (t <= 2 ? 4u : 5u) + 2 * notes) << t;
+    for (int t = 1; t < 7; ++t)
+        EXPECT_EQ(out->listing.channelCounts[size_t(t)], 5u + 2 * notes) << t;
     EXPECT_GT(out->file.size(), size_t(6 * 2 * 122880));
     for (uint32_t end : out->listing.trackEnds) EXPECT_EQ(end, 384u + 3u * 16u * 384u);
 }

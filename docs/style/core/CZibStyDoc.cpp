@@ -1061,7 +1061,6 @@ int CZibStyDoc::StylesToMidi(std::span<const int> rows, const std::filesystem::p
         job.sts = IsQe() && row < StsCount() ? &m_StsItems[size_t(row)] : nullptr;
         job.model = m_Model;
         job.styToMidiType = settings_.styToMidiType;
-        job.percussionOnDrumChannel = settings_.playPercOnDrumChan;
         job.qeCollect = settings_.qeCollect;
         const StyleMidiOutcome outcome = ExportStyleToMidi(job, folder, *port_, run);
         return outcome == StyleMidiOutcome::Cancelled ? -1 : outcome == StyleMidiOutcome::Converted ? 1 : 0;

@@ -76,9 +76,12 @@ std::vector<uint8_t> WqCvImage(const CWqStyleFile& style, int element, int cv, c
                                        "OnOldStyTrackMidiEdit"));
         return {};
     }
+    // PERC on its own channel, whatever Play CV left the style's flag at: the
+    // edited track goes back into the style by its channel.
+    const CWqStyleFile edited(style.GetImage(), style.GetImageSize(), style.GetModel());
     FileIoFailure written;
     const int dumped =
-        style.DumpChordVarToMidi(uint8_t(element), uint8_t(cv), CWqStyleFile::kAllTracks, file, &written);
+        edited.DumpChordVarToMidi(uint8_t(element), uint8_t(cv), CWqStyleFile::kAllTracks, file, &written);
     if (dumped != 0) {
         std::error_code ec;
         std::filesystem::remove(file, ec);

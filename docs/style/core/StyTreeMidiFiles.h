@@ -28,7 +28,8 @@ int CreateMidiFromQeCvOrTrack(QeStyleEditor& editor, int element, int cv, int tr
 // and the system's reason `systemError` go under it
 StyNotice TemporaryFileFailed(const std::filesystem::path& file, int systemError, std::string caption);
 
-// A Wq chord variation (all tracks) as the image the track editor loads:
+// A Wq chord variation (all tracks, PERC on its own channel whatever the
+// style's drum-channel flag says) as the image the track editor loads:
 // written to a file of its own in the run's private `folder` (mode 600),
 // read back and the file deleted.
 // Empty when it cannot be made (after TemporaryFileFailed, caption

@@ -69,8 +69,9 @@ StyleMidiOutcome exportWq(const StyleMidiExport& job, const std::filesystem::pat
                           MidiExportRun& run)
 {
     const std::string name = ItemFileName(*job.style);
-    CWqStyleFile style(job.style->data.data(), job.style->data.size(), job.model);
-    style.SetPercOnDrumChannel(job.percussionOnDrumChannel);
+    // PERC keeps its own channel, whatever playback does with it: the files
+    // are read back into a style, where channel 10 is DRUM's.
+    const CWqStyleFile style(job.style->data.data(), job.style->data.size(), job.model);
     std::vector<uint8_t> bytes;
     if (job.styToMidiType == 0) {
         const std::filesystem::path file = fileIn(folder, name + "_COLLECT.mid");

@@ -28,7 +28,6 @@ struct StyleMidiExport {
     const CStyItem* sts = nullptr; // Qe: its STS item, embedded when it holds data
     uint32_t model = 0;            // the document's model letter
     int styToMidiType = 0;         // 0 one collected file, else one file per chord variation
-    bool percussionOnDrumChannel = true;
     QeCvCollectSettings qeCollect;
 };
 

@@ -516,7 +516,8 @@ TEST(StyleToMidi, TheTemporaryFolderGoesOnEveryRoad)
 // last `silentBars` bars, and the last note of BASS ends `early` ticks before
 // the end of the last bar that sounds, released with velocity 40. BASS also
 // has the controllers and pitch bends of a real track: sustain, volume (which
-// no pattern keeps) and a bend.
+// no pattern keeps) and a bend. Their set-ups differ: DRUM plays a kit of
+// bank LSB 2.
 std::vector<uint8_t> chordVariation(int bars, int silentBars, uint32_t early)
 {
     test::SmfBuilder smf(0, 384);
@@ -525,10 +526,10 @@ std::vector<uint8_t> chordVariation(int bars, int silentBars, uint32_t early)
     const uint32_t sounding = uint32_t(bars - silentBars) * 1536;
     for (int t : {0, 2}) {
         const int ch = test::qeTrackChannel(t);
-        track.Controller(0, ch, 11, 100)
-            .Controller(0, ch, 0, 0)
-            .Controller(0, ch, 32, 0)
-            .Program(0, ch, t + 1);
+        track.Controller(0, ch, 11, t == 0 ? 90 : 100)
+            .Controller(0, ch, 0, t == 0 ? 120 : 0)
+            .Controller(0, ch, 32, t == 0 ? 2 : 0)
+            .Program(0, ch, t == 0 ? 48 : t + 1);
         for (uint32_t beat = 0; beat < sounding / 384; ++beat) {
             const bool last = t == 2 && beat == sounding / 384 - 1;
             const int key = 36 + t * 5 + int(beat % 3);
@@ -716,80 +717,210 @@ TEST(StyleToMidi, AndBackEveryRealStyleComesBackWhole)
 }
 
 // One chord variation of a Wq style image as a MIDI file, all tracks.
-std::vector<uint8_t> cvMidi(const uint8_t* image, size_t size, int element, int cv)
+std::vector<uint8_t> cvMidi(const uint8_t* image, size_t size, char model, int element, int cv)
 {
-    CWqStyleFile style(image, size, '9');
+    CWqStyleFile style(image, size, uint32_t(model));
     std::vector<uint8_t> file;
     EXPECT_EQ(style.BuildChordVarMidi(uint8_t(element), uint8_t(cv), CWqStyleFile::kAllTracks, file), 0);
     return file;
 }
 
-// Every chord variation of a Wq style comes back with its length through
-// Style To MIDI and "Midi to Wq Style", as one collected file (and then
-// plays as it did) and as one file per chord variation that "Collect CV
-// Midi" collects: one whose last bar sounds, one whose last bar or bars are
-// silent, the file's last one too, with nothing to warn of.
+// What a Wq style holds, as its text dump shows it: each track's sound,
+// volume and pan ("DRUM": "instr=Dr3 volume=100 pan=CNT"), the length of
+// each chord variation that holds events ("Variation1 CV1 length") and every
+// event of each of its tracks, bar lines included, the bars of a pattern as
+// the track plays them ("Variation1, CV1, DRUM event 3": "3.00  D2   V090
+// 0.48"; where the bar comes from a pattern is left out). Sorted by name.
+test::QeStyleContents wqStyleContents(const uint8_t* image, size_t size, char model)
+{
+    const CWqStyleFile style(image, size, uint32_t(model));
+    std::ostringstream dump;
+    style.DumpToText(dump, WqDumpDate{});
+    test::QeStyleContents out;
+    const std::regex setup("(DRUM|PERC|BASS|ACC1|ACC2|ACC3): (instr=.*)");
+    const std::regex section("=== (.*) ===");
+    std::string track; // the section of the track whose events follow
+    int events = 0;
+    std::istringstream lines(dump.str());
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch m;
+        if (std::regex_match(line, m, setup)) {
+            out.emplace_back(m[1], m[2]);
+        } else if (std::regex_match(line, m, section) || line.rfind("EMPTY: ", 0) == 0) {
+            track = m.size() > 1 && m[1].str().rfind("Pattern:", 0) != 0 ? m[1].str() : "";
+            events = 0;
+        } else if (line.find("PATTERN DUMP") != std::string::npos) {
+            track.clear();
+        } else if (!track.empty() && !line.empty()) {
+            out.emplace_back(track + " event " + std::to_string(++events),
+                             line.substr(0, line.find(" - PATTERN")));
+        }
+    }
+    for (int e = 0; e < wq::kElementCount; ++e)
+        for (int cv = 0; cv < wq::cvCountOf(e); ++cv)
+            if (!style.IsChordVarEmpty(uint8_t(e), uint8_t(cv)))
+                out.emplace_back(std::string(CWqStyleData::GetStyleElementName(e)) + " " +
+                                     CWqStyleData::GetCvName(cv) + " length",
+                                 std::to_string(style.GetCvLength(uint8_t(e), uint8_t(cv))));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// A Wq style as Style To MIDI writes it, as one collected file or as one
+// file per chord variation that "Collect CV Midi" collects, and "Midi to Wq
+// Style" reads it back: the style file that comes back, empty (and a
+// failure) when a step fails, and the conversion log.
+struct WqCameBack {
+    std::vector<uint8_t> file;
+    std::string log;
+};
+WqCameBack wqStyleToMidiAndBack(const std::vector<uint8_t>& image, char model, const std::string& name,
+                                Road road)
+{
+    test::TempDir dir;
+    Doc d;
+    if (!d.doc.OpenImage(test::wqStyleFile(model, {image}), "/x/w.sty")) {
+        ADD_FAILURE() << "not opened: " << d.ui.lastText();
+        return {};
+    }
+    StyDocSettings settings;
+    settings.styToMidiType = road == Road::PerCvFiles ? 1 : 0;
+    settings.playPercOnDrumChan = true; // playback's PERC on the drum channel, as the program starts
+    d.doc.SetSettings(settings);
+    if (d.doc.StylesToMidi(std::vector<int>{0}, dir.path()) != 1) {
+        ADD_FAILURE() << "not converted to MIDI: " << d.ui.lastText();
+        return {};
+    }
+    std::filesystem::path collected = dir / (name + "_COLLECT.mid");
+    if (road == Road::PerCvFiles) {
+        const CvCollectResult result = CollectWqCvMidi(dir / (name + "_V11.mid"), {}, nullptr);
+        if (result.code != 0) {
+            ADD_FAILURE() << "not collected: " << result.errorText;
+            return {};
+        }
+        collected = result.outputPath;
+    }
+    std::ostringstream log;
+    const MidiToWqStyleResult back =
+        ConvertMidiToWqStyle(test::readFileBytes(collected), dir / "BACK.STY", uint32_t(model), {}, &log);
+    if (back.code != 0) {
+        ADD_FAILURE() << "not converted back: " << back.errorText << "\n" << log.str();
+        return {};
+    }
+    WqCameBack out;
+    out.log = log.str();
+    const std::vector<uint8_t> file = test::readFileBytes(dir / "BACK.STY");
+    const size_t head = wq::isLayoutB(uint32_t(model)) ? 224 : 96;
+    if (file.size() <= head)
+        ADD_FAILURE() << "no style came back";
+    else
+        out.file.assign(file.begin() + ptrdiff_t(head), file.end());
+    return out;
+}
+
+// Every chord variation of a Wq style comes back whole through Style To
+// MIDI and "Midi to Wq Style", as one collected file and as one file per
+// chord variation that "Collect CV Midi" collects: its length, every note
+// and every other event of its tracks, and it plays as it did; and so do
+// the tracks' sounds, volumes and pans. The chord variations: one whose
+// last bar sounds, one whose last bar or bars are silent, the file's last
+// one too; each track plays in each (PERC too, which playback may move to
+// the drum channel), with a pitch bend, a pressure, a controller and a
+// program change of the track's bank. The tracks' set-ups, of each model: a
+// drum kit (bank LSB 2 on '9', '<' and 'H', 4 on 'I' and 'M'), pans of DRUM
+// and PERC, a pan off, sounds of every bank, volumes from 0 to 127. Nothing
+// is warned of.
 TEST(StyleToMidi, AndBackEveryWqChordVariationComesBackWhole)
 {
+    // Sound, volume and pan of DRUM ... ACC3
+    const struct {
+        const char* what;
+        char model;
+        uint16_t sound[6];
+        uint8_t volume[6], pan[6];
+    } setups[] = {
+        {"the first kit, centred tracks",
+         '9',
+         {0x0200, 0x0000, 0x0021, 0x0000, 0x0000, 0x0000},
+         {100, 100, 90, 100, 100, 100},
+         {15, 15, 15, 15, 15, 15}},
+        {"kit 3 (bank LSB 2, program 25), DRUM and PERC panned, BASS pan off",
+         '9',
+         {0x0202, 0x0007, 0x0021, 0x0140, 0x0105, 0x0047},
+         {110, 90, 127, 0, 64, 1},
+         {20, 12, 255, 0, 30, 31}},
+        {"a kit of Wq6 and a program of bank D",
+         '<',
+         {0x020B, 0x0106, 0x0310, 0x0364, 0x0000, 0x0001},
+         {100, 80, 90, 70, 100, 100},
+         {31, 3, 15, 16, 15, 255}},
+        {"a kit of WqT517",
+         'H',
+         {0x0213, 0x0000, 0x0021, 0x0100, 0x0000, 0x0000},
+         {100, 100, 90, 100, 100, 100},
+         {31, 31, 15, 15, 15, 15}},
+        {"a kit of Wq41 (bank LSB 4), banks E and G",
+         'I',
+         {0x040C, 0x0000, 0x023F, 0x0364, 0x0000, 0x0000},
+         {100, 100, 90, 100, 100, 100},
+         {31, 10, 15, 255, 15, 15}},
+        {"a kit of WqR65 (bank LSB 4), banks E and F",
+         'M',
+         {0x040D, 0x0001, 0x0261, 0x0230, 0x0330, 0x0000},
+         {120, 100, 90, 100, 50, 100},
+         {25, 31, 15, 15, 255, 15}},
+    };
     const struct {
         int element, cv;
         int bars, soundingBars;
-    } rows[] = {{0, 0, 2, 2}, {0, 1, 3, 2}, {0, 2, 4, 2}, {4, 0, 1, 1}, {9, 1, 2, 1}};
-    test::WqImageBuilder b = test::WqImageBuilder::fromEmptyItem('9');
-    b.name("Lengths")
-        .tempo(120)
-        .timeSig(19)
-        .track(0, 0x0200, 100, 15)
-        .track(1, 0, 100, 15)
-        .track(2, 0x0021, 90, 15);
-    for (const auto& row : rows) {
-        b.cv(row.element, row.cv, 0, uint8_t(row.bars));
-        test::WqEvents drum, bass;
-        for (int bar = 0; bar < row.soundingBars; ++bar) {
-            drum.insert(drum.end(),
-                        {WqEv::bar(uint16_t(bar)), WqEv::note(0, 36, 100, 48), WqEv::note(192, 38, 90, 48)});
-            bass.insert(bass.end(), {WqEv::bar(uint16_t(bar)), WqEv::note(96, 40, 80, 96)});
-        }
-        drum.push_back(WqEv::end(uint16_t(row.soundingBars - 1)));
-        bass.push_back(WqEv::end(uint16_t(row.soundingBars - 1)));
-        b.slot(row.element, row.cv, 0, drum).slot(row.element, row.cv, 2, bass);
-    }
-    const std::vector<uint8_t> image = b.build();
+    } cvs[] = {{0, 0, 2, 2}, {0, 1, 3, 2}, {0, 2, 4, 2}, {4, 0, 1, 1}, {9, 1, 2, 1}};
 
-    for (const int perCv : {0, 1}) {
-        SCOPED_TRACE(perCv ? "one file per chord variation, collected" : "one collected file");
-        test::TempDir dir;
-        Doc d;
-        ASSERT_TRUE(d.doc.OpenImage(test::wqStyleFile('9', {image}), "/x/w.sty"));
-        StyDocSettings settings;
-        settings.styToMidiType = perCv;
-        d.doc.SetSettings(settings);
-        ASSERT_EQ(d.doc.StylesToMidi(std::vector<int>{0}, dir.path()), 1) << d.ui.lastText();
-        std::filesystem::path collected = dir / "Lengths_COLLECT.mid";
-        if (perCv) {
-            const CvCollectResult result = CollectWqCvMidi(dir / "Lengths_V11.mid", {}, nullptr);
-            ASSERT_EQ(result.code, 0) << result.errorText;
-            collected = result.outputPath;
-        }
-        std::ostringstream log;
-        const MidiToWqStyleResult back =
-            ConvertMidiToWqStyle(test::readFileBytes(collected), dir / "BACK.STY", '9', {}, &log);
-        ASSERT_EQ(back.code, 0) << back.errorText;
-        const std::vector<uint8_t> file = test::readFileBytes(dir / "BACK.STY");
-        ASSERT_GT(file.size(), 96u);
-        const CWqStyleData after(file.data() + 96, file.size() - 96, '9');
-        for (const auto& row : rows) {
-            SCOPED_TRACE(testing::Message() << "element " << row.element << " CV " << row.cv);
-            EXPECT_EQ(after.GetCvLength(uint8_t(row.element), uint8_t(row.cv)), row.bars);
-            // The chord variation plays as it did (the style that comes back
-            // keeps its bars in patterns).
-            if (!perCv) {
-                EXPECT_EQ(cvMidi(file.data() + 96, file.size() - 96, row.element, row.cv),
-                          cvMidi(image.data(), image.size(), row.element, row.cv));
+    for (const auto& setup : setups) {
+        SCOPED_TRACE(testing::Message() << setup.model << ": " << setup.what);
+        test::WqImageBuilder b = test::WqImageBuilder::fromEmptyItem(setup.model);
+        b.name("Whole").tempo(120).timeSig(19);
+        for (int t = 0; t < 6; ++t)
+            b.track(t, setup.sound[t], setup.volume[t], setup.pan[t]);
+        for (const auto& row : cvs) {
+            b.cv(row.element, row.cv, 0, uint8_t(row.bars));
+            for (int t = 0; t < 6; ++t) {
+                test::WqEvents events;
+                for (int bar = 0; bar < row.soundingBars; ++bar) {
+                    // In time order, as a style holds them
+                    const uint8_t key = uint8_t(36 + 5 * t + bar);
+                    events.insert(events.end(), {WqEv::bar(uint16_t(bar)), WqEv::note(0, key, 100, 48)});
+                    if (bar == 0 && t == 1) events.push_back(WqEv::aftertouch(60, 50));
+                    events.push_back(WqEv::note(uint16_t(96 + 16 * t), uint8_t(key + 2), 90, 96));
+                    if (bar == 0 && t == 2) events.push_back(WqEv::pitchBend(150, 0x2100));
+                    if (bar == 0 && t == 3) events.push_back(WqEv::control(200, 11, 90));
+                    if (bar == 0 && t == 4)
+                        events.push_back(WqEv::program(288, uint16_t((setup.sound[4] & 0xFF00) | 9)));
+                }
+                events.push_back(WqEv::end(uint16_t(row.soundingBars - 1)));
+                b.slot(row.element, row.cv, t, events);
             }
         }
-        EXPECT_EQ(log.str().find("WARNING"), std::string::npos) << log.str();
-        EXPECT_EQ(log.str().find("Warning"), std::string::npos) << log.str();
+        const std::vector<uint8_t> image = b.build();
+        const test::QeStyleContents before = wqStyleContents(image.data(), image.size(), setup.model);
+        ASSERT_EQ(std::count_if(before.begin(), before.end(),
+                                [](const auto& c) { return c.first.find(" length") != std::string::npos; }),
+                  std::ssize(cvs));
+
+        for (const Road road : {Road::Collected, Road::PerCvFiles}) {
+            SCOPED_TRACE(road == Road::PerCvFiles ? "one file per chord variation, collected"
+                                                  : "one collected file");
+            const WqCameBack back = wqStyleToMidiAndBack(image, setup.model, "Whole", road);
+            if (back.file.empty()) continue;
+            EXPECT_EQ(test::contentDifferences(
+                          before, wqStyleContents(back.file.data(), back.file.size(), setup.model)),
+                      std::vector<std::string>{});
+            for (const auto& row : cvs)
+                EXPECT_TRUE(cvMidi(back.file.data(), back.file.size(), setup.model, row.element, row.cv) ==
+                            cvMidi(image.data(), image.size(), setup.model, row.element, row.cv))
+                    << "element " << row.element << " CV " << row.cv << " plays otherwise";
+            EXPECT_EQ(back.log.find("WARNING"), std::string::npos) << back.log;
+            EXPECT_EQ(back.log.find("Warning"), std::string::npos) << back.log;
+        }
     }
 }
 
