@@ -396,7 +396,10 @@ FileIoError AtomicFile::CopyIntoOriginal()
     const bool backupGone = RemoveOwnCopy(m_kept.backup, true);
     if (!backupGone || !settled)
         m_failure.leftOvers.push_back({m_temp, false, LeftOverReason::KeptWithOthers});
-    if (!backupGone || !settled || !RemoveOwnCopy(m_temp, true)) KeepOwnRecord();
+    if (backupGone && settled && RemoveOwnCopy(m_temp, true))
+        RemoveOwnRecord();
+    else
+        KeepOwnRecord();
     m_kept.backup.clear();
     m_temp.clear();
     Discard();
@@ -404,18 +407,26 @@ FileIoError AtomicFile::CopyIntoOriginal()
     return FileIoError::None;
 }
 
-// Removes a copy of the save's own (a whole version); whether it went. One
-// that stays is named in the failure where `tell`.
-bool AtomicFile::RemoveOwnCopy(const std::filesystem::path& copy, bool tell)
+// Removes a copy of the save's own (a whole version, or its record); whether
+// it went. One that stays is named in the failure where `tell`, for `why`.
+bool AtomicFile::RemoveOwnCopy(const std::filesystem::path& copy, bool tell, LeftOverReason why)
 {
     const SystemCalls& calls = systemCalls();
     while (calls.unlink(copy.c_str()) != 0) {
         if (errno == ENOENT) return true;
         if (errno == EINTR) continue;
-        if (tell) m_failure.leftOvers.push_back({copy, false});
+        if (tell) m_failure.leftOvers.push_back({copy, false, why});
         return false;
     }
     return true;
+}
+
+// The save's record, once its copies are gone; one that stays names
+// nothing, and is named in the failure
+void AtomicFile::RemoveOwnRecord()
+{
+    if (!m_kept.record.empty()) RemoveOwnCopy(m_kept.record, true, LeftOverReason::RecordNotRemoved);
+    KeepOwnRecord();
 }
 
 // The save's record stays, naming what of its copies stays, for the next
@@ -604,12 +615,17 @@ void AtomicFile::DropKeptVersions(KeptVersions& kept)
 bool AtomicFile::Settle()
 {
     const SettleOutcome outcome = settleStoppedSaves(m_old, m_target, m_path);
-    for (const std::filesystem::path& copy : outcome.notRemoved)
-        m_failure.leftOvers.push_back({copy, true, LeftOverReason::CouldNotRemove});
-    for (const std::filesystem::path& record : outcome.notRead)
-        m_failure.leftOvers.push_back({record, true, LeftOverReason::RecordStays});
-    for (const std::filesystem::path& folder : outcome.notLookedIn)
-        m_failure.leftOvers.push_back({folder, true, LeftOverReason::FolderNotLookedIn});
+    const std::pair<const std::vector<std::filesystem::path>*, LeftOverReason> left[] = {
+        {&outcome.notRemoved, LeftOverReason::CouldNotRemove},
+        {&outcome.notLookedAt, LeftOverReason::NotLookedAt},
+        {&outcome.notSettled, LeftOverReason::NotSettled},
+        {&outcome.notRead, LeftOverReason::RecordStays},
+        {&outcome.recordsNotRemoved, LeftOverReason::RecordNotRemoved},
+        {&outcome.notLookedIn, LeftOverReason::FolderNotLookedIn},
+    };
+    for (const auto& [files, why] : left)
+        for (const std::filesystem::path& file : *files)
+            m_failure.leftOvers.push_back({file, true, why});
     return outcome.complete;
 }
 

@@ -121,7 +121,9 @@ private:
     int KeepBackup(KeptVersions& kept, std::filesystem::path& failedCopy);
     int KeepNewVersion(KeptVersions& kept);
     void DropKeptVersions(KeptVersions& kept);
-    bool RemoveOwnCopy(const std::filesystem::path& copy, bool tell);
+    bool RemoveOwnCopy(const std::filesystem::path& copy, bool tell,
+                       LeftOverReason why = LeftOverReason::CouldNotRemove);
+    void RemoveOwnRecord();
     void KeepOwnRecord();
     // Settles what earlier saves left; whether all of it went
     bool Settle();

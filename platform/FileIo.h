@@ -33,8 +33,11 @@ enum class FileIoError {
 enum class LeftOverReason {
     CouldNotRemove,    // a copy of the file that could not be removed
     KeptWithOthers,    // the save's own new version, kept (it holds what the file holds) while others stay
-    RecordStays,       // an earlier save's record that could not be read, or a copy it names checked: it
-                       // stays with what it names
+    NotLookedAt,       // a copy an earlier save left that could not be looked at: it stays, and its record
+    NotSettled,        // a copy an earlier save of the file left, where a record could not be read
+    RecordStays,       // an earlier save's record that could not be read, where no copy of the file's
+                       // earlier saves is found: it stays with whatever it names
+    RecordNotRemoved,  // a record whose copies are gone that could not be removed
     FolderNotLookedIn, // a folder that could not be looked through for what earlier saves left
 };
 

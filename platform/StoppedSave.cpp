@@ -293,24 +293,69 @@ Sameness compareFiles(const std::filesystem::path& file, const std::filesystem::
 
 // The folders a record of the file may lie in: the saves folder and the
 // folder a record goes to when that cannot be used, the folder of the file
-// and that of the name it was reached by
+// and that of the name it was reached by, each name once. Two names of one
+// folder (a link to it, a name with "..") are told apart only where it
+// matters (recordsOnce, distinctFolders): an open of a file that no save
+// left anything of makes no call for them.
 std::vector<std::filesystem::path> recordFolders(const std::filesystem::path& target,
                                                  const std::filesystem::path& name)
 {
     std::vector<std::filesystem::path> folders;
-    const auto add = [&folders](const std::filesystem::path& folder) {
-        if (folder.empty()) return;
-        for (const std::filesystem::path& known : folders) {
-            std::error_code ec;
-            if (known == folder || std::filesystem::equivalent(known, folder, ec)) return;
-        }
-        folders.push_back(folder);
-    };
-    add(savesStateFolderPath());
-    add(savesDataFolderPath());
-    add(folderOfFile(target));
-    add(folderOfFile(name));
+    for (const std::filesystem::path& folder :
+         {savesStateFolderPath(), savesDataFolderPath(), folderOfFile(target), folderOfFile(name)})
+        if (!folder.empty() && std::find(folders.begin(), folders.end(), folder) == folders.end())
+            folders.push_back(folder);
     return folders;
+}
+
+// The device and inode of each folder, looked at once where first asked
+// for: two names with the same are one folder; one that cannot be looked at
+// is taken as a folder of its own
+class FolderIdentities {
+public:
+    explicit FolderIdentities(const std::vector<std::filesystem::path>& folders) : m_folders(folders) {}
+    bool same(size_t a, size_t b)
+    {
+        const Identity& x = of(a);
+        const Identity& y = of(b);
+        return x.known && y.known && x.device == y.device && x.inode == y.inode;
+    }
+
+private:
+    struct Identity {
+        bool looked = false, known = false;
+        dev_t device = 0;
+        ino_t inode = 0;
+    };
+    const Identity& of(size_t each)
+    {
+        if (m_identities.size() < m_folders.size()) m_identities.resize(m_folders.size());
+        Identity& identity = m_identities[each];
+        if (!identity.looked) {
+            identity.looked = true;
+            struct stat st {};
+            identity.known = ::stat(m_folders[each].c_str(), &st) == 0;
+            identity.device = st.st_dev;
+            identity.inode = st.st_ino;
+        }
+        return identity;
+    }
+    const std::vector<std::filesystem::path>& m_folders;
+    std::vector<Identity> m_identities;
+};
+
+// The folders, each once: a later name of a folder named before is dropped
+std::vector<std::filesystem::path> distinctFolders(const std::vector<std::filesystem::path>& folders)
+{
+    FolderIdentities identities(folders);
+    std::vector<std::filesystem::path> distinct;
+    for (size_t each = 0; each < folders.size(); ++each) {
+        bool seen = false;
+        for (size_t before = 0; before < each && !seen; ++before)
+            seen = identities.same(before, each);
+        if (!seen) distinct.push_back(folders[each]);
+    }
+    return distinct;
 }
 
 // The stems of the records of the file `st` describes, one in each of those folders
@@ -323,6 +368,29 @@ std::vector<std::filesystem::path> recordStems(const struct stat& st, const std:
     return stems;
 }
 
+// What stoppedSaveLeftovers finds for the record stems, each record once:
+// where two names of one folder both gave records, they are the same files,
+// and the later name's are dropped (a record held twice would fail its own lock)
+std::vector<StoppedLeftovers> recordsOnce(const std::vector<std::filesystem::path>& stems)
+{
+    std::vector<StoppedLeftovers> found = stoppedSaveLeftovers(stems);
+    const auto holdsRecords = [&found](size_t each) {
+        return !found[each].stopped.empty() || !found[each].notTold.empty();
+    };
+    size_t holding = 0;
+    for (size_t each = 0; each < found.size(); ++each)
+        holding += holdsRecords(each) ? 1 : 0;
+    if (holding < 2) return found;
+    std::vector<std::filesystem::path> folders;
+    for (const std::filesystem::path& stem : stems)
+        folders.push_back(stem.parent_path());
+    FolderIdentities identities(folders);
+    for (size_t each = 1; each < stems.size(); ++each)
+        for (size_t before = 0; before < each && holdsRecords(each); ++before)
+            if (holdsRecords(before) && identities.same(before, each)) found[each] = StoppedLeftovers{};
+    return found;
+}
+
 // The records of stopped saves of the file `st` describes, in those folders;
 // a folder or record that could not be told is noted in `doubt`
 std::vector<std::filesystem::path> stoppedRecords(const struct stat& st, const std::filesystem::path& target,
@@ -330,7 +398,7 @@ std::vector<std::filesystem::path> stoppedRecords(const struct stat& st, const s
 {
     std::vector<std::filesystem::path> records;
     const std::vector<std::filesystem::path> stems = recordStems(st, target, name);
-    const std::vector<StoppedLeftovers> found = stoppedSaveLeftovers(stems);
+    const std::vector<StoppedLeftovers> found = recordsOnce(stems);
     for (size_t each = 0; each < stems.size(); ++each) {
         doubt.note(found[each].error, found[each].notListed || found[each].notTold.empty()
                                           ? stems[each].parent_path()
@@ -354,29 +422,25 @@ std::vector<std::filesystem::path> copiesNamedBy(const SaveRecord& record)
 
 // Removes the copies the record names and then the record. A record goes
 // only once every copy it names is gone, so that what stays is still named:
-// a copy that could not be removed is added to `notRemoved`; where one could
-// not be told, the record (which stays) to `notTold`. Whether every copy went
-// (a record that then stays names none that is there).
-bool removeRecordAndCopies(const std::filesystem::path& path, const ReadRecord& read,
-                           std::vector<std::filesystem::path>& notRemoved,
-                           std::vector<std::filesystem::path>& notTold)
+// a copy that could not be removed, or looked at, is added to `outcome`
+// (notRemoved, notLookedAt), and so is a record whose copies went but that
+// could not go itself (recordsNotRemoved). Whether every copy went (a record
+// that then stays names none that is there).
+bool removeRecordAndCopies(const std::filesystem::path& path, const ReadRecord& read, SettleOutcome& outcome)
 {
     bool allGone = true;
-    bool told = true;
     for (const std::filesystem::path& copy : copiesNamedBy(read.record)) {
         const CopyState state = copyStateOf(copy);
         if (state == CopyState::Absent) continue;
-        if (state == CopyState::Unknown) {
-            told = false;
-        } else if (removeFile(copy) != 0) {
-            notRemoved.push_back(copy);
-        } else {
+        if (state == CopyState::Unknown)
+            outcome.notLookedAt.push_back(copy);
+        else if (removeFile(copy) != 0)
+            outcome.notRemoved.push_back(copy);
+        else
             continue;
-        }
         allGone = false;
     }
-    if (!told) notTold.push_back(path);
-    if (allGone) removeFile(path);
+    if (allGone && removeFile(path) != 0) outcome.recordsNotRemoved.push_back(path);
     return allGone;
 }
 
@@ -423,14 +487,14 @@ struct LockedForReading {
 // save was saving (a save that completed keeps its own until what earlier
 // saves left is gone). A later save's backup may be a copy of a file an
 // earlier one cut: it tells nothing. One comparison that finds the file
-// whole is enough; else any that could not read both files leaves it untold.
-StoppedSaveJudgement judgeFile(const StoppedSave& save, Doubt& doubt)
+// whole is enough; else one that could not read both files, or a version
+// that could not be looked at (`untold`), leaves it untold.
+StoppedSaveJudgement judgeFile(const StoppedSave& save, bool untold, Doubt& doubt)
 {
-    if (save.before.empty() && save.saving.empty()) return StoppedSaveJudgement::Whole;
+    if (!untold && save.before.empty() && save.saving.empty()) return StoppedSaveJudgement::Whole;
     std::vector<std::filesystem::path> versions{save.before, save.saving};
     for (const std::filesystem::path& version : save.leftovers)
         if (isSaveCopyName(version, {SaveLeftover::NewVersion})) versions.push_back(version);
-    bool untold = false;
     for (const std::filesystem::path& version : versions) {
         if (version.empty()) continue;
         switch (compareFiles(save.file, version, doubt)) {
@@ -510,7 +574,6 @@ StoppedSaveSearch searchStoppedSaves(const std::filesystem::path& path)
     if (!exists || !S_ISREG(file.st_mode)) return search;
     search.device = uint64_t(file.st_dev);
     search.inode = uint64_t(file.st_ino);
-    search.folders = recordFolders(target, path);
     // Most files have none: a listing that failed is looked at again below
     Doubt doubt;
     if (stoppedRecords(file, target, path, doubt).empty() && !doubt.error) return search;
@@ -523,13 +586,19 @@ StoppedSaveSearch searchStoppedSaves(const std::filesystem::path& path)
     const FileIdentity identity =
         locked.fd >= 0 ? fileIdentityOf(locked.fd, &identityError) : fileIdentityOf(target, &identityError);
     doubt.note(identityError, target);
+    // Where neither the record nor the file tells this file from an earlier
+    // one that had its inode, why: the file system keeps neither birth
+    // times nor generations, or only what could be read is missing
+    const EarlierFileDoubt whyNotTold = !identity.hasBirth && !identity.hasGeneration && identityError == 0
+                                            ? EarlierFileDoubt::FileSystemCannotTell
+                                            : EarlierFileDoubt::IdentityNotKept;
     struct Found {
         std::filesystem::path path;
         SaveRecord record;
     };
     std::vector<Found> found;
-    bool mayBeEarlierFile = false;
-    std::vector<std::filesystem::path> notRemoved;
+    EarlierFileDoubt mayBeEarlierFile = EarlierFileDoubt::None;
+    SettleOutcome goneFiles; // what records of files that are gone left
     for (const std::filesystem::path& record : stoppedRecords(file, target, path, doubt)) {
         ReadRecord read;
         int readError = 0;
@@ -544,27 +613,23 @@ StoppedSaveSearch searchStoppedSaves(const std::filesystem::path& path)
             continue;
         case RecordRead::Gone: continue;
         }
+        // Found by the file's device and inode, which its name holds; a
+        // record that names another inode is not this file's, and without
+        // the file's own nothing is matched (the open says it could not tell)
         const FileIdentity& kept = read.record.identity;
-        if (read.hasIdentity && !sameInode(kept, identity)) continue; // not this file's
+        if (identity.inode == 0 || (read.hasIdentity && kept.inode != 0 && !sameInode(kept, identity)))
+            continue;
         const bool told = read.hasIdentity && identitiesTellFilesApart(kept, identity);
         if (told && !sameFileIdentity(kept, identity)) {
             // The inode of a file that is gone, given again to this one
             if (const HeldRecord held(record); held.error == 0)
-                removeRecordAndCopies(record, read, notRemoved, notRemoved);
+                removeRecordAndCopies(record, read, goneFiles);
             continue;
         }
-        // Where nothing tells the files apart, the record holds only while
-        // the name it names is still the file, and even then it may be of
-        // an earlier file of that name.
-        if (!told) {
-            struct stat named {};
-            int done = 0;
-            while ((done = systemCalls().lstat(read.record.file.c_str(), &named)) != 0 && errno == EINTR) {
-            }
-            if (done != 0 && errno != ENOENT && errno != ENOTDIR) doubt.note(errno, read.record.file);
-            if (done != 0 || named.st_dev != file.st_dev || named.st_ino != file.st_ino) continue;
-            mayBeEarlierFile = true;
-        }
+        // Where nothing tells the files apart, the record is this inode's,
+        // through whichever name the file is opened now, and may be of an
+        // earlier file that had it
+        if (!told) mayBeEarlierFile = whyNotTold;
         found.push_back({record, std::move(read.record)});
     }
     std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
@@ -572,37 +637,63 @@ StoppedSaveSearch searchStoppedSaves(const std::filesystem::path& path)
     });
 
     // One question: the version from before the first save, the one the last
-    // was saving; a version that could not be told is noted, never taken as gone
+    // was saving. Each copy is looked at once, so that the question rests on
+    // one answer for it; one that could not be looked at is neither offered
+    // nor taken as gone: it stays with its record, the judgement that needed
+    // it is untold, and no version that may stand in its place goes.
     StoppedSave save;
     save.file = path;
     save.mayBeEarlierFile = mayBeEarlierFile;
-    const auto users = [&doubt](const std::filesystem::path& copy) {
+    std::vector<std::pair<std::filesystem::path, CopyState>> looked;
+    const auto stateOf = [&](const std::filesystem::path& copy) {
+        for (const auto& [known, state] : looked)
+            if (known == copy) return state;
         int error = 0;
         const CopyState state = copyStateOf(copy, &error);
         doubt.note(error, copy);
-        return state == CopyState::Users;
+        looked.emplace_back(copy, state);
+        return state;
     };
-    for (const Found& each : found)
-        if (save.before.empty() && isSaveCopyName(each.record.before, {SaveLeftover::Backup}) &&
-            users(each.record.before))
-            save.before = each.record.before;
-    for (auto each = found.rbegin(); each != found.rend(); ++each)
-        if (save.saving.empty() && isSaveCopyName(each->record.saving, {SaveLeftover::NewVersion}) &&
-            users(each->record.saving))
-            save.saving = each->record.saving;
+    bool untold = false;
+    for (const Found& each : found) {
+        if (!isSaveCopyName(each.record.before, {SaveLeftover::Backup})) continue;
+        const CopyState state = stateOf(each.record.before);
+        if (state == CopyState::Absent) continue;
+        if (state == CopyState::Users) save.before = each.record.before;
+        untold = untold || state == CopyState::Unknown;
+        break;
+    }
+    for (auto each = found.rbegin(); each != found.rend(); ++each) {
+        if (!isSaveCopyName(each->record.saving, {SaveLeftover::NewVersion})) continue;
+        const CopyState state = stateOf(each->record.saving);
+        if (state == CopyState::Absent) continue;
+        if (state == CopyState::Users) save.saving = each->record.saving;
+        untold = untold || state == CopyState::Unknown;
+        break;
+    }
     for (const Found& each : found) {
         save.records.push_back(each.path);
-        for (const std::filesystem::path& copy : copiesNamedBy(each.record))
-            if (copy != save.before && copy != save.saving && users(copy)) save.leftovers.push_back(copy);
+        for (const std::filesystem::path& copy : copiesNamedBy(each.record)) {
+            const CopyState state =
+                copy == save.before || copy == save.saving ? CopyState::Absent : stateOf(copy);
+            if (state == CopyState::Absent) continue;
+            std::vector<std::filesystem::path>& into =
+                state == CopyState::Users ? save.leftovers : save.notLookedAt;
+            if (std::find(into.begin(), into.end(), copy) == into.end()) into.push_back(copy);
+        }
     }
+    for (const std::filesystem::path& copy : save.notLookedAt)
+        if (isSaveCopyName(copy, {SaveLeftover::NewVersion})) untold = true;
     if (!found.empty()) {
-        save.judgement = judgeFile(save, doubt);
+        save.judgement = judgeFile(save, untold, doubt);
         save.notTold = doubt.error;
         save.notToldAbout = doubt.about;
         search.saves.push_back(std::move(save));
     }
     search.notTold = doubt.error;
     search.notToldAbout = doubt.about;
+    // Where it could not tell, the open names the folders where such versions lie
+    if (search.notTold) search.folders = distinctFolders(recordFolders(target, path));
     return search;
 }
 
@@ -625,7 +716,9 @@ StoppedSaveSearch settleStoppedSavesAtOpen(const std::filesystem::path& path)
             removeStoppedSave(save);
             continue;
         }
-        asked.push_back(std::move(save));
+        // A save of which no version could be looked at offers none: the
+        // open says that it could not tell, and every version stays
+        if (!save.before.empty() || !save.saving.empty()) asked.push_back(std::move(save));
     }
     search.saves = std::move(asked);
     if (search.notTold)
@@ -643,12 +736,14 @@ void keepStoppedSavesOf(const StoppedSaveSearch& search, const std::filesystem::
     kept.names.insert(normalName(name));
 }
 
+// Where no file is kept (as almost always), nothing is looked up: a name
+// made whole would ask the system for the working folder
 void releaseStoppedSavesOf(const StoppedSaveSearch& search, const std::filesystem::path& name)
 {
     KeptFiles& kept = keptFiles();
     const std::lock_guard<std::mutex> hold(kept.lock);
     if (search.inode != 0) kept.inodes.erase({search.device, search.inode});
-    kept.names.erase(normalName(name));
+    if (!kept.names.empty()) kept.names.erase(normalName(name));
 }
 
 bool keepsStoppedSavesOf(const struct stat& st, const std::filesystem::path& target,
@@ -656,8 +751,9 @@ bool keepsStoppedSavesOf(const struct stat& st, const std::filesystem::path& tar
 {
     KeptFiles& kept = keptFiles();
     const std::lock_guard<std::mutex> hold(kept.lock);
-    return kept.inodes.count({uint64_t(st.st_dev), uint64_t(st.st_ino)}) != 0 ||
-           kept.names.count(normalName(name)) != 0 || kept.names.count(normalName(target)) != 0;
+    if (kept.inodes.count({uint64_t(st.st_dev), uint64_t(st.st_ino)}) != 0) return true;
+    return !kept.names.empty() &&
+           (kept.names.count(normalName(name)) != 0 || kept.names.count(normalName(target)) != 0);
 }
 
 int removeStoppedSave(const StoppedSave& save)
@@ -674,14 +770,36 @@ int removeStoppedSave(const StoppedSave& save)
         held.push_back(std::make_unique<HeldRecord>(record));
         if (held.back()->error && held.back()->error != ENOENT) return held.back()->error;
     }
-    std::vector<std::filesystem::path> copies = save.leftovers;
+    // The versions offered and what the open found besides; where it could
+    // not look at a version, the other whole versions stay too (one of them
+    // may be the one it would have offered), and only what was never whole goes
+    const bool versionNotLookedAt =
+        std::any_of(save.notLookedAt.begin(), save.notLookedAt.end(), [](const std::filesystem::path& copy) {
+            return isSaveCopyName(copy, {SaveLeftover::Backup, SaveLeftover::NewVersion});
+        });
+    std::vector<std::filesystem::path> copies;
+    for (const std::filesystem::path& copy : save.leftovers)
+        if (!versionNotLookedAt || isSaveCopyName(copy, {SaveLeftover::Temporary, SaveLeftover::Copying}))
+            copies.push_back(copy);
     copies.push_back(save.before);
     copies.push_back(save.saving);
     for (const std::filesystem::path& copy : copies)
         if (const int error = copy.empty() ? 0 : removeFile(copy)) return error;
-    // The records last, so that what could not go stays named
-    for (const std::filesystem::path& record : save.records)
+    // The records last, each once nothing it names is there, so that what stays stays named
+    for (const std::filesystem::path& record : save.records) {
+        ReadRecord read;
+        int readError = 0;
+        const RecordRead result = readRecord(record, read, readError);
+        if (result == RecordRead::Unreadable) continue;
+        if (result == RecordRead::Read) {
+            const std::vector<std::filesystem::path> named = copiesNamedBy(read.record);
+            if (std::any_of(named.begin(), named.end(), [](const std::filesystem::path& copy) {
+                    return copyStateOf(copy) != CopyState::Absent;
+                }))
+                continue;
+        }
         if (const int error = removeFile(record)) return error;
+    }
     return 0;
 }
 
@@ -705,14 +823,15 @@ SettleOutcome settleStoppedSaves(const struct stat& st, const std::filesystem::p
     // Every record named by the file's device and inode goes: of this file,
     // or of one that is gone and whose inode it now has.
     SettleOutcome outcome;
+    std::vector<std::filesystem::path> unread;
     const std::vector<std::filesystem::path> stems = recordStems(st, target, name);
-    const std::vector<StoppedLeftovers> found = stoppedSaveLeftovers(stems);
+    const std::vector<StoppedLeftovers> found = recordsOnce(stems);
     for (size_t each = 0; each < stems.size(); ++each) {
         // A folder that could not be listed, or a record in it that could
         // not be opened or locked: what it holds stays, and is said
         if (found[each].error) outcome.complete = false;
         if (found[each].notListed) outcome.notLookedIn.push_back(stems[each].parent_path());
-        outcome.notRead.insert(outcome.notRead.end(), found[each].notTold.begin(), found[each].notTold.end());
+        unread.insert(unread.end(), found[each].notTold.begin(), found[each].notTold.end());
         for (const std::filesystem::path& record : found[each].stopped) {
             // Held while it and what it names go; one that a save which works
             // has taken meanwhile, or that is gone, is not this settle's
@@ -720,7 +839,7 @@ SettleOutcome settleStoppedSaves(const struct stat& st, const std::filesystem::p
             if (held.error == EWOULDBLOCK || held.error == ENOENT) continue;
             if (held.error) {
                 outcome.complete = false;
-                outcome.notRead.push_back(record);
+                unread.push_back(record);
                 continue;
             }
             ReadRecord read;
@@ -730,18 +849,37 @@ SettleOutcome settleStoppedSaves(const struct stat& st, const std::filesystem::p
                 break;
             case RecordRead::Unreadable:
                 outcome.complete = false;
-                outcome.notRead.push_back(record);
+                unread.push_back(record);
                 break;
-            case RecordRead::Cut:
-                removeFile(record);
-                break; // it names nothing
+            case RecordRead::Cut: // it names nothing
+                if (removeFile(record) != 0) outcome.recordsNotRemoved.push_back(record);
+                break;
             case RecordRead::Read:
-                if (!removeRecordAndCopies(record, read, outcome.notRemoved, outcome.notRead))
-                    outcome.complete = false;
+                if (!removeRecordAndCopies(record, read, outcome)) outcome.complete = false;
                 break;
             }
         }
     }
+    if (unread.empty()) return outcome;
+    // What a record that could not be read names is not known: the versions
+    // that earlier saves of the file left beside the file or in the saves
+    // folder, and that stay, are named instead, and the records only where
+    // none is
+    std::vector<std::filesystem::path> copyStems;
+    for (const SaveLeftover kind : {SaveLeftover::Backup, SaveLeftover::NewVersion}) {
+        copyStems.push_back(saveLeftoverStem(target, kind, SaveLeftoverPlace::Beside));
+        if (!savesStateFolderPath().empty())
+            copyStems.push_back(saveLeftoverStem(target, kind, SaveLeftoverPlace::StateFolder));
+    }
+    const auto namedAlready = [&outcome](const std::filesystem::path& copy) {
+        for (const std::vector<std::filesystem::path>* named : {&outcome.notRemoved, &outcome.notLookedAt})
+            if (std::find(named->begin(), named->end(), copy) != named->end()) return true;
+        return false;
+    };
+    for (const StoppedLeftovers& copies : stoppedSaveLeftovers(copyStems))
+        for (const std::filesystem::path& copy : copies.stopped)
+            if (!namedAlready(copy)) outcome.notSettled.push_back(copy);
+    if (outcome.notSettled.empty()) outcome.notRead = std::move(unread);
     return outcome;
 }
 

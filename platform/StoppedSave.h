@@ -27,6 +27,15 @@ std::string saveRecordBytes(const SaveRecord& record);
 // When a save begins, by the system's clock
 int64_t saveRecordTimeNow();
 
+// Why versions found by the file's device and inode may be those of an
+// earlier file that had its inode, now gone
+enum class EarlierFileDoubt {
+    None,                 // the birth time or the generation tells the files apart
+    FileSystemCannotTell, // the file system keeps neither
+    IdentityNotKept,      // it keeps one, but a record lacks it (its save could not read it, or
+                          // kept none) or the open could not read the file's
+};
+
 // How an open judged a file that stopped saves left versions of
 enum class StoppedSaveJudgement {
     Whole,      // it holds one of the versions: nothing need be asked
@@ -47,10 +56,12 @@ struct StoppedSave {
     std::filesystem::path saving; // the bytes the last one was saving; empty when gone
     std::vector<std::filesystem::path> records;   // oldest first
     std::vector<std::filesystem::path> leftovers; // every other file the records name that is there
-    // Nothing tells this file from an earlier one that had its inode (the
-    // file system keeps neither birth times nor generations): the versions
-    // may belong to an earlier file of that name
-    bool mayBeEarlierFile = false;
+    // Files the records name that could not be looked at (a stat failed):
+    // never removed, nor a record that names one
+    std::vector<std::filesystem::path> notLookedAt;
+    // Whether nothing tells this file from an earlier one that had its
+    // inode, and why: then the versions may be that file's
+    EarlierFileDoubt mayBeEarlierFile = EarlierFileDoubt::None;
     // Whether the file holds one of the versions, judged as they were found,
     // under the file's lock
     StoppedSaveJudgement judgement = StoppedSaveJudgement::NotWhole;
@@ -70,8 +81,9 @@ struct StoppedSaveSearch {
     // versions untold, and every version stays
     int notTold = 0;
     std::filesystem::path notToldAbout; // the file, folder, record or version of that step
-    // Where the records of the file's stopped saves lie (the versions lie
-    // beside the file or in the first of them, the saves folder)
+    // Where it could not tell: where the records of the file's stopped saves
+    // lie (the versions lie beside the file or in the first of them, the
+    // saves folder), each folder once
     std::vector<std::filesystem::path> folders;
     // The file's device and inode, where they could be read (inode 0 else)
     uint64_t device = 0;
@@ -87,8 +99,12 @@ struct StoppedSaveSearch {
 // file that holds its lock (and settles them) is done. A record cut short as
 // it was written holds nothing and goes, and so does one of a file that is
 // gone (an inode given again to a new file, told by its birth time or
-// generation); a record that cannot be read stays, and so does everything
-// else where a call fails: the search says what it could not tell.
+// generation); one that nothing tells from such a record is the file's,
+// through every name, and says so (mayBeEarlierFile). A record that cannot
+// be read stays, and so does everything else where a call fails: the search
+// says what it could not tell. A version it could not look at is neither
+// offered nor taken as gone (notLookedAt), and leaves the judgement that
+// needed it untold.
 StoppedSaveSearch searchStoppedSaves(const std::filesystem::path& path);
 // Its saves alone
 std::vector<StoppedSave> findStoppedSaves(const std::filesystem::path& path);
@@ -101,10 +117,10 @@ bool stoppedSaveLeftFileWhole(const StoppedSave& save);
 
 // What an open of `path` does before it reads the file: the search, after
 // which a stopped save that left the file whole is removed, where all was
-// told. What remains in its saves is to be asked about. Where the search
-// could not tell, nothing goes, and the saves of the file in this run keep
-// what stopped saves left (keepStoppedSavesOf), for an open that can tell;
-// an open that tells all ends that.
+// told. What remains in its saves is to be asked about, where it offers a
+// version. Where the search could not tell, nothing goes, and the saves of
+// the file in this run keep what stopped saves left (keepStoppedSavesOf),
+// for an open that can tell; an open that tells all ends that.
 StoppedSaveSearch settleStoppedSavesAtOpen(const std::filesystem::path& path);
 
 // The files of this run whose stopped saves an open could not tell, found
@@ -117,8 +133,9 @@ bool keepsStoppedSavesOf(const struct stat& st, const std::filesystem::path& tar
                          const std::filesystem::path& name);
 
 // Removes the versions, what the saves began and never finished, and the
-// records last; 0, or the errno of the first that could not go (its record
-// then stays)
+// records last: a record only once nothing it names is there (a file that
+// could not be looked at keeps its record); 0, or the errno of the first
+// that could not go (its record then stays)
 int removeStoppedSave(const StoppedSave& save);
 
 // Whether stopped or failed saves of the file `st` describes left records
@@ -133,13 +150,18 @@ std::vector<std::filesystem::path> stoppedSaveRecordStems(const struct stat& st,
 
 // What a settle did: whether every copy the records it found name went (a
 // record that stays then names none that is there); the copies it could not
-// remove (or tell), each still named by a record; the records it could not
-// read or lock, which stay with whatever they name; and the folders it
-// could not look through to their end, where records may stay
+// remove, and those it could not look at, each still named by a record; the
+// records it could not read or lock, which stay with whatever they name, and
+// the copies of the file's earlier saves found beside them; the records
+// whose copies went but that could not be removed themselves; and the
+// folders it could not look through to their end, where records may stay
 struct SettleOutcome {
     bool complete = true;
     std::vector<std::filesystem::path> notRemoved;
+    std::vector<std::filesystem::path> notLookedAt;
     std::vector<std::filesystem::path> notRead;
+    std::vector<std::filesystem::path> notSettled;
+    std::vector<std::filesystem::path> recordsNotRemoved;
     std::vector<std::filesystem::path> notLookedIn;
 };
 

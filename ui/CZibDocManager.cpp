@@ -88,7 +88,7 @@ std::filesystem::path CZibDocManager::SettleStoppedSaves(const std::string& path
 {
     const StoppedSaveSearch search = settleStoppedSavesAtOpen(path);
     const int language = ShellLanguage();
-    // Nothing found, and not everything could be read: said, and every version stays
+    // Nothing to offer, and not everything could be read: said, and every version stays
     if (search.saves.empty() && search.notTold) {
         ZibTextBox(wxFromUtf8(StoppedSaveNotToldText(path, search, language)), ShellServices::kAppName,
                    wxOK | wxICON_WARNING);

@@ -41,8 +41,8 @@ private:
     // without a word; else the user chooses the version to open (or the file
     // as it is, or to decide later), and what is no longer needed goes.
     // Where a read or call failed, nothing goes: the question says so, or,
-    // where no version was found, a message says that the open could not
-    // check, and the file's saves keep every version. Gives the version
+    // where no version can be offered, a message says that the open could
+    // not check, and the file's saves keep every version. Gives the version
     // chosen, which opens as the file's document; empty for the file itself.
     static std::filesystem::path SettleStoppedSaves(const std::string& path);
     // The template that opens `path` (ChooseDocTemplate); with an already open

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ostream>
 #include <sys/stat.h>
@@ -236,6 +237,38 @@ TEST(AtomicFileFaults, EveryFailedStepLeavesEveryNameWholeAndSaysWhy)
                     for (const auto& kept : {stopped[0].before, stopped[0].saving, stopped[0].records.at(0)})
                         (kept.parent_path() == dir.path() ? leftBeside : leftInState).insert(kept.filename().string());
                 }
+                // The name the save went through renamed, or removed: the
+                // open through every other name still asks, and says of the
+                // file's identity only what is so (a record whose save could
+                // not read it lacks it)
+                const bool identityRead =
+                    std::none_of(step.faults.begin(), step.faults.end(),
+                                 [](const auto& f) { return f.call == C::Statx && f.role == R::Target; });
+                const std::filesystem::path other = dir / "other-a.mid", renamed = dir / "renamed.mid";
+                for (const bool removed : {false, true}) {
+                    if (!viaHardLinks(kind)) break;
+                    SCOPED_TRACE(removed ? "the name saved through removed"
+                                         : "the name saved through renamed");
+                    if (removed)
+                        std::filesystem::remove(names.target);
+                    else
+                        std::filesystem::rename(names.target, renamed);
+                    for (const auto& name : {other, renamed}) {
+                        if (removed && name == renamed) continue;
+                        const StoppedSaveSearch search = searchStoppedSaves(name);
+                        EXPECT_EQ(search.saves.size(), 1u) << name << " does not ask";
+                        for (const StoppedSave& asked : search.saves) {
+                            EXPECT_EQ(asked.before, failure.keptBackup) << name;
+                            EXPECT_EQ(asked.mayBeEarlierFile, identityRead
+                                                                  ? EarlierFileDoubt::None
+                                                                  : EarlierFileDoubt::IdentityNotKept);
+                        }
+                    }
+                    if (removed)
+                        std::filesystem::create_hard_link(other, names.target);
+                    else
+                        std::filesystem::rename(renamed, names.target);
+                }
             } else {
                 EXPECT_EQ(failure.keptBackup, std::filesystem::path());
             }
@@ -308,12 +341,16 @@ std::ostream& operator<<(std::ostream& out, const Named& named)
 
 using W = LeftOverReason;
 const Named kOwnNewVersionKept{R::Temporary, W::KeptWithOthers};
+const std::vector<Named> kEarlierVersionsNotSettled{
+    {R::EarlierBackup, W::NotSettled}, {R::EarlierTemporary, W::NotSettled}, kOwnNewVersionKept};
 
 struct SettleStep {
     const char* name;
     SystemCallFaults::Fault fault;
     std::vector<Named> named;
     bool settledNow; // the failure is gone round: nothing is left after the save itself
+    bool earlierCopiesGone = false; // the earlier save's backup and new version removed before
+    bool earlierRecordCut = false;  // and its record cut short, as a save stopped while writing it leaves it
 };
 
 const SettleStep kSettleSteps[] = {
@@ -327,33 +364,35 @@ const SettleStep kSettleSteps[] = {
      {C::ListFolder, R::Folder, 3, ENOMEM},
      {{R::Folder, W::FolderNotLookedIn}, kOwnNewVersionKept},
      false},
-    {"opening the earlier record",
-     {C::Open, R::EarlierRecord, 1, EIO},
-     {{R::EarlierRecord, W::RecordStays}, kOwnNewVersionKept},
-     false},
+    // A record that cannot be read names copies no one knows: the notice
+    // names the earlier save's versions found beside the file instead
+    {"opening the earlier record", {C::Open, R::EarlierRecord, 1, EIO}, kEarlierVersionsNotSettled, false},
     {"opening the earlier record once it is found",
      {C::Open, R::EarlierRecord, 2, EMFILE},
-     {{R::EarlierRecord, W::RecordStays}, kOwnNewVersionKept},
+     kEarlierVersionsNotSettled,
      false},
     {"opening the earlier record, stopped by a signal", {C::Open, R::EarlierRecord, 1, EINTR}, {}, true},
     {"the stat of the earlier record",
      {C::Fstat, R::EarlierRecord, 1, EIO},
-     {{R::EarlierRecord, W::RecordStays}, kOwnNewVersionKept},
+     kEarlierVersionsNotSettled,
      false},
     {"locking the earlier record, stopped by a signal", {C::Flock, R::EarlierRecord, 1, EINTR}, {}, true},
-    {"reading the earlier record",
+    {"reading the earlier record", {C::Pread, R::EarlierRecord, 1, EIO}, kEarlierVersionsNotSettled, false},
+    // Where no copy of it is found, the record is what is named
+    {"reading the earlier record, its copies gone",
      {C::Pread, R::EarlierRecord, 1, EIO},
      {{R::EarlierRecord, W::RecordStays}, kOwnNewVersionKept},
-     false},
+     false,
+     true},
     {"reading the earlier record, stopped by a signal", {C::Pread, R::EarlierRecord, 1, EINTR}, {}, true},
-    // A copy that cannot be told may not be there: the record that names it is named
+    // A copy that cannot be looked at may be there: it is named, and its record stays
     {"the stat of the earlier backup",
      {C::Lstat, R::EarlierBackup, 1, EIO},
-     {{R::EarlierRecord, W::RecordStays}, kOwnNewVersionKept},
+     {{R::EarlierBackup, W::NotLookedAt}, kOwnNewVersionKept},
      false},
     {"the stat of the earlier new version",
      {C::Lstat, R::EarlierTemporary, 1, EIO},
-     {{R::EarlierRecord, W::RecordStays}, kOwnNewVersionKept},
+     {{R::EarlierTemporary, W::NotLookedAt}, kOwnNewVersionKept},
      false},
     {"removing the earlier backup",
      {C::Unlink, R::EarlierBackup, 1, EIO},
@@ -364,16 +403,34 @@ const SettleStep kSettleSteps[] = {
      {C::Unlink, R::EarlierTemporary, 1, EBUSY},
      {{R::EarlierTemporary, W::CouldNotRemove}, kOwnNewVersionKept},
      false},
-    {"removing the earlier record", {C::Unlink, R::EarlierRecord, 1, EIO}, {}, false},
+    // A record whose copies are gone, left alone, is named too
+    {"removing the earlier record",
+     {C::Unlink, R::EarlierRecord, 1, EIO},
+     {{R::EarlierRecord, W::RecordNotRemoved}},
+     false},
+    {"removing the earlier record cut short as it was written",
+     {C::Unlink, R::EarlierRecord, 1, EIO},
+     {{R::EarlierRecord, W::RecordNotRemoved}},
+     false,
+     true,
+     true},
     {"removing the save's own backup",
      {C::Unlink, R::Backup, 1, EBUSY},
      {{R::Backup, W::CouldNotRemove}, kOwnNewVersionKept},
      false},
+    {"removing the save's own backup, stopped by a signal", {C::Unlink, R::Backup, 1, EINTR}, {}, true},
     {"removing the save's own new version",
      {C::Unlink, R::Temporary, 1, EBUSY},
      {{R::Temporary, W::CouldNotRemove}},
      false},
-    {"removing the save's own record", {C::Unlink, R::Record, 1, EIO}, {}, false},
+    {"removing the save's own new version, stopped by a signal",
+     {C::Unlink, R::Temporary, 1, EINTR},
+     {},
+     true},
+    {"removing the save's own record",
+     {C::Unlink, R::Record, 1, EIO},
+     {{R::Record, W::RecordNotRemoved}},
+     false},
     {"removing the save's own record, stopped by a signal", {C::Unlink, R::Record, 1, EINTR}, {}, true},
 };
 
@@ -430,6 +487,10 @@ TEST(AtomicFileFaults, EveryFailedStepOfTheSettleLeavesWhatTheNextOpenReadsAsWho
         ASSERT_FALSE(failure.keptBackup.empty()) << describeFailure(failure);
         ASSERT_EQ(saveFilesIn(dir.path()).size(), 2u) << "the earlier backup and new version";
         ASSERT_EQ(saveFilesIn(saves).size(), 1u) << "the earlier record";
+        if (step.earlierCopiesGone)
+            for (const std::string& copy : saveFilesIn(dir.path()))
+                std::filesystem::remove(dir / copy);
+        if (step.earlierRecordCut) std::filesystem::resize_file(saves / *saveFilesIn(saves).begin(), 5);
 
         // The completing save, its fault armed once its copy is on the disk
         int failed = 0;

@@ -151,7 +151,8 @@ TEST(StoppedSave, FoundByTheFileWhateverItsNamesAreNow)
 // A record of a file that is gone, whose inode a new file has now (told
 // apart by the birth time), offers the new file nothing and goes, with the
 // copies it names; a record of the first kind, without the file's identity,
-// holds only while the name it names is the file.
+// is found through every name of the inode, also once the name it names is
+// gone, and says that its versions may be an earlier file's.
 TEST(StoppedSave, ARecordOfAFileThatIsGoneIsNeverOffered)
 {
     const SongAndSavesFolder folders;
@@ -177,15 +178,23 @@ TEST(StoppedSave, ARecordOfAFileThatIsGoneIsNeverOffered)
     ASSERT_EQ(findStoppedSaves(dir / "other.mid").size(), 1u);
     EXPECT_EQ(findStoppedSaves(dir / "other.mid")[0].before, before);
     fs::rename(song, dir / "renamed.mid");
-    EXPECT_TRUE(findStoppedSaves(dir / "other.mid").empty()) << "its name is no longer the file";
+    for (const char* name : {"other.mid", "renamed.mid"}) {
+        const std::vector<StoppedSave> found = findStoppedSaves(dir / name);
+        ASSERT_EQ(found.size(), 1u) << name << ": the name it names is no longer the file";
+        EXPECT_EQ(found[0].before, before);
+        EXPECT_EQ(found[0].mayBeEarlierFile, EarlierFileDoubt::IdentityNotKept);
+    }
 }
 
 // Several saves stopped or failed one after another leave one question:
 // the version from before the first, the one the last was saving; the
 // others go with it, settled by the next save that completes. A record
 // lying beside the file (the saves folder could not be used) is found
-// through its folder's names. Only the copies a save makes are offered or
-// removed, whatever a record names.
+// through its folder's names, once also through a name that spells its
+// folder another way. Only the copies a save makes are offered or removed,
+// whatever a record names. Where the version from before could not be
+// looked at, it is not offered, and "Keep the File as It Is" removes only
+// what was: the later save's backup, which may stand in its place, stays.
 TEST(StoppedSave, SeveralStoppedSavesAskOnce)
 {
     TempDir dir, state;
@@ -209,14 +218,64 @@ TEST(StoppedSave, SeveralStoppedSavesAskOnce)
     EXPECT_EQ(found[0].saving, later.saving);
     EXPECT_EQ(found[0].records, (std::vector<fs::path>{foreignRecord, firstRecord, laterRecord}));
     EXPECT_FALSE(stoppedSaveLeftFileWhole(found[0]));
+    const fs::path alias = dir / "alias.mid";
+    fs::create_symlink(fs::path("..") / dir.path().filename() / "other.mid", alias);
+    const std::vector<StoppedSave> throughAlias = findStoppedSaves(alias);
+    ASSERT_EQ(throughAlias.size(), 1u);
+    EXPECT_EQ(throughAlias[0].records.size(), 3u) << "each record once: one held twice fails its own lock";
+    {
+        StoppedSaveSearch search;
+        {
+            SystemCallFaults faults(song, {{SystemCall::Lstat, CallRole::Backup, 1, EIO}});
+            search = searchStoppedSaves(dir / "other.mid");
+        }
+        ASSERT_EQ(search.saves.size(), 1u);
+        const StoppedSave& asked = search.saves[0];
+        EXPECT_EQ(asked.before, fs::path());
+        EXPECT_EQ(asked.saving, later.saving);
+        EXPECT_EQ(asked.judgement, StoppedSaveJudgement::CannotTell);
+        EXPECT_EQ(asked.notTold, EIO);
+        EXPECT_EQ(removeStoppedSave(asked), 0);
+        for (const fs::path& kept : {first.before, later.before, first.saving, firstRecord, laterRecord})
+            EXPECT_TRUE(fs::exists(kept)) << kept;
+        EXPECT_FALSE(fs::exists(later.saving));
+        EXPECT_FALSE(fs::exists(foreignRecord)) << "it names no copy";
+        writeFileAtomically(later.saving, std::string_view("second saving"));
+    }
     // The version chosen opens as the document; its save, completing, settles them all
     FileIoFailure failure;
     ASSERT_EQ(writeFileAtomically(dir / "other.mid", fileText(found[0].saving), failure), FileIoError::None)
         << describeFailure(failure);
     EXPECT_EQ(fileText(song), "second saving");
     EXPECT_EQ(fileText(dir / "other.mid"), "second saving");
-    EXPECT_EQ(folderNames(dir.path()), (std::set<std::string>{"song.mid", "other.mid", "precious.txt"}));
+    EXPECT_EQ(folderNames(dir.path()),
+              (std::set<std::string>{"song.mid", "other.mid", "alias.mid", "precious.txt"}));
     EXPECT_TRUE(folderNames(saves).empty());
+}
+
+// A stopped save that kept one version, which the open could not look at,
+// has nothing to offer: the open asks nothing, says that it could not tell,
+// and removes nothing; the next open that can look asks.
+TEST(StoppedSave, AnOpenWithNoVersionToOfferSaysItCouldNotTell)
+{
+    const SongAndSavesFolder folders;
+    const SaveRecord record = versionsOf(folders.song, "0badf00d-9", "before", "", 9);
+    const fs::path path = writeRecord(folders.saves, folders.song, record, "9");
+    StoppedSaveSearch search;
+    {
+        SystemCallFaults faults(folders.song, {{SystemCall::Lstat, CallRole::Backup, 1, ENOMEM}});
+        search = settleStoppedSavesAtOpen(folders.song);
+    }
+    releaseStoppedSavesOf(search, folders.song);
+    EXPECT_TRUE(search.saves.empty()) << "a question that offers no version";
+    EXPECT_EQ(search.notTold, ENOMEM);
+    EXPECT_EQ(search.notToldAbout, record.before);
+    EXPECT_FALSE(search.folders.empty()) << "where such versions lie";
+    for (const fs::path& kept : {path, record.before})
+        EXPECT_TRUE(fs::exists(kept)) << kept;
+    const std::vector<StoppedSave> found = findStoppedSaves(folders.song);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].before, record.before);
 }
 
 // Only the user's own versions are offered: one that another user's file
@@ -288,16 +347,19 @@ TEST(StoppedSave, WithoutBirthTimesTheGenerationTellsTheFilesApart)
         reportMissingInCi("a file system that keeps inode generations");
         GTEST_SKIP() << "the file system here keeps no inode generations";
     }
+    using E = EarlierFileDoubt;
     struct Row {
         const char* name;
         bool birth, generation, sameGeneration;
-        bool offered, mayBeEarlier;
+        bool offered;
+        EarlierFileDoubt mayBeEarlier;
     };
     const Row rows[] = {
-        {"the generation of a file that is gone", false, true, false, false, false},
-        {"the file's own generation", false, true, true, true, false},
-        {"neither a birth time nor a generation", false, false, false, true, true},
-        {"the file's birth time and generation", true, true, true, true, false},
+        {"the generation of a file that is gone", false, true, false, false, E::None},
+        {"the file's own generation", false, true, true, true, E::None},
+        // The file system keeps both: only the record lacks them
+        {"neither a birth time nor a generation", false, false, false, true, E::IdentityNotKept},
+        {"the file's birth time and generation", true, true, true, true, E::None},
     };
     int n = 0;
     for (const Row& row : rows) {
@@ -322,34 +384,51 @@ TEST(StoppedSave, WithoutBirthTimesTheGenerationTellsTheFilesApart)
 
 namespace {
 
-// A file whose save in place failed so that not even its old bytes went
-// back (the way a kill during its copy leaves it): the file is cut at its old
-// size, and the backup, the version being saved and their record stay
+// Where a save in place stopped: in its copy, which leaves the file cut (its
+// copy and the put back of its old bytes failed), or before it, which leaves
+// the file whole (its copy failed at once and its copies could not be
+// removed, as a kill between them and the copy leaves them)
+enum class StoppedIn { Copy, BeforeCopy };
+
+// A file whose save in place stopped: the backup, the version being saved
+// and their record stay
 struct StoppedFile {
     TempDir dir, state, data;
     ScopedEnvironment folders{
         {{"XDG_STATE_HOME", state.path().string()}, {"XDG_DATA_HOME", data.path().string()}}};
     SaveNames names;
     std::map<fs::path, std::string> kept; // every version and record, with its bytes
+    fs::path before, saving;              // the versions among them
     std::string why;                      // empty, or why it could not be made
     std::string cut;                      // what the file holds
 
-    StoppedFile(SaveNameKind kind, bool readOnlyFolder, size_t oldSize, size_t newSize)
+    StoppedFile(SaveNameKind kind, bool readOnlyFolder, size_t oldSize, size_t newSize,
+                StoppedIn where = StoppedIn::Copy)
     {
         fs::create_directory(dir / "songs");
         names = makeSaveNames(dir / "songs", kind, saveBytes('o', oldSize));
         if (readOnlyFolder) ::chmod((dir / "songs").c_str(), 0555);
         FileIoFailure failure;
         {
-            SystemCallFaults faults(names.target, {{SystemCall::Pwrite, CallRole::Target, 2, ENOSPC, true}});
+            const std::vector<SystemCallFaults::Fault> faults =
+                where == StoppedIn::Copy
+                    ? std::vector<SystemCallFaults::Fault>{{SystemCall::Pwrite, CallRole::Target, 2, ENOSPC,
+                                                            true}}
+                    : std::vector<SystemCallFaults::Fault>{
+                          {SystemCall::Pwrite, CallRole::Target, 1, ENOSPC},
+                          {SystemCall::Unlink, CallRole::Temporary, 1, EBUSY, true}};
+            SystemCallFaults failing(names.target, faults);
             writeFileAtomically(names.name, saveBytes('n', newSize), failure);
         }
         const std::vector<StoppedSave> found = findStoppedSaves(names.name);
-        if (failure.keptBackup.empty() || found.size() != 1 || found[0].saving.empty()) {
+        if ((where == StoppedIn::Copy && failure.keptBackup.empty()) || found.size() != 1 ||
+            found[0].before.empty() || found[0].saving.empty()) {
             why = "no stopped save: " + describeFailure(failure);
             return;
         }
-        for (const fs::path& file : {found[0].before, found[0].saving, found[0].records.at(0)})
+        before = found[0].before;
+        saving = found[0].saving;
+        for (const fs::path& file : {before, saving, found[0].records.at(0)})
             kept[file] = fileText(file);
         cut = fileText(names.target);
     }
@@ -373,6 +452,36 @@ struct StoppedFile {
             if (fileText(file) != bytes) lost += " " + file.filename().string();
         return lost;
     }
+    // What a question about the file says that is not so: the file holding
+    // neither version where it holds one, or one where it holds neither;
+    // where all was told, a version it found and did not offer; and the file
+    // holding neither where it did not compare it with every version
+    std::string untrue(const StoppedSave& asked, bool told) const
+    {
+        const bool holdsOne = cut == kept.at(before) || cut == kept.at(saving);
+        std::string untrue;
+        if (asked.judgement == StoppedSaveJudgement::NotWhole && holdsOne)
+            untrue += "says the file holds neither; ";
+        if (asked.judgement == StoppedSaveJudgement::Whole && !holdsOne)
+            untrue += "says the file holds one; ";
+        const bool allOffered = asked.before == before && asked.saving == saving;
+        if (told && !allOffered) untrue += "does not offer every version it found; ";
+        if (!allOffered && asked.judgement == StoppedSaveJudgement::NotWhole)
+            untrue += "says the file holds neither without a version it did not offer; ";
+        return untrue;
+    }
+    // What "Keep the File as It Is" removes that the question did not offer
+    // (the record may go once both versions have)
+    std::string removedUnoffered(const StoppedSave& asked) const
+    {
+        std::string removed;
+        const bool versionsGone = !fs::exists(before) && !fs::exists(saving);
+        for (const auto& [file, bytes] : kept)
+            if (!fs::exists(file) && file != asked.before && file != asked.saving &&
+                !(versionsGone && file.string().find(".zibsave-") != std::string::npos))
+                removed += " " + file.filename().string();
+        return removed;
+    }
 };
 
 struct OpenCall {
@@ -385,12 +494,18 @@ struct OpenCall {
 
 // One call of an open fails (each call the open makes, in turn, with EIO,
 // with EINTR and with one of ENOMEM, EMFILE and ENOSPC) while it looks for and judges what a
-// stopped save left of a cut file: a hard link cut by a longer version or
-// by one as long, and, as the ordinary user, a file in a folder the user may
-// not write, whose copies lie in the saves folder. The open never takes the
-// cut file as whole and never removes a version: it asks, or says that it
-// could not tell; a call a signal stopped is made again. Where it could not
-// tell, a save of the file keeps every version, and the open after it asks.
+// stopped save left of a file: a hard link cut by a longer version or by
+// one as long, a hard link whose save stopped before its copy (the file
+// whole), and, as the ordinary user, a file in a folder the user may not
+// write, whose copies lie in the saves folder. The open never takes a cut
+// file as whole and never removes a version: it asks, or says that it could
+// not tell (a call that failed is a doubt, but for the lock, which a file
+// system may not have); a call a signal stopped is made again. A question
+// says only what is so: where nothing failed it offers every version it
+// found, and without a version it did not offer it never says the file
+// holds neither; "Keep the File as It Is" then removes only what it
+// offered. Where it could not tell, a save of the file keeps every version,
+// and the open after it asks.
 TEST(StoppedSave, AnOpenThatCannotTellKeepsEveryVersionAndSaysSo)
 {
     struct Scenario {
@@ -398,24 +513,40 @@ TEST(StoppedSave, AnOpenThatCannotTellKeepsEveryVersionAndSaysSo)
         SaveNameKind kind;
         bool readOnlyFolder;
         size_t oldSize, newSize;
+        StoppedIn stoppedIn;
     };
     const size_t chunk = AtomicFile::kCopyChunk;
     const Scenario scenarios[] = {
-        {"a hard link cut by a longer version", SaveNameKind::HardLink, false, chunk * 2 + 3, chunk * 3 + 5},
-        {"a hard link cut by a version as long", SaveNameKind::HardLink, false, chunk * 2 + 3, chunk * 2 + 3},
-        {"a file in a folder the user may not write", SaveNameKind::Plain, true, chunk * 2 + 3,
-         chunk * 3 + 5},
+        {"a hard link cut by a longer version", SaveNameKind::HardLink, false, chunk * 2 + 3, chunk * 3 + 5,
+         StoppedIn::Copy},
+        {"a hard link cut by a version as long", SaveNameKind::HardLink, false, chunk * 2 + 3, chunk * 2 + 3,
+         StoppedIn::Copy},
+        {"a hard link whose save stopped before its copy", SaveNameKind::HardLink, false, chunk * 2 + 3,
+         chunk * 3 + 5, StoppedIn::BeforeCopy},
+        {"a file in a folder the user may not write", SaveNameKind::Plain, true, chunk * 2 + 3, chunk * 3 + 5,
+         StoppedIn::Copy},
     };
     const int errors[] = {ENOMEM, EMFILE, ENOSPC};
     for (const Scenario& scenario : scenarios) {
         SCOPED_TRACE(scenario.name);
         const std::string report = RunInChild(scenario.readOnlyFolder, [&] {
             std::string report;
-            const StoppedFile file(scenario.kind, scenario.readOnlyFolder, scenario.oldSize,
-                                   scenario.newSize);
+            const StoppedFile file(scenario.kind, scenario.readOnlyFolder, scenario.oldSize, scenario.newSize,
+                                   scenario.stoppedIn);
             if (!file.why.empty()) return file.why;
-            // The calls of an open that all goes well for: it asks
+            const bool whole = scenario.stoppedIn == StoppedIn::BeforeCopy;
+            // The calls of an open that all goes well for: it asks, or, where
+            // the file holds a version, settles without a word. Those of its
+            // search come first (what follows removes), and of them those
+            // before the file's open for its lock look for records a first
+            // time, which a failure makes the search look again.
             std::vector<OpenCall> calls;
+            size_t searchCalls = 0;
+            {
+                SystemCallFaults faults(file.names.target, {},
+                                        [&](SystemCall, CallRole, int) { ++searchCalls; });
+                searchStoppedSaves(file.names.name);
+            }
             {
                 StoppedSaveSearch search;
                 {
@@ -425,10 +556,19 @@ TEST(StoppedSave, AnOpenThatCannotTellKeepsEveryVersionAndSaysSo)
                                             });
                     search = settleStoppedSavesAtOpen(file.names.name);
                 }
-                if (search.saves.size() != 1 || search.notTold || !search.saves[0].notToldAbout.empty())
-                    return std::string("the open without a fault does not ask\n");
+                if (search.saves.size() != (whole ? 0u : 1u) || search.notTold ||
+                    (!whole && !search.saves[0].notToldAbout.empty()))
+                    return std::string("the open without a fault does not do as it should\n");
+                if (!whole) report += file.untrue(search.saves[0], true);
+                for (const auto& [kept, bytes] : file.kept)
+                    if (whole && fs::exists(kept))
+                        report += "a whole file's versions stay: " + kept.string() + "\n";
             }
             if (calls.size() < 20) return "only " + std::to_string(calls.size()) + " calls\n";
+            size_t firstLook = 0;
+            while (firstLook < calls.size() &&
+                   !(calls[firstLook].call == SystemCall::Open && calls[firstLook].role == CallRole::Target))
+                ++firstLook;
             for (size_t each = 0; each < calls.size(); ++each) {
                 const OpenCall& at = calls[each];
                 // Every call fails with EIO and is stopped by a signal; the other errnos take turns
@@ -445,10 +585,22 @@ TEST(StoppedSave, AnOpenThatCannotTellKeepsEveryVersionAndSaysSo)
                         failed = faults.Failed();
                     }
                     const bool asks = search.saves.size() == 1;
+                    // A call the search makes again, or the shared lock, which a
+                    // file system may not have, is gone round; the removal after it is no search
+                    const bool goneRound = (each > 0 && each < firstLook) || each >= searchCalls ||
+                                           (at.call == SystemCall::Flock && at.role == CallRole::Target);
                     if (failed != 1) report += row + "the call was not met\n";
-                    if (!asks && !search.notTold) report += row + "the cut file opens without a word\n";
-                    if (error == EINTR && (!asks || search.notTold)) report += row + "not made again\n";
-                    if (const std::string lost = file.lost(); !lost.empty())
+                    if (!asks && !search.notTold && !whole)
+                        report += row + "the cut file opens without a word\n";
+                    if (error == EINTR && (asks == whole || search.notTold))
+                        report += row + "not made again\n";
+                    if (error != EINTR && !goneRound && !search.notTold) report += row + "no doubt\n";
+                    if (asks) {
+                        if (const std::string untrue = file.untrue(search.saves[0], !search.notTold);
+                            !untrue.empty())
+                            report += row + "the question " + untrue + "\n";
+                    }
+                    if (const std::string lost = file.lost(); !lost.empty() && (search.notTold || !whole))
                         report += row + "removed:" + lost + "\n";
                     struct stat st {};
                     ::stat(file.names.target.c_str(), &st);
@@ -466,6 +618,15 @@ TEST(StoppedSave, AnOpenThatCannotTellKeepsEveryVersionAndSaysSo)
                             report += row + "the open after the save does not ask\n";
                     }
                     releaseStoppedSavesOf(search, file.names.name);
+                    // Asked, the file kept as it is
+                    if (asks) {
+                        file.reset();
+                        removeStoppedSave(search.saves[0]);
+                        if (const std::string removed = file.removedUnoffered(search.saves[0]);
+                            !removed.empty())
+                            report +=
+                                row + "the file kept as it is removed what was not offered:" + removed + "\n";
+                    }
                 }
             }
             return report;

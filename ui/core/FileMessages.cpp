@@ -112,8 +112,17 @@ LeftOverNotice LeftOverCopiesNotice(const std::vector<LeftOverCopy>& copies)
         case LeftOverReason::KeptWithOthers:
             line = "Kept by this save, the same as the file, while the others stay: %s";
             break;
+        case LeftOverReason::NotLookedAt:
+            line = "Left by an earlier save of the file, which Zib could not look at: %s";
+            break;
+        case LeftOverReason::NotSettled:
+            line = "Left by an earlier save of the file whose record could not be read: %s";
+            break;
         case LeftOverReason::RecordStays:
-            line = "A record of an earlier save that could not be settled, with the copies it names: %s";
+            line = "A record of an earlier save that could not be read: %s";
+            break;
+        case LeftOverReason::RecordNotRemoved:
+            line = "A record whose copies are gone, which could not be removed: %s";
             break;
         case LeftOverReason::FolderNotLookedIn:
             line = "A folder that could not be looked through for what earlier saves left: %s";
@@ -171,15 +180,26 @@ std::string StoppedSaveQuestion(const StoppedSave& save, int language)
         answer(StoppedSaveAnswer::DecideLater,
                "%s opens the file as it is and keeps every version until the next "
                "save of the file that completes, which removes them.");
-    const std::string_view headline =
-        save.judgement == StoppedSaveJudgement::CannotTell
-            ? "A save of this file was stopped before it ended, and Zib could not tell whether the file "
-              "holds "
-              "the version from before that save or the one being saved: it may be incomplete. "
-              "The versions it kept are whole:%s\n\nWhich version do you want to open?"
-            : "A save of this file was stopped before it ended, and the file now holds neither "
-              "the version from before that save nor the one being saved: it may be incomplete. "
-              "The versions it kept are whole:%s\n\nWhich version do you want to open?";
+    // What the comparison found: neither version, one of them (asked only
+    // where something else could not be told), or nothing sure
+    std::string_view headline;
+    switch (save.judgement) {
+    case StoppedSaveJudgement::NotWhole:
+        headline = "A save of this file was stopped before it ended, and the file now holds neither "
+                   "the version from before that save nor the one being saved: it may be incomplete. "
+                   "The versions it kept are whole:%s\n\nWhich version do you want to open?";
+        break;
+    case StoppedSaveJudgement::Whole:
+        headline = "A save of this file was stopped before it ended. The file holds the same bytes as a "
+                   "version it kept, but Zib could not read everything it needs to tell whether the file "
+                   "is whole. The versions it kept are whole:%s\n\nWhich version do you want to open?";
+        break;
+    case StoppedSaveJudgement::CannotTell:
+        headline = "A save of this file was stopped before it ended, and Zib could not tell whether the file "
+                   "holds the version from before that save or the one being saved: it may be incomplete. "
+                   "The versions it kept are whole:%s\n\nWhich version do you want to open?";
+        break;
+    }
     std::string question = formatted(headline, kept, language) + "\n" + answers + "\n\n" +
                            UiText("The file changes only when the document is saved.", language);
     if (save.notTold) {
@@ -191,10 +211,20 @@ std::string StoppedSaveQuestion(const StoppedSave& save, int language)
             "\n" +
             UiText("More versions may be kept than these: none is removed unless you choose so.", language);
     }
-    if (save.mayBeEarlierFile)
-        question += "\n\n" + UiText("These versions may belong to an earlier file of this name: the file system "
-                                     "cannot tell the two files apart.",
-                                     language);
+    switch (save.mayBeEarlierFile) {
+    case EarlierFileDoubt::None:
+        break;
+    case EarlierFileDoubt::FileSystemCannotTell:
+        question += "\n\n" + UiText("These versions may belong to an earlier file, now gone: the file system "
+                                    "cannot tell the two files apart.",
+                                    language);
+        break;
+    case EarlierFileDoubt::IdentityNotKept:
+        question += "\n\n" + UiText("These versions may belong to an earlier file, now gone: Zib has nothing "
+                                    "that tells the two files apart.",
+                                    language);
+        break;
+    }
     return NamingFile(question, save.file, language);
 }
 

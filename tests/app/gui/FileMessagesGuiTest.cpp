@@ -407,12 +407,14 @@ TEST_F(FileMessagesGui, AStoppedSavesAnswerOpensAVersionThatOnlyASaveWrites)
 }
 
 // One read of the open fails: the record of a stopped save (so that no
-// version is found) or the version from before it (so that the file cannot
-// be compared). The open removes nothing and says so: a box that it could not
-// check, naming what it could not read, why and where such versions lie; or
-// the question, saying that it could not tell. The song opens as it is, is
-// edited and saved: the save keeps every version and the record, and the
-// next open asks about them.
+// version is found), the version from before it (so that the file cannot
+// be compared), or the stat of that version (so that it cannot be looked
+// at). The open removes nothing and says so: a box that it could not check,
+// naming what it could not read, why and where such versions lie; or the
+// question, saying that it could not tell, which offers only the versions
+// it could look at, so that "Keep the File as It Is" removes only those.
+// The song opens as it is, is edited and saved: the save keeps every other
+// version and the record, and the next open asks about them.
 TEST_F(FileMessagesGui, AnOpenThatCannotTellKeepsEveryVersionAndSaysSo)
 {
     struct Row {
@@ -421,6 +423,8 @@ TEST_F(FileMessagesGui, AnOpenThatCannotTellKeepsEveryVersionAndSaysSo)
         const char* failing; // the call of the open that fails
         std::string said;    // what the open's box begins with
         std::string answer;  // the answer to it
+        std::string buttons; // the question's buttons, where they are checked
+        bool savingRemoved;  // the answer removes the version being saved
     };
     const std::string checking =
         "message: title=Zib text=Zib could not check whether a save of this file was "
@@ -430,8 +434,11 @@ TEST_F(FileMessagesGui, AnOpenThatCannotTellKeepsEveryVersionAndSaysSo)
         "message: title=Zib text=A save of this file was stopped before it ended, and Zib "
         "could not tell whether the file holds";
     const Row rows[] = {
-        {"the record", "record.mid", "Pread Record 1 EIO", checking, "ok"},
-        {"the version from before", "version.mid", "Pread Backup 1 EIO", telling, "cancel"},
+        {"the record", "record.mid", "Pread Record 1 EIO", checking, "ok", "", false},
+        {"the version from before", "version.mid", "Pread Backup 1 EIO", telling, "cancel", "", false},
+        {"the stat of the version from before, the file kept as it is", "looked.mid", "Lstat Backup 1 EIO",
+         telling, "no",
+         "message-buttons: yes=Version Being Saved no=Keep the File as It Is cancel=Decide Later", true},
     };
     const std::string asking =
         "message: title=Zib text=A save of this file was stopped before it ended, and the "
@@ -453,6 +460,9 @@ TEST_F(FileMessagesGui, AnOpenThatCannotTellKeepsEveryVersionAndSaysSo)
         ASSERT_EQ(said.size(), 1u) << logText(r);
         EXPECT_EQ(said[0].rfind(row.said, 0), 0u) << said[0];
         EXPECT_NE(said[0].find("Reason: Input/output error"), std::string::npos) << said[0];
+        if (!row.buttons.empty()) {
+            EXPECT_EQ(r.line("message-buttons: "), row.buttons) << logText(r);
+        }
         EXPECT_EQ(r.line("tabs: "),
                   "tabs: active=" + song.filename().string() + " titles=" + song.filename().string())
             << "opened and saved";
@@ -461,14 +471,14 @@ TEST_F(FileMessagesGui, AnOpenThatCannotTellKeepsEveryVersionAndSaysSo)
                   saved.end())
             << "the save wrote the song";
         for (const fs::path& file : {save.before, save.saving, save.records[0]})
-            EXPECT_TRUE(fs::exists(file)) << "kept: " << file;
+            EXPECT_EQ(fs::exists(file), !(row.savingRemoved && file == save.saving)) << "kept: " << file;
 
         // The next open can tell: it asks, and decided later, everything stays
         r = session_.runChecked("dialog cancel\nawait-idle\nquit\n", 60, {song.string()});
         EXPECT_EQ(r.lines("message: ").size(), 1u) << logText(r);
         EXPECT_EQ(r.line("message: ").rfind(asking, 0), 0u) << logText(r);
         for (const fs::path& file : {save.before, save.saving, save.records[0]})
-            EXPECT_TRUE(fs::exists(file)) << "kept: " << file;
+            EXPECT_EQ(fs::exists(file), !(row.savingRemoved && file == save.saving)) << "kept: " << file;
     }
 }
 

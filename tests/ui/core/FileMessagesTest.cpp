@@ -38,6 +38,9 @@ TEST(FileMessages, AFailedFileIsNamedWithTheReasonAndWhatBecameOfTheWork)
         const char* shown;
     };
     const Case cases[] = {
+        {FileDeed::Writing, ENOMEM, "", "Cannot open file\n\nFile: /songs/a.mid\nReason: Not enough memory"},
+        {FileDeed::Reading, EMFILE, "",
+         "Cannot open file\n\nFile: /songs/a.mid\nReason: Too many files are open"},
         {FileDeed::SavingDocument, ENOSPC, "",
          "Cannot open file\n\nFile: /songs/a.mid\nReason: No space left on the disk\n"
          "The document was not saved: it keeps its changes."},
@@ -49,13 +52,16 @@ TEST(FileMessages, AFailedFileIsNamedWithTheReasonAndWhatBecameOfTheWork)
         {FileDeed::SavingDocument, 0, "", // no reason of the system's
          "Cannot open file\n\nFile: /songs/a.mid\nThe document was not saved: it keeps its changes."},
         {FileDeed::Writing, EACCES, "", "Cannot open file\n\nFile: /songs/a.mid\nReason: Permission denied"},
-        {FileDeed::Writing, ENAMETOOLONG, "", "Cannot open file\n\nFile: /songs/a.mid\nReason: The name is too long"},
-        {FileDeed::Writing, ENOENT, "", "Cannot open file\n\nFile: /songs/a.mid\nReason: The folder does not exist"},
+        {FileDeed::Writing, ENAMETOOLONG, "",
+         "Cannot open file\n\nFile: /songs/a.mid\nReason: The name is too long"},
+        {FileDeed::Writing, ENOENT, "",
+         "Cannot open file\n\nFile: /songs/a.mid\nReason: The folder does not exist"},
         {FileDeed::Writing, EROFS, "",
          "Cannot open file\n\nFile: /songs/a.mid\nReason: The file system is read-only"},
         {FileDeed::Reading, EISDIR, "", "Cannot open file\n\nFile: /songs/a.mid\nReason: It is a folder"},
         // A file missing from a folder that is not there either
-        {FileDeed::Reading, ENOENT, "", "Cannot open file\n\nFile: /songs/a.mid\nReason: The folder does not exist"},
+        {FileDeed::Reading, ENOENT, "",
+         "Cannot open file\n\nFile: /songs/a.mid\nReason: The folder does not exist"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);
@@ -71,7 +77,8 @@ TEST(FileMessages, AFailedFileIsNamedWithTheReasonAndWhatBecameOfTheWork)
 
 TEST(FileMessages, EveryReasonOfTheSystemIsTranslated)
 {
-    const int errors[] = {ENOSPC, EDQUOT, EACCES, EPERM, EROFS, ENAMETOOLONG, ENOENT, ENOTDIR, EISDIR, EIO, EBUSY, EWOULDBLOCK};
+    const int errors[] = {ENOSPC, EDQUOT, EACCES, EPERM,  EROFS,  ENAMETOOLONG, ENOENT,      ENOTDIR,
+                          EISDIR, EIO,    EBUSY,  ENOMEM, EMFILE, ENFILE,       EWOULDBLOCK, ECANCELED};
     test::TempDir dir;
     for (int error : errors) {
         for (const fs::path& file : {fs::path("/no/such/folder/a.mid"), dir / "a.mid"}) {
@@ -142,6 +149,10 @@ TEST(FileMessages, ASavesNoticeSaysWhatIsLeftToKnow)
     const LeftOverCopy keptNew{"/songs/a.mid.zibnew-0a1b2c3d-77", false, LeftOverReason::KeptWithOthers};
     const LeftOverCopy unread{"/state/zib/saves/fe00-a1.zibsave-12", true, LeftOverReason::RecordStays};
     const LeftOverCopy notLookedIn{"/state/zib/saves", true, LeftOverReason::FolderNotLookedIn};
+    const LeftOverCopy notLookedAt{"/songs/a.mid.zibold-0a1b2c3d-12", true, LeftOverReason::NotLookedAt};
+    const LeftOverCopy notSettled{"/songs/a.mid.zibnew-0a1b2c3d-12", true, LeftOverReason::NotSettled};
+    const LeftOverCopy ownRecord{"/state/zib/saves/fe00-a1.zibsave-77", false,
+                                 LeftOverReason::RecordNotRemoved};
     const struct {
         std::vector<LeftOverCopy> copies;
         std::string said;
@@ -160,13 +171,27 @@ TEST(FileMessages, ASavesNoticeSaysWhatIsLeftToKnow)
         // What an earlier save left that could not be settled is named as it
         // is, and the save's own new version as kept, never as a copy that
         // could not be removed
+        // A record is named only where no copy the user could open is found
+        // beside it; the copies that stay are named as they are
         {{unread, keptNew},
          "The file was saved, but not everything that saves of the file left could be removed. These stay "
          "until "
          "the next save of the file that completes:\n"
-         "A record of an earlier save that could not be settled, with the copies it names: "
-         "/state/zib/saves/fe00-a1.zibsave-12\n"
+         "A record of an earlier save that could not be read: /state/zib/saves/fe00-a1.zibsave-12\n"
          "Kept by this save, the same as the file, while the others stay: /songs/a.mid.zibnew-0a1b2c3d-77"},
+        {{notLookedAt, notSettled, keptNew},
+         "The file was saved, but not everything that saves of the file left could be removed. These stay "
+         "until "
+         "the next save of the file that completes:\n"
+         "Left by an earlier save of the file, which Zib could not look at: /songs/a.mid.zibold-0a1b2c3d-12\n"
+         "Left by an earlier save of the file whose record could not be read: "
+         "/songs/a.mid.zibnew-0a1b2c3d-12\n"
+         "Kept by this save, the same as the file, while the others stay: /songs/a.mid.zibnew-0a1b2c3d-77"},
+        {{ownRecord},
+         "The file was saved, but not everything that saves of the file left could be removed. These stay "
+         "until "
+         "the next save of the file that completes:\n"
+         "A record whose copies are gone, which could not be removed: /state/zib/saves/fe00-a1.zibsave-77"},
         {{notLookedIn, keptNew},
          "The file was saved, but not everything that saves of the file left could be removed. These stay "
          "until "
@@ -182,7 +207,7 @@ TEST(FileMessages, ASavesNoticeSaysWhatIsLeftToKnow)
             const std::string translated = SaveNoticeText(failure, language);
             EXPECT_EQ(translated.find("The file was saved"), std::string::npos) << translated;
             for (const char* english : {"Made by this save", "Left by an earlier", "Kept by this save",
-                                        "A record of", "A folder that"})
+                                        "A record of", "A record whose", "A folder that", "could not"})
                 EXPECT_EQ(translated.find(english), std::string::npos) << translated;
             for (const LeftOverCopy& copy : row.copies)
                 EXPECT_NE(translated.find(copy.file.string()), std::string::npos) << translated;
@@ -299,13 +324,18 @@ TEST(FileMessages, AStoppedSavesQuestionSaysWhatEachAnswerOpens)
     }
 }
 
-// Where nothing tells the file from an earlier one of its name, the question
-// says that the versions may be that file's, in every language, and else
-// says nothing of it.
+// Where nothing tells the file from an earlier one that had its inode, the
+// question says that the versions may be that file's, and why: the file
+// system keeps nothing that tells, or Zib has nothing (a record, or the
+// file, lacks it); in every language, and else says nothing of it.
 TEST(FileMessages, AStoppedSavesQuestionSaysWhenItsVersionsMayBeAnEarlierFiles)
 {
-    const std::string maybe = "These versions may belong to an earlier file of this name: the file system cannot "
-                              "tell the two files apart.";
+    const std::pair<EarlierFileDoubt, std::string> doubts[] = {
+        {EarlierFileDoubt::FileSystemCannotTell, "These versions may belong to an earlier file, now gone: "
+                                                 "the file system cannot tell the two files apart."},
+        {EarlierFileDoubt::IdentityNotKept, "These versions may belong to an earlier file, now gone: Zib has "
+                                            "nothing that tells the two files apart."},
+    };
     StoppedSave save;
     save.file = "/s/a.mid";
     save.saving = "/s/a.mid.zibnew-1-7";
@@ -314,13 +344,16 @@ TEST(FileMessages, AStoppedSavesQuestionSaysWhenItsVersionsMayBeAnEarlierFiles)
     const std::string sure = StoppedSaveQuestion(save, 0);
     ASSERT_EQ(sure.substr(sure.size() - fileLine.size()), fileLine);
     EXPECT_EQ(sure.find("earlier file"), std::string::npos);
-    save.mayBeEarlierFile = true;
-    EXPECT_EQ(StoppedSaveQuestion(save, 0),
-              sure.substr(0, sure.size() - fileLine.size()) + "\n\n" + maybe + fileLine);
-    for (const int language : {1, 2}) {
-        ASSERT_TRUE(HasUiText(maybe));
-        EXPECT_NE(UiText(maybe, language), maybe) << "translated";
-        EXPECT_NE(StoppedSaveQuestion(save, language).find(UiText(maybe, language)), std::string::npos);
+    for (const auto& [doubt, maybe] : doubts) {
+        SCOPED_TRACE(maybe);
+        save.mayBeEarlierFile = doubt;
+        EXPECT_EQ(StoppedSaveQuestion(save, 0),
+                  sure.substr(0, sure.size() - fileLine.size()) + "\n\n" + maybe + fileLine);
+        for (const int language : {1, 2}) {
+            ASSERT_TRUE(HasUiText(maybe));
+            EXPECT_NE(UiText(maybe, language), maybe) << "translated";
+            EXPECT_NE(StoppedSaveQuestion(save, language).find(UiText(maybe, language)), std::string::npos);
+        }
     }
 }
 
@@ -336,18 +369,35 @@ TEST(FileMessages, AnOpenThatCouldNotTellSaysWhatAndWhy)
     save.file = "/s/a.mid";
     save.before = "/s/a.mid.zibold-1-7";
     save.records = {"/state/1-2.zibsave-7"};
-    save.judgement = StoppedSaveJudgement::CannotTell;
     save.notTold = EIO;
     save.notToldAbout = "/s/a.mid.zibnew-1-7";
-    const std::string asked = StoppedSaveQuestion(save, 0);
-    EXPECT_EQ(asked.find("the file now holds neither"), std::string::npos) << asked;
-    for (
-        const std::string line :
-        {"Zib could not tell whether the file holds the version from before that save or the one being saved",
-         "\nZib could not read everything it needs to tell: /s/a.mid.zibnew-1-7\nReason: Input/output error\n"
-         "More versions may be kept than these: none is removed unless you choose so.",
-         "\nDecide Later opens the file as it is and keeps every version, also when the file is saved.\n"})
-        EXPECT_NE(asked.find(line), std::string::npos) << line << "\nin: " << asked;
+    // The file compared with the versions: untold, or found to hold one
+    // while something else could not be read
+    const std::pair<StoppedSaveJudgement, std::string> judged[] = {
+        {StoppedSaveJudgement::CannotTell, "Zib could not tell whether the file holds the version from "
+                                           "before that save or the one being saved"},
+        {StoppedSaveJudgement::Whole,
+         "A save of this file was stopped before it ended. The file holds the same bytes as a version it "
+         "kept, "
+         "but Zib could not read everything it needs to tell whether the file is whole."},
+    };
+    for (const auto& [judgement, headline] : judged) {
+        save.judgement = judgement;
+        const std::string asked = StoppedSaveQuestion(save, 0);
+        EXPECT_EQ(asked.find("the file now holds neither"), std::string::npos) << asked;
+        for (const std::string& line :
+             {headline,
+              std::string("\nZib could not read everything it needs to tell: /s/a.mid.zibnew-1-7\nReason: "
+                          "Input/output error\n"
+                          "More versions may be kept than these: none is removed unless you choose so."),
+              std::string(
+                  "\nDecide Later opens the file as it is and keeps every version, also when the file is "
+                  "saved.\n")})
+            EXPECT_NE(asked.find(line), std::string::npos) << line << "\nin: " << asked;
+        for (const int language : {1, 2})
+            EXPECT_EQ(StoppedSaveQuestion(save, language).find("could not"), std::string::npos) << language;
+    }
+    save.judgement = StoppedSaveJudgement::CannotTell;
 
     StoppedSaveSearch search;
     search.notTold = EMFILE;
