@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/core/NumberFieldModel.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -7,11 +9,6 @@
 #include <string_view>
 
 namespace zib {
-
-// A number typed into a dialog's edit box: optional blanks and sign, then
-// digits (trailing blanks allowed). nullopt for anything else or for a value
-// outside 32 bits.
-std::optional<int32_t> ParseDialogInt(std::string_view text);
 
 // A position of the MIDI editors: absolute tick and its bar:beat:tick (bar and
 // beat counted from 0 here, shown from 1).
@@ -122,10 +119,10 @@ public:
     // valid value (low 8 bits).
     std::optional<std::string> EditChanged(std::string_view text);
 
-    // Focus lost or OK: the spin position (low 8 bits) clamped to the bounds
-    // becomes the value. True when it differs from the starting value (the
-    // owner is then told). Nothing happens after Cancel.
-    bool Commit(int spinPosition);
+    // Focus lost or OK: the value the box shows (low 8 bits) clamped to the
+    // bounds becomes the value. True when it differs from the starting value
+    // (the owner is then told). Nothing happens after Cancel.
+    bool Commit(int shown);
 
     // Escape: cancelled, the starting value restored.
     void Cancel();

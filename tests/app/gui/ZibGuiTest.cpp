@@ -340,19 +340,21 @@ TEST_F(ZibGui, APlayerWindowThatClosedItselfIsLeftAlone)
     EXPECT_TRUE(r.has("exit"));
 }
 
-// The in-place value editor over a list cell stores what its spin shows.
-TEST_F(ZibGui, TheInPlaceValueEditorStoresWhatItsSpinShows)
+// The in-place value editor over a list cell stores the value it shows; one
+// that shows none (a sign) stays open on Enter and stores nothing.
+TEST_F(ZibGui, TheInPlaceValueEditorStoresTheValueItShows)
 {
     seedAuthor();
     ZibRun r = run("position-value 10 -5\nposition-value 10 50\nposition-value 10 200\nposition-value 10 10\nquit\n");
     EXPECT_EQ(r.lines("position-value:"), (std::vector<std::string>{
-                                              "position-value: edit=-5 spin=0",
-                                              "position-value: posted value=0 row=3 column=1",
-                                              "position-value: edit=50 spin=50",
-                                              "position-value: posted value=50 row=3 column=1",
-                                              "position-value: edit=10 spin=10", // 200 is above 127: back to 10
+                                              "position-value: edit=-5",
+                                              "position-value: still open",
                                               "position-value: nothing posted",
-                                              "position-value: edit=10 spin=10",
+                                              "position-value: edit=50",
+                                              "position-value: posted value=50 row=3 column=1",
+                                              "position-value: edit=10", // 200 is above 127: back to 10
+                                              "position-value: nothing posted",
+                                              "position-value: edit=10",
                                               "position-value: nothing posted",
                                           }));
 }
