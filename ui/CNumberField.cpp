@@ -32,6 +32,17 @@ CNumberField::CNumberField(wxWindow* parent, int id, int value, int min, int max
     spin_->Bind(wxEVT_SPIN_UP, &CNumberField::OnSpin, this);
     spin_->Bind(wxEVT_SPIN_DOWN, &CNumberField::OnSpin, this);
     Bind(wxEVT_KEY_DOWN, &CNumberField::OnKeyDown, this);
+    Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
+        model_.TextChanged(wxToUtf8(GetValue()));
+        event.Skip();
+    });
+    model_.Holds(value);
+}
+
+void CNumberField::ShowNumber(int value)
+{
+    ChangeValue(wxString::Format("%d", value));
+    model_.Holds(value);
 }
 
 wxSizer* CNumberField::WithSpin(int gap)

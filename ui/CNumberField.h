@@ -33,6 +33,9 @@ public:
 
     // The numbers the window takes, where it takes more than the spin steps through
     void TakeRange(int min, int max) { model_.TakeRange(min, max); }
+    // The window shows a number it holds (as it starts, with `value`): one
+    // past the range, read from a file, is taken as long as it is shown.
+    void ShowNumber(int value);
     // A field whose text is not the number it steps (a key shown by its
     // name, a player's tempo): the window makes the step and shows it.
     void StepWith(std::function<void(int step)> stepper) { stepper_ = std::move(stepper); }

@@ -44,11 +44,18 @@ std::optional<std::string> NumberFieldModel::Step(int step, std::string_view sho
     return std::to_string(std::clamp<int64_t>(next, min_, max_));
 }
 
+void NumberFieldModel::TextChanged(std::string_view text)
+{
+    const auto number = ParseDialogInt(text);
+    if (number && *number >= takenMin_ && *number <= takenMax_) held_.reset();
+}
+
 std::optional<int> NumberFieldModel::Taken(std::string_view shown) const
 {
     const auto number = ParseDialogInt(shown);
-    if (!number || *number < takenMin_ || *number > takenMax_) return std::nullopt;
-    return int(*number);
+    if (!number) return std::nullopt;
+    if ((*number >= takenMin_ && *number <= takenMax_) || *number == held_) return int(*number);
+    return std::nullopt;
 }
 
 std::string NumberFieldModel::NoNumberText(int language) const

@@ -32,6 +32,13 @@ public:
     // there is nothing to step from, and the text stays.
     std::optional<std::string> Step(int step, std::string_view shown) const;
 
+    // The window shows a number it holds, which may lie past the field's
+    // range (a value read from a file): the field takes it as long as it
+    // shows it, until the text shows a number of its range, which the
+    // window takes instead.
+    void Holds(int value) { held_ = value; }
+    void TextChanged(std::string_view text);
+
     // The number the text shows, when the field takes it
     std::optional<int> Taken(std::string_view shown) const;
 
@@ -43,6 +50,7 @@ public:
 private:
     int min_, max_;
     int takenMin_, takenMax_;
+    std::optional<int> held_;
 };
 
 } // namespace zib

@@ -246,7 +246,10 @@ void CPrgPropPage::ShowField(const FieldControls& c)
     switch (f.kind) {
     case PrgFieldKind::Number:
     case PrgFieldKind::Fixed:
-        c.edit->ChangeValue(wxString::Format("%d", value));
+        if (c.number)
+            c.number->ShowNumber(value);
+        else
+            c.edit->ChangeValue(wxString::Format("%d", value));
         break;
     case PrgFieldKind::Note:
         c.choice->SetSelection(value >= 24 && value <= 120 ? value - 24 : wxNOT_FOUND);
@@ -309,8 +312,10 @@ void CPrgPropPage::OnNumberText(FieldControls& c)
     // A number of the field's range is the value; any other text is none,
     // and the sheet's OK says so (the value stays as it was).
     if (showing_) return;
+    // The number the page shows again (one past the range read from the
+    // file too) keeps the value as it is.
     const auto value = c.number->Number();
-    if (!value) return;
+    if (!value || *value == model_.Value(*c.field)) return;
     model_.SetValue(*c.field, *value);
     Changed();
 }

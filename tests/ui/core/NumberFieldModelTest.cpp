@@ -102,6 +102,26 @@ TEST(NumberFieldModel, AWiderRangeTakenKeepsTheStepsAndTheMessage)
     EXPECT_EQ(transpose.NoNumberText(0), "The field needs a number from -12 to 12.");
 }
 
+// A number the window shows and holds past the range (read from a file) is
+// taken while the field shows it; once the text showed a number of the
+// range, the window holds that one, and the old number is no longer taken.
+TEST(NumberFieldModel, ANumberTheWindowHoldsPastTheRangeIsTakenWhileItIsShown)
+{
+    NumberFieldModel interval(-12, 12);
+    interval.Holds(85);
+    EXPECT_EQ(interval.Taken("85"), 85);
+    EXPECT_EQ(interval.Taken(" 85 "), 85);
+    EXPECT_FALSE(interval.Taken("86"));
+    EXPECT_FALSE(interval.Taken("8\n5"));
+    // Typed past the range again: the window still holds 85
+    interval.TextChanged("850");
+    EXPECT_EQ(interval.Taken("85"), 85);
+    // A number of the range typed on the way: the window holds that one now
+    interval.TextChanged("8");
+    EXPECT_FALSE(interval.Taken("85"));
+    EXPECT_EQ(interval.Taken("8"), 8);
+}
+
 TEST(NumberFieldModel, SaysWhatItNeedsInEachLanguage)
 {
     const NumberFieldModel track(1, 64);

@@ -382,6 +382,10 @@ std::vector<UnchangedProgramRoad> unchangedProgramRoads()
          "dialog activate 1311 0 ; ok\ndialog ok\nmenu 32785\n"},
         {"ProgramNameEditedAsShown", "wq8.pcg", test::WqPcgBuilder('9').image(),
          "menu 32779\nedit-label Prog1\n"},
+        // The first program's OSC2 Interval holds 26, past its range: the
+        // number set again as it shows keeps it.
+        {"NumberPastItsRangeSetAsShown", "wq41.prg", test::WqPcgBuilder('I').image(),
+         "dialog page 0 ; set 1050 26 ; ok\nmenu 32785\n"},
     };
 }
 
