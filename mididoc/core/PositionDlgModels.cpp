@@ -84,11 +84,15 @@ int TimeSignatureDlgModel::BeatValueEntry() const
 
 void TimeSignatureDlgModel::Ok(std::string_view measureText, std::string_view beatsText, int beatValueEntry)
 {
-    auto clamped = [](std::string_view text, int hi) {
-        return std::clamp(ParseDialogInt(text).value_or(1), 1, hi);
+    // The number the dialog started with (a song's, past the range too) is
+    // kept while the field shows it; another is clamped to the range.
+    auto taken = [](std::string_view text, int64_t held, int hi) {
+        const auto typed = ParseDialogInt(text);
+        if (typed && *typed == held) return int64_t(held);
+        return int64_t(std::clamp(typed.value_or(1), 1, hi));
     };
-    if (!measureFixed) measure = uint32_t(clamped(measureText, kMaxMeasure) - 1);
-    beatsPerMeasure = uint8_t(clamped(beatsText, kMaxBeats));
+    if (!measureFixed) measure = uint32_t(taken(measureText, int64_t(measure) + 1, kMaxMeasure) - 1);
+    beatsPerMeasure = uint8_t(taken(beatsText, beatsPerMeasure, kMaxBeats));
     if (beatValueEntry >= 0 && beatValueEntry < int(kBeatValues.size()))
         beatValue = uint8_t(1 << beatValueEntry);
 }

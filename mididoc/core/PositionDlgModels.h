@@ -86,8 +86,10 @@ public:
 
     // OK: typed numbers are clamped to the spin ranges (measure 1-999, beats
     // 1-99; text that is no number counts as 1), so a measure never wraps
-    // below 0 and a numerator is never 0 or cut to 8 bits. A fixed measure
-    // keeps the value passed in; no selected entry keeps the beat value.
+    // below 0 and a numerator is never 0 or cut to 8 bits; the measure and
+    // beats the dialog started with are kept while shown, past the ranges
+    // too. A fixed measure keeps the value passed in; no selected entry
+    // keeps the beat value.
     void Ok(std::string_view measureText, std::string_view beatsText, int beatValueEntry);
 };
 
