@@ -282,6 +282,11 @@ void CMidiWindowPlayer::ChangeTempo(int bpm)
     Engine().ChangeCurrentTempo(uint32_t(bpm));
 }
 
+int CMidiWindowPlayer::CurrentTempo() const
+{
+    return int(m_view->Engine().TempoShown());
+}
+
 void CMidiWindowPlayer::TakeFocus()
 {
     if (CZibMidView* view = m_doc.TrackView(); view && view->TrackList()) view->TrackList()->SetFocus();

@@ -69,6 +69,7 @@ public:
     void SetThruTick(uint32_t tick) override;
     void RefusePosition(PositionRefusal why, std::string_view caption) override;
     void ChangeTempo(int bpm) override;
+    int CurrentTempo() const override;
     void TakeFocus() override;
 
 private:

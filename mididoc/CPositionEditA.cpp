@@ -1,10 +1,10 @@
 #include "mididoc/CPositionEditA.h"
 
-#include "ui/CMainToolBar.h"
-#include "mididoc/CaretPlace.h"
 #include "mididoc/PositionFieldWidth.h"
 #include "mididoc/core/MidiPositionTarget.h"
 #include "platform/WxText.h"
+#include "ui/CMainToolBar.h"
+#include "ui/CaretPlace.h"
 
 #include <wx/sizer.h>
 #include <wx/spinbutt.h>

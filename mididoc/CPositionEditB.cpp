@@ -1,9 +1,9 @@
 #include "mididoc/CPositionEditB.h"
 
-#include "ui/ZibMessageBox.h"
-#include "mididoc/CaretPlace.h"
 #include "mididoc/PositionFieldWidth.h"
 #include "platform/WxText.h"
+#include "ui/CaretPlace.h"
+#include "ui/ZibMessageBox.h"
 
 #include <wx/sizer.h>
 #include <wx/spinbutt.h>

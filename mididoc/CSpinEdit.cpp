@@ -2,10 +2,10 @@
 
 #include "mididoc/core/MidiPositionTarget.h"
 #include "platform/WxText.h"
+#include "ui/CNumberField.h"
 
 #include <wx/sizer.h>
 #include <wx/spinbutt.h>
-#include <wx/textctrl.h>
 #include <wx/tooltip.h>
 
 namespace zib {
@@ -13,16 +13,14 @@ namespace zib {
 CSpinEdit::CSpinEdit(wxWindow* parent, int id, TargetSource target, int width)
     : wxControl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE), source_(std::move(target))
 {
-    text_ = new wxTextCtrl(this, id, wxFromUtf8(model_.Text()), wxDefaultPosition, wxSize(width, -1),
-                           wxTE_PROCESS_ENTER);
     // The spin keeps its own height (the toolkit has a minimum for it); the
     // field stretches to the same height beside it.
-    spin_ = new wxSpinButton(this, 1419, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
-    spin_->SetRange(0, 240);
-    spin_->SetValue(120);
+    text_ = new CNumberField(this, id, model_.Value(), SpinEditModel::kMin, SpinEditModel::kMax,
+                             wxSize(width, -1), wxTE_PROCESS_ENTER, 1419);
+    text_->StepWith([this](int step) { Step(step); });
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(text_, 1, wxEXPAND);
-    row->Add(spin_, 0, wxALIGN_CENTER_VERTICAL);
+    row->Add(text_->Spin(), 0, wxALIGN_CENTER_VERTICAL);
     SetSizerAndFit(row);
     text_->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) {
         editing_ = true;
@@ -44,13 +42,11 @@ CSpinEdit::CSpinEdit(wxWindow* parent, int id, TargetSource target, int width)
         Commit();
         if (MidiPositionTarget* target = source_ ? source_() : nullptr) target->TakeFocus();
     });
-    auto spin = [this](wxSpinEvent& e) {
-        e.Veto();
-        text_->ChangeValue(wxFromUtf8(model_.Spin(e.GetEventType() == wxEVT_SPIN_UP ? 1 : -1,
-                                                  wxToUtf8(text_->GetValue()))));
-    };
-    spin_->Bind(wxEVT_SPIN_UP, spin);
-    spin_->Bind(wxEVT_SPIN_DOWN, spin);
+}
+
+wxTextCtrl* CSpinEdit::Text() const
+{
+    return text_;
 }
 
 void CSpinEdit::DoSetToolTip(wxToolTip* tip)
@@ -58,7 +54,7 @@ void CSpinEdit::DoSetToolTip(wxToolTip* tip)
     const wxString text = tip ? tip->GetTip() : wxString();
     delete tip;
     text_->SetToolTip(text);
-    spin_->SetToolTip(text);
+    text_->Spin()->SetToolTip(text);
 }
 
 void CSpinEdit::ShowTempo(int bpm)
@@ -68,14 +64,36 @@ void CSpinEdit::ShowTempo(int bpm)
     text_->ChangeValue(wxFromUtf8(model_.Text()));
 }
 
+void CSpinEdit::ShowSongTempo(const MidiPositionTarget& target)
+{
+    model_.SetValue(target.CurrentTempo());
+    text_->ChangeValue(wxFromUtf8(model_.Text()));
+}
+
 void CSpinEdit::Commit()
 {
     if (!editing_) return;
     editing_ = false;
     const auto commit = model_.FocusLost(wxToUtf8(text_->GetValue()));
     text_->ChangeValue(wxFromUtf8(commit.text));
-    if (!commit.tempo) return;
-    if (MidiPositionTarget* target = source_ ? source_() : nullptr) target->ChangeTempo(*commit.tempo);
+    MidiPositionTarget* target = source_ ? source_() : nullptr;
+    if (!target) return;
+    if (commit.tempo) target->ChangeTempo(*commit.tempo);
+    // A tempo the song refused (a message said why) is not left in the field.
+    ShowSongTempo(*target);
+}
+
+void CSpinEdit::Step(int step)
+{
+    // Without a MIDI window there is no tempo to step: nothing changes.
+    MidiPositionTarget* target = source_ ? source_() : nullptr;
+    if (!target) return;
+    // The step goes from the tempo the field shows: the typed one while it
+    // is typed into, else the song's.
+    if (!editing_) ShowSongTempo(*target);
+    model_.Spin(step, wxToUtf8(text_->GetValue()));
+    target->ChangeTempo(model_.Value());
+    ShowSongTempo(*target);
 }
 
 } // namespace zib

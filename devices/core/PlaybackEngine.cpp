@@ -875,6 +875,11 @@ int PlaybackEngine::FreeBufferCount() const
     return LockedCopy(m_mutex, m_freeBuffers);
 }
 
+uint32_t PlaybackEngine::TempoShown() const
+{
+    return LockedCopy(m_mutex, m_tempoShown);
+}
+
 uint32_t PlaybackEngine::PlayedTick() const
 {
     return LockedCopy(m_mutex, m_playedTick);

@@ -211,7 +211,7 @@ public:
     int64_t CurrentEventIndex() const { return m_posIndex; }
     const Marker& From() const { return m_from; }
     const Marker& Thru() const { return m_thru; }
-    uint32_t TempoShown() const { return m_tempoShown; }
+    uint32_t TempoShown() const; // the tempo the MIDI bar shows: the song's at the position
     uint32_t InitialTempo() const { return m_initialTempo; }
     bool PrecountActive() const;
     int HeldNoteCount() const;

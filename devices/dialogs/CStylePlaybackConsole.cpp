@@ -1,24 +1,24 @@
 #include "devices/dialogs/CStylePlaybackConsole.h"
 
-#include "ui/ShellServices.h"
-#include "ui/core/PlayerSlot.h"
-#include "ui/core/ZibSettings.h"
-#include "ui/ZibMessageBox.h"
 #include "devices/CPianoKeyFilter.h"
 #include "devices/CPianoWnd.h"
 #include "devices/WxMidiDispatcher.h"
 #include "devices/core/CConsoleMidi.h"
 #include "devices/core/MidiDeviceList.h"
-#include "devices/core/ZibGlobalLock.h"
 #include "devices/core/MidiResult.h"
+#include "devices/core/ZibGlobalLock.h"
 #include "midi/CStyleMidiReader.h"
 #include "midi/ProgramNames.h"
 #include "platform/WxText.h"
+#include "ui/CNumberField.h"
+#include "ui/ShellServices.h"
+#include "ui/ZibMessageBox.h"
+#include "ui/core/PlayerSlot.h"
+#include "ui/core/ZibSettings.h"
 
 #include <wx/button.h>
 #include <wx/panel.h>
 #include <wx/slider.h>
-#include <wx/spinbutt.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -105,13 +105,11 @@ void CStylePlaybackConsole::BuildControls(const std::string& styleName)
     positionBox->Add(position_, 0, wxALL, 2);
     top->Add(positionBox, 0, wxRIGHT, 12);
     auto* tempoBox = new wxStaticBoxSizer(wxHORIZONTAL, this, T("Tempo"));
-    tempo_ = new wxTextCtrl(tempoBox->GetStaticBox(), kIdTempo, wxString(), wxDefaultPosition, wxSize(50, -1),
-                            wxTE_READONLY | wxTE_RIGHT);
-    auto* tempoSpin = new wxSpinButton(tempoBox->GetStaticBox(), kIdTempoSpin, wxDefaultPosition,
-                                       wxDefaultSize, wxSP_VERTICAL);
-    tempoSpin->SetRange(-1000, 1000);
-    tempoBox->Add(tempo_, 0, wxALIGN_CENTER_VERTICAL);
-    tempoBox->Add(tempoSpin, 0, wxALIGN_CENTER_VERTICAL);
+    // The tempo and the octave show the player's; their spins step the player's.
+    tempo_ = new CNumberField(tempoBox->GetStaticBox(), kIdTempo, player_->Tempo(), 0, 0, wxSize(50, -1),
+                              wxTE_READONLY | wxTE_RIGHT, kIdTempoSpin);
+    tempo_->StepWith([this](int step) { StepTempo(step); });
+    tempoBox->Add(tempo_->WithSpin());
     top->Add(tempoBox);
 
     // The style elements, each with its lamp above
@@ -136,13 +134,10 @@ void CStylePlaybackConsole::BuildControls(const std::string& styleName)
         new wxTextCtrl(this, kIdSelectedTrack, wxString(), wxDefaultPosition, wxSize(240, -1), wxTE_READONLY);
     middle->Add(selectedTrack_, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 12);
     auto* octaveBox = new wxStaticBoxSizer(wxHORIZONTAL, this, T("  Octave"));
-    octaveShift_ = new wxTextCtrl(octaveBox->GetStaticBox(), kIdOctave, wxString(), wxDefaultPosition,
-                                  wxSize(40, -1), wxTE_READONLY | wxTE_RIGHT);
-    auto* octaveSpin = new wxSpinButton(octaveBox->GetStaticBox(), kIdOctaveSpin, wxDefaultPosition,
-                                        wxDefaultSize, wxSP_VERTICAL);
-    octaveSpin->SetRange(-1000, 1000);
-    octaveBox->Add(octaveShift_, 0, wxALIGN_CENTER_VERTICAL);
-    octaveBox->Add(octaveSpin, 0, wxALIGN_CENTER_VERTICAL);
+    octaveShift_ = new CNumberField(octaveBox->GetStaticBox(), kIdOctave, player_->OctaveShift(), 0, 0,
+                                    wxSize(40, -1), wxTE_READONLY | wxTE_RIGHT, kIdOctaveSpin);
+    octaveShift_->StepWith([this](int step) { StepOctave(step); });
+    octaveBox->Add(octaveShift_->WithSpin());
     middle->Add(octaveBox);
 
     // Track volumes with the (inert) mute and solo marks
@@ -197,10 +192,6 @@ void CStylePlaybackConsole::BuildControls(const std::string& styleName)
 
     Bind(wxEVT_BUTTON, &CStylePlaybackConsole::OnStartStop, this, kIdStartStop);
     Bind(wxEVT_BUTTON, &CStylePlaybackConsole::OnElement, this, kIdFirstElement, kIdFirstElement + 9);
-    tempoSpin->Bind(wxEVT_SPIN_UP, &CStylePlaybackConsole::OnTempoSpin, this);
-    tempoSpin->Bind(wxEVT_SPIN_DOWN, &CStylePlaybackConsole::OnTempoSpin, this);
-    octaveSpin->Bind(wxEVT_SPIN_UP, &CStylePlaybackConsole::OnOctaveSpin, this);
-    octaveSpin->Bind(wxEVT_SPIN_DOWN, &CStylePlaybackConsole::OnOctaveSpin, this);
     for (wxSlider* bar : trackBars_)
         bar->Bind(wxEVT_SCROLL_CHANGED, &CStylePlaybackConsole::OnTrackBar, this);
 
@@ -299,17 +290,17 @@ void CStylePlaybackConsole::OnElement(wxCommandEvent& event)
     ShowAll();
 }
 
-void CStylePlaybackConsole::OnTempoSpin(wxSpinEvent& event)
+void CStylePlaybackConsole::StepTempo(int step)
 {
     StylePlayer::Result result;
-    player_->StepTempo(event.GetEventType() == wxEVT_SPIN_UP ? 1 : -1, &result);
+    player_->StepTempo(step, &result);
     ShowAll();
     Report(result);
 }
 
-void CStylePlaybackConsole::OnOctaveSpin(wxSpinEvent& event)
+void CStylePlaybackConsole::StepOctave(int step)
 {
-    player_->StepOctave(event.GetEventType() == wxEVT_SPIN_UP ? 1 : -1);
+    player_->StepOctave(step);
     ShowSelectedTrack();
 }
 

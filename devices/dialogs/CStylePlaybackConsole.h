@@ -14,13 +14,13 @@
 class wxButton;
 class wxPanel;
 class wxSlider;
-class wxSpinEvent;
 class wxStaticText;
 class wxTextCtrl;
 
 namespace zib {
 
 class CConsoleMidi;
+class CNumberField;
 class CPianoKeyFilter;
 class CPianoWnd;
 class CStyleMidiReader;
@@ -79,8 +79,9 @@ private:
     // What the user does
     void OnStartStop(wxCommandEvent& event);
     void OnElement(wxCommandEvent& event);
-    void OnTempoSpin(wxSpinEvent& event);
-    void OnOctaveSpin(wxSpinEvent& event);
+    // A step of the tempo's or the octave's spin button (or Up and Down in its field)
+    void StepTempo(int step);
+    void StepOctave(int step);
     void OnTrackBar(wxScrollEvent& event);
     void OnClose(wxCloseEvent& event);
     void OnCancel(wxCommandEvent& event);
@@ -104,10 +105,10 @@ private:
     wxStaticText* position_ = nullptr;
     std::array<wxButton*, 10> elements_{};
     std::array<wxPanel*, 10> lamps_{};
-    wxTextCtrl* tempo_ = nullptr;
+    CNumberField* tempo_ = nullptr;
     wxStaticText* chord_ = nullptr;
     std::array<wxSlider*, 8> trackBars_{};
-    wxTextCtrl* octaveShift_ = nullptr;
+    CNumberField* octaveShift_ = nullptr;
     wxTextCtrl* selectedTrack_ = nullptr;
     CPianoWnd* piano_ = nullptr;
 };

@@ -27,16 +27,32 @@ std::string leftAligned(uint64_t value, int width)
     return buffer;
 }
 
-// The number at the start of at most `maxChars` characters of the text, as a
-// C library reads it: leading blanks, then digits. 0 when there is none.
-uint64_t leadingNumber(std::string_view text, size_t maxChars)
+// The number a number cell shows: digits with blanks around them, nothing
+// else. A text with a pasted line break anywhere, a second number or a
+// position's ':' shows none: it is never read as the number at its start.
+// A number past 64 bits reads as the largest.
+std::optional<uint64_t> shownNumber(std::string_view text)
 {
-    text = text.substr(0, maxChars);
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    if (text.empty()) return std::nullopt;
     uint64_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) value = value * 10 + uint64_t(text[i] - '0');
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        const uint64_t digit = uint64_t(c - '0');
+        value = value > (UINT64_MAX - digit) / 10 ? UINT64_MAX : value * 10 + digit;
+    }
     return value;
+}
+
+// A number stepped by one, held to 0..max
+int stepped(uint64_t number, bool up, int max)
+{
+    const int64_t from = int64_t(std::min<uint64_t>(number, uint64_t(max)));
+    return int(std::clamp<int64_t>(from + (up ? 1 : -1), 0, max));
 }
 
 bool isDigit(char32_t c)
@@ -166,37 +182,37 @@ bool EventCellEditModel::AcceptsChar(char32_t c) const
 
 std::optional<EventCellEditModel::Correction> EventCellEditModel::TextChanged(std::string_view text)
 {
+    // A text that shows no number changes no value: OK refuses it.
+    const std::optional<uint64_t> shown = shownNumber(text);
     if (start_.column == 1) {
-        const uint64_t value = leadingNumber(text, kTimeDigits);
-        if (value < kMaxTime) time_ = uint32_t(value);
+        if (shown && *shown < kMaxTime) time_ = uint32_t(*shown);
         spinPosition_ = int(time_ & 0xFFFF);
         return std::nullopt;
     }
     if (isPitchWheel()) {
-        const uint64_t value = leadingNumber(text, 5);
-        if (value <= uint64_t(kMaxWheel)) {
-            wheel_ = int(value);
+        if (!shown) return std::nullopt;
+        if (*shown <= uint64_t(kMaxWheel)) {
+            wheel_ = int(*shown);
             spinPosition_ = wheel_;
             return std::nullopt;
         }
         // Over the wheel's range: cut to four characters, which always fit.
         Correction cut{std::string(text.substr(0, 4)), true};
-        wheel_ = int(leadingNumber(cut.text, 4));
+        wheel_ = int(shownNumber(cut.text).value_or(uint64_t(wheel_)));
         spinPosition_ = wheel_;
         return cut;
     }
     const bool dataByte = (start_.column == 5 && !isText() && !isNote()) || start_.column == 6;
-    if (!dataByte) return std::nullopt;
+    if (!dataByte || !shown) return std::nullopt;
     int& value = start_.column == 6 ? data2_ : data1_;
-    const uint64_t typed = leadingNumber(text, 3);
-    if (typed <= 127) {
-        value = int(typed);
+    if (*shown <= 127) {
+        value = int(*shown);
         spinPosition_ = value;
         return std::nullopt;
     }
     // Over 127: the last character goes ("200" leaves "20").
     Correction cut{std::string(text.substr(0, text.empty() ? 0 : text.size() - 1)), true};
-    value = int(std::min<uint64_t>(leadingNumber(cut.text, 3), 127));
+    value = int(std::min<uint64_t>(shownNumber(cut.text).value_or(uint64_t(value)), 127));
     spinPosition_ = value;
     return cut;
 }
@@ -206,7 +222,10 @@ std::string EventCellEditModel::Spin(int step, std::string_view text)
     const bool up = step > 0;
     switch (start_.column) {
     case 1: {
-        const uint64_t t = leadingNumber(text, kTimeDigits);
+        // A text that shows no number is not stepped from 0: it stays.
+        const auto shown = shownNumber(text);
+        if (!shown) return std::string(text);
+        const uint64_t t = std::min<uint64_t>(*shown, kMaxTime);
         time_ = uint32_t(up ? std::min<uint64_t>(t + 1, kMaxTime) : (t > 0 ? t - 1 : 0));
         return leftAligned(time_, 8);
     }
@@ -229,19 +248,25 @@ std::string EventCellEditModel::Spin(int step, std::string_view text)
             return GetNoteOctaveText(data1_, 0);
         }
         if (isPitchWheel()) {
-            wheel_ = int(std::clamp<int64_t>(int64_t(leadingNumber(text, 5)) + (up ? 1 : -1), 0, kMaxWheel));
+            const auto shown = shownNumber(text);
+            if (!shown) return std::string(text);
+            wheel_ = stepped(*shown, up, kMaxWheel);
             spinPosition_ = wheel_;
             return leftAligned(uint64_t(wheel_), 5);
         }
-        data1_ = int(std::clamp<int64_t>(int64_t(leadingNumber(text, 3)) + (up ? 1 : -1), 0, 127));
-        spinPosition_ = data1_;
-        return leftAligned(uint64_t(data1_), 2);
-    case 6:
-        data2_ = int(std::clamp<int64_t>(int64_t(leadingNumber(text, 3)) + (up ? 1 : -1), 0, 127));
-        spinPosition_ = data2_;
-        return leftAligned(uint64_t(data2_), 2);
+        [[fallthrough]];
+    case 6: {
+        const auto shown = shownNumber(text);
+        if (!shown) return std::string(text);
+        int& value = start_.column == 6 ? data2_ : data1_;
+        value = stepped(*shown, up, 127);
+        spinPosition_ = value;
+        return leftAligned(uint64_t(value), 2);
+    }
     case 7: {
-        uint64_t d = leadingNumber(text, kTimeDigits);
+        const auto shown = shownNumber(text);
+        if (!shown) return std::string(text);
+        uint64_t d = std::min<uint64_t>(*shown, kMaxTime);
         if (up) {
             const uint64_t next = uint64_t(start_.time) + d + 1;
             if (context_ && next <= kMaxTime && context_->FromTick(uint32_t(next)).bar < kDurationMeasures) ++d;
@@ -264,7 +289,8 @@ bool EventCellEditModel::Parses(std::string_view text) const
     if (readOnly_ || isText()) return true;
     // A position cell takes a position only: "1 2:1:0" is none, not the first tick.
     if (start_.column == 2) return NamesPosition(text);
-    return std::any_of(text.begin(), text.end(), [](char c) { return isDigit(char32_t(c)); });
+    // A number cell takes a whole number only: "9\n60" or "2:1:0" is none, not 9 or 2.
+    return shownNumber(text).has_value();
 }
 
 std::string_view EventCellEditModel::NotParsedMessage() const
@@ -284,7 +310,7 @@ CellEditResult EventCellEditModel::Ok(std::string_view text) const
     r.duration = duration_;
     switch (start_.column) {
     case 1:
-        r.time = uint32_t(std::min<uint64_t>(leadingNumber(text, kTimeDigits), kMaxTime));
+        r.time = uint32_t(std::min<uint64_t>(shownNumber(text).value_or(start_.time), kMaxTime));
         break;
     case 2:
         if (context_) r.time = ParsePositionText(text, context_).tick;
@@ -294,19 +320,20 @@ CellEditResult EventCellEditModel::Ok(std::string_view text) const
             r.startText = startText_;
             r.text = utf8ToCp1252(text).substr(0, kCommittedTextLimit);
         } else if (isPitchWheel()) {
-            const int value = int(std::min<uint64_t>(leadingNumber(text, 6), uint64_t(kMaxWheel)));
+            const int value =
+                int(std::min<uint64_t>(shownNumber(text).value_or(uint64_t(wheel_)), kMaxWheel));
             r.data1 = uint8_t(value & 127);
             r.data2 = uint8_t((value >> 7) & 127);
         } else if (!isNote()) {
-            r.data1 = uint8_t(std::min<uint64_t>(leadingNumber(text, 4), 127));
+            r.data1 = uint8_t(std::min<uint64_t>(shownNumber(text).value_or(uint64_t(data1_)), 127));
         }
         break;
     case 6:
-        r.data2 = uint8_t(std::min<uint64_t>(leadingNumber(text, 4), 127));
+        r.data2 = uint8_t(std::min<uint64_t>(shownNumber(text).value_or(uint64_t(data2_)), 127));
         break;
     case 7:
         // The typed duration counts as well as a stepped one.
-        r.duration = uint32_t(std::min<uint64_t>(leadingNumber(text, kTimeDigits), kMaxTime));
+        r.duration = uint32_t(std::min<uint64_t>(shownNumber(text).value_or(duration_), kMaxTime));
         break;
     default:
         break;

@@ -80,9 +80,11 @@ public:
     const std::string& DurationEndText() const { return durationEnd_; }
 
     // Whether OK can take the text: a cell that holds a number (time, data
-    // value, duration) needs at least one digit, a position cell a text that
-    // names a position (NamesPosition). A text that does not parse is kept
-    // in the editor, which says so and stays open.
+    // value, duration) a whole number, digits with blanks around them only
+    // (a pasted line break anywhere, a position or a second number is none,
+    // never the number at its start), a position cell a text that names a
+    // position (NamesPosition). A text that does not parse is kept in the
+    // editor, which says so and stays open. What OK takes is the number shown.
     bool Parses(std::string_view text) const;
     // What the editor says then (an English key of the program's texts): a
     // position cell that the field holds no position, as the position

@@ -30,6 +30,8 @@ public:
     virtual void RefusePosition(PositionRefusal why, std::string_view caption) = 0;
     // A tempo of 0 or the current one changes nothing.
     virtual void ChangeTempo(int bpm) = 0;
+    // The tempo at the position, as the song holds it
+    virtual int CurrentTempo() const = 0;
     // The focus goes back to the MIDI window after Enter or Escape.
     virtual void TakeFocus() = 0;
 };

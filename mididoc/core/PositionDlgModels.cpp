@@ -6,27 +6,6 @@
 
 namespace zib {
 
-std::optional<int32_t> ParseDialogInt(std::string_view text)
-{
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-    size_t digits = 0;
-    int64_t v = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits) {
-        v = v * 10 + (text[i] - '0');
-        if (v > int64_t(1) << 32) return std::nullopt;
-    }
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
-        ++i;
-    if (digits == 0 || i != text.size()) return std::nullopt;
-    if (negative) v = -v;
-    if (v < INT32_MIN || v > INT32_MAX) return std::nullopt;
-    return int32_t(v);
-}
-
 namespace {
 
 bool isBlank(char c)
@@ -105,11 +84,15 @@ int TimeSignatureDlgModel::BeatValueEntry() const
 
 void TimeSignatureDlgModel::Ok(std::string_view measureText, std::string_view beatsText, int beatValueEntry)
 {
-    auto clamped = [](std::string_view text, int hi) {
-        return std::clamp(ParseDialogInt(text).value_or(1), 1, hi);
+    // The number the dialog started with (a song's, past the range too) is
+    // kept while the field shows it; another is clamped to the range.
+    auto taken = [](std::string_view text, int64_t held, int hi) {
+        const auto typed = ParseDialogInt(text);
+        if (typed && *typed == held) return int64_t(held);
+        return int64_t(std::clamp(typed.value_or(1), 1, hi));
     };
-    if (!measureFixed) measure = uint32_t(clamped(measureText, kMaxMeasure) - 1);
-    beatsPerMeasure = uint8_t(clamped(beatsText, kMaxBeats));
+    if (!measureFixed) measure = uint32_t(taken(measureText, int64_t(measure) + 1, kMaxMeasure) - 1);
+    beatsPerMeasure = uint8_t(taken(beatsText, beatsPerMeasure, kMaxBeats));
     if (beatValueEntry >= 0 && beatValueEntry < int(kBeatValues.size()))
         beatValue = uint8_t(1 << beatValueEntry);
 }
@@ -139,10 +122,10 @@ std::optional<std::string> PositionValueDlgModel::EditChanged(std::string_view t
     return std::nullopt;
 }
 
-bool PositionValueDlgModel::Commit(int spinPosition)
+bool PositionValueDlgModel::Commit(int shown)
 {
     if (cancelled_) return false;
-    value_ = std::clamp(spinPosition & 0xFF, lower_, upper_);
+    value_ = std::clamp(shown & 0xFF, lower_, upper_);
     return value_ != start_;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/core/NumberFieldModel.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -7,11 +9,6 @@
 #include <string_view>
 
 namespace zib {
-
-// A number typed into a dialog's edit box: optional blanks and sign, then
-// digits (trailing blanks allowed). nullopt for anything else or for a value
-// outside 32 bits.
-std::optional<int32_t> ParseDialogInt(std::string_view text);
 
 // A position of the MIDI editors: absolute tick and its bar:beat:tick (bar and
 // beat counted from 0 here, shown from 1).
@@ -89,8 +86,10 @@ public:
 
     // OK: typed numbers are clamped to the spin ranges (measure 1-999, beats
     // 1-99; text that is no number counts as 1), so a measure never wraps
-    // below 0 and a numerator is never 0 or cut to 8 bits. A fixed measure
-    // keeps the value passed in; no selected entry keeps the beat value.
+    // below 0 and a numerator is never 0 or cut to 8 bits; the measure and
+    // beats the dialog started with are kept while shown, past the ranges
+    // too. A fixed measure keeps the value passed in; no selected entry
+    // keeps the beat value.
     void Ok(std::string_view measureText, std::string_view beatsText, int beatValueEntry);
 };
 
@@ -122,10 +121,10 @@ public:
     // valid value (low 8 bits).
     std::optional<std::string> EditChanged(std::string_view text);
 
-    // Focus lost or OK: the spin position (low 8 bits) clamped to the bounds
-    // becomes the value. True when it differs from the starting value (the
-    // owner is then told). Nothing happens after Cancel.
-    bool Commit(int spinPosition);
+    // Focus lost or OK: the value the box shows (low 8 bits) clamped to the
+    // bounds becomes the value. True when it differs from the starting value
+    // (the owner is then told). Nothing happens after Cancel.
+    bool Commit(int shown);
 
     // Escape: cancelled, the starting value restored.
     void Cancel();

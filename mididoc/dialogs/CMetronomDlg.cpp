@@ -1,15 +1,14 @@
 #include "mididoc/dialogs/CMetronomDlg.h"
 
 #include "platform/WxText.h"
+#include "ui/CNumberField.h"
 
 #include <algorithm>
 #include <wx/checkbox.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
-#include <wx/spinbutt.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
-#include <wx/textctrl.h>
 
 namespace zib {
 
@@ -73,6 +72,7 @@ CMetronomDlg::CMetronomDlg(wxWindow* parent, const MetronomeSettings& given, int
     Bind(
         wxEVT_BUTTON,
         [this](wxCommandEvent&) {
+            if (!CNumberField::AllHoldNumbers(*this)) return;
             result_ = model_.Ok(playback_->GetValue(), recording_->GetValue(), measures_->GetValue());
             EndModal(wxID_OK);
         },
@@ -81,41 +81,28 @@ CMetronomDlg::CMetronomDlg(wxWindow* parent, const MetronomeSettings& given, int
 
 wxSizer* CMetronomDlg::NumberField(wxWindow* parent, Field field, int editId, int spinId, int lo, int hi)
 {
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    auto* edit = new wxTextCtrl(parent, editId, wxFromUtf8(model_.Text(field)), wxDefaultPosition, wxSize(50, -1));
-    auto* spin = new wxSpinButton(parent, spinId, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
-    spin->SetRange(lo, hi);
-    spin->SetValue(std::clamp(model_.Value(field), lo, hi));
-    row->Add(edit);
-    row->Add(spin);
-    spin->Bind(wxEVT_SPIN, [edit](wxSpinEvent& e) { edit->SetValue(wxString::Format("%d", e.GetPosition())); });
+    auto* edit = new CNumberField(parent, editId, model_.Value(field), lo, hi, wxSize(50, -1), 0, spinId);
+    // A port of 0 names no port.
+    if (field == Field::Port) edit->TakeRange(0, hi);
     edit->Bind(wxEVT_TEXT, [this, edit, field](wxCommandEvent&) {
         if (auto back = model_.Type(field, wxToUtf8(edit->GetValue()))) {
             edit->ChangeValue(wxFromUtf8(*back));
             edit->SetInsertionPointEnd();
         }
     });
-    return row;
+    return edit->WithSpin();
 }
 
 wxSizer* CMetronomDlg::KeyField(wxWindow* parent, bool first, int editId, int spinId)
 {
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
     const int key = first ? model_.FirstKey() : model_.OtherKey();
-    auto* edit = new wxTextCtrl(parent, editId, wxFromUtf8(MetronomDlgModel::KeyText(key)), wxDefaultPosition,
-                                wxSize(50, -1), wxTE_READONLY);
-    auto* spin = new wxSpinButton(parent, spinId, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
-    spin->SetRange(0, 127);
-    spin->SetValue(key);
-    row->Add(edit);
-    row->Add(spin);
-    auto step = [this, edit, first](wxSpinEvent& e) {
-        const int dir = e.GetEventType() == wxEVT_SPIN_UP ? 1 : -1;
-        edit->ChangeValue(wxFromUtf8(first ? model_.StepFirstKey(dir) : model_.StepOtherKey(dir)));
-    };
-    spin->Bind(wxEVT_SPIN_UP, step);
-    spin->Bind(wxEVT_SPIN_DOWN, step);
-    return row;
+    // The field shows the key's name; its steps are the key's.
+    auto* edit = new CNumberField(parent, editId, key, 0, 127, wxSize(50, -1), wxTE_READONLY, spinId);
+    edit->ChangeValue(wxFromUtf8(MetronomDlgModel::KeyText(key)));
+    edit->StepWith([this, edit, first](int step) {
+        edit->ChangeValue(wxFromUtf8(first ? model_.StepFirstKey(step) : model_.StepOtherKey(step)));
+    });
+    return edit->WithSpin();
 }
 
 } // namespace zib

@@ -5,7 +5,6 @@
 
 class wxCheckBox;
 class wxRadioButton;
-class wxTextCtrl;
 
 namespace zib {
 

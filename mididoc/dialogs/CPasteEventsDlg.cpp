@@ -2,14 +2,13 @@
 
 #include "mididoc/CPositionEditB.h"
 #include "platform/WxText.h"
+#include "ui/CNumberField.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/sizer.h>
-#include <wx/spinbutt.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
-#include <wx/textctrl.h>
 
 namespace zib {
 
@@ -21,18 +20,12 @@ CPasteEventsDlg::CPasteEventsDlg(wxWindow* parent, const PasteOptions& given, co
     position_ = new CPositionEditB(this, 1812, PositionRecord{given.startTick, 0, 0, 0}, context, wxSize(100, -1));
     grid->Add(position_->WithSpin());
     grid->Add(new wxStaticText(this, wxID_ANY, T("Starting at track:")), 0, wxALIGN_CENTER_VERTICAL);
-    auto* trackRow = new wxBoxSizer(wxHORIZONTAL);
-    track_ = new wxTextCtrl(this, 1900, wxString::Format("%d", given.startTrack), wxDefaultPosition, wxSize(50, -1));
-    auto* spin = new wxSpinButton(this, 1420, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
-    spin->SetRange(PasteEventsDlgModel::kMinTrack, PasteEventsDlgModel::kMaxTrack);
-    spin->SetValue(std::clamp(given.startTrack, PasteEventsDlgModel::kMinTrack, PasteEventsDlgModel::kMaxTrack));
-    trackRow->Add(track_);
-    trackRow->Add(spin);
-    grid->Add(trackRow);
+    track_ = new CNumberField(this, 1900, given.startTrack, PasteEventsDlgModel::kMinTrack,
+                              PasteEventsDlgModel::kMaxTrack, wxSize(50, -1), 0, 1420);
+    grid->Add(track_->WithSpin());
     oneTrack_ = new wxCheckBox(this, 1901, T("Paste to one track"));
     oneTrack_->SetValue(given.oneTrack);
     track_->Enable(model_.TrackControlsEnabled());
-    spin->Enable(model_.TrackControlsEnabled());
     oneTrack_->Enable(model_.OneTrackEditable());
 
     auto* left = new wxBoxSizer(wxVERTICAL);
@@ -60,7 +53,6 @@ CPasteEventsDlg::CPasteEventsDlg(wxWindow* parent, const PasteOptions& given, co
     position_->SetFocus();
     position_->SelectAll();
 
-    spin->Bind(wxEVT_SPIN, [this](wxSpinEvent& e) { track_->ChangeValue(wxString::Format("%d", e.GetPosition())); });
     track_->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
         if (auto back = model_.TypeStartTrack(wxToUtf8(track_->GetValue()))) {
             track_->ChangeValue(wxFromUtf8(*back));
@@ -77,9 +69,10 @@ CPasteEventsDlg::CPasteEventsDlg(wxWindow* parent, const PasteOptions& given, co
     Bind(
         wxEVT_BUTTON,
         [this](wxCommandEvent&) {
-            if (!position_->HoldsPosition()) return;
+            if (!position_->HoldsPosition() || !CNumberField::AllHoldNumbers(*this)) return;
             std::array<bool, 4> kinds{};
-            for (size_t i = 0; i < kinds.size(); ++i) kinds[i] = kinds_[i]->GetValue();
+            for (size_t i = 0; i < kinds.size(); ++i)
+                kinds[i] = kinds_[i]->GetValue();
             result_ = model_.Ok(position_->GetPosition().tick, wxToUtf8(track_->GetValue()), oneTrack_->GetValue(),
                                 kinds);
             EndModal(wxID_OK);

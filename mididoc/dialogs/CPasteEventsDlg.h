@@ -9,10 +9,10 @@
 class wxButton;
 class wxCheckBox;
 class wxStaticBoxSizer;
-class wxTextCtrl;
 
 namespace zib {
 
+class CNumberField;
 class CPositionEditB;
 
 // "Paste MIDI events" (228): where a paste starts and which kinds of events
@@ -29,7 +29,7 @@ private:
     PasteEventsDlgModel model_;
     PasteOptions result_;
     CPositionEditB* position_ = nullptr;
-    wxTextCtrl* track_ = nullptr;
+    CNumberField* track_ = nullptr;
     wxCheckBox* oneTrack_ = nullptr;
     wxButton* details_ = nullptr;
     wxStaticBoxSizer* panel_ = nullptr;

@@ -1,6 +1,7 @@
 #include "mididoc/dialogs/CPositionDialogs.h"
 
 #include "mididoc/CPositionEditB.h"
+#include "ui/CNumberField.h"
 
 #include "platform/AppEvents.h"
 #include "platform/WxText.h"
@@ -13,27 +14,6 @@
 #include <wx/textctrl.h>
 
 namespace zib {
-
-namespace {
-
-// A number edit with its spin button; the spin sets the edit's number.
-wxSizer* spinEdit(wxWindow* parent, wxTextCtrl*& edit, int editId, int spinId, int lo, int hi, int value)
-{
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    edit = new wxTextCtrl(parent, editId, wxString::Format("%d", value), wxDefaultPosition, wxSize(60, -1));
-    auto* spin =
-        new wxSpinButton(parent, spinId, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
-    spin->SetRange(lo, hi);
-    spin->SetValue(std::clamp(value, lo, hi));
-    wxTextCtrl* target = edit;
-    spin->Bind(wxEVT_SPIN,
-               [target](wxSpinEvent& e) { target->SetValue(wxString::Format("%d", e.GetPosition())); });
-    row->Add(edit, 1);
-    row->Add(spin, 0, wxLEFT, 2);
-    return row;
-}
-
-} // namespace
 
 CGoToDlg::CGoToDlg(wxWindow* parent, PositionRecord& position, const MeasureContext* context)
     : CZibDialog(parent, "Go To dialog"), position_(position), context_(context)
@@ -80,8 +60,11 @@ CTransposeValueDlg::CTransposeValueDlg(wxWindow* parent, TransposeValueDlgModel&
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(new wxStaticText(this, wxID_ANY, T("Transpose value:")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT,
              8);
-    row->Add(
-        spinEdit(this, edit_, 1549, 1419, TransposeValueDlgModel::kMin, TransposeValueDlgModel::kMax, 0));
+    // The spin steps through -12..12; a number typed past them is taken as typed.
+    edit_ = new CNumberField(this, 1549, 0, TransposeValueDlgModel::kMin, TransposeValueDlgModel::kMax,
+                             wxSize(60, -1), 0, 1419);
+    edit_->TakeRange(INT32_MIN, INT32_MAX);
+    row->Add(edit_->WithSpin(2));
     auto* content = new wxBoxSizer(wxVERTICAL);
     content->Add(row, 0, wxBOTTOM, 10);
     FinishOkCancel(content, [this] { model_.Ok(wxToUtf8(edit_->GetValue())); });
@@ -97,18 +80,16 @@ CTimeSignatureDlg::CTimeSignatureDlg(wxWindow* parent, TimeSignatureDlgModel& mo
     beatValue_->SetSelection(model_.BeatValueEntry());
     auto* grid = new wxFlexGridSizer(2, 6, 10);
     grid->Add(new wxStaticText(this, wxID_ANY, T("Measure:")), 0, wxALIGN_CENTER_VERTICAL);
-    grid->Add(
-        spinEdit(this, measure_, 1902, 1419, 1, TimeSignatureDlgModel::kMaxMeasure, int(model_.measure) + 1));
+    measure_ = new CNumberField(this, 1902, int(model_.measure) + 1, 1, TimeSignatureDlgModel::kMaxMeasure,
+                                wxSize(60, -1), 0, 1419);
+    grid->Add(measure_->WithSpin(2));
     grid->Add(new wxStaticText(this, wxID_ANY, T("Beats per measure:")), 0, wxALIGN_CENTER_VERTICAL);
-    grid->Add(
-        spinEdit(this, beats_, 1903, 1420, 1, TimeSignatureDlgModel::kMaxBeats, model_.beatsPerMeasure));
+    beats_ = new CNumberField(this, 1903, model_.beatsPerMeasure, 1, TimeSignatureDlgModel::kMaxBeats,
+                              wxSize(60, -1), 0, 1420);
+    grid->Add(beats_->WithSpin(2));
     grid->Add(new wxStaticText(this, wxID_ANY, T("Beat value:")), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(beatValue_);
-    measure_->ChangeValue(wxFromUtf8(model_.MeasureText()));
-    if (model_.measureFixed) {
-        measure_->Disable();
-        FindWindow(1419)->Disable();
-    }
+    if (model_.measureFixed) measure_->Disable();
     auto* content = new wxBoxSizer(wxVERTICAL);
     content->Add(grid, 0, wxBOTTOM, 10);
     FinishOkCancel(content, [this] {
@@ -133,12 +114,12 @@ CPositionDlg::CPositionDlg(wxWindow* owner, int value, int lower, int upper, con
     : wxDialog(owner, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxBORDER_SIMPLE), owner_(owner),
       model_(value, lower, upper), row_(row), column_(column)
 {
-    edit_ = new wxTextCtrl(this, 1766, wxString::Format("%d", value), wxDefaultPosition, wxDefaultSize,
-                           wxTE_PROCESS_ENTER | wxBORDER_NONE);
+    edit_ = new CNumberField(this, 1766, value, lower, upper, wxDefaultSize,
+                             wxTE_PROCESS_ENTER | wxBORDER_NONE, 1419);
     edit_->SetFont(owner ? owner->GetFont() : GetFont());
     // The spin is never made smaller than the toolkit lets it be: the box
     // grows around it instead.
-    spin_ = new wxSpinButton(this, 1419, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
+    wxSpinButton* spin_ = edit_->Spin();
     const wxSize spin = spin_->GetBestSize();
     const auto l = PositionValueDlgModel::Place({cell.x, cell.y, cell.width, cell.height},
                                                 std::max(spin.x, PositionValueDlgModel::kSpinWidth),
@@ -146,12 +127,9 @@ CPositionDlg::CPositionDlg(wxWindow* owner, int value, int lower, int upper, con
     SetSize(l.dialog.x, l.dialog.y, l.dialog.width, l.dialog.height);
     edit_->SetSize(l.edit.x, l.edit.y, l.edit.width, l.edit.height);
     spin_->SetSize(l.spin.x, l.spin.y, l.spin.width, l.spin.height);
-    spin_->SetRange(lower, upper);
-    spin_->SetValue(std::clamp(value, lower, upper));
     edit_->Bind(wxEVT_TEXT, &CPositionDlg::OnText, this);
     edit_->Bind(wxEVT_KILL_FOCUS, &CPositionDlg::OnKillFocus, this);
     edit_->Bind(wxEVT_CHAR_HOOK, &CPositionDlg::OnKey, this);
-    spin_->Bind(wxEVT_SPIN, &CPositionDlg::OnSpin, this);
 }
 
 void CPositionDlg::OnText(wxCommandEvent&)
@@ -160,13 +138,6 @@ void CPositionDlg::OnText(wxCommandEvent&)
         edit_->ChangeValue(wxFromUtf8(*back));
         edit_->SetInsertionPointEnd();
     }
-    if (auto v = ParseDialogInt(wxToUtf8(edit_->GetValue())))
-        spin_->SetValue(std::clamp(int(*v), model_.lower(), model_.upper()));
-}
-
-void CPositionDlg::OnSpin(wxSpinEvent& event)
-{
-    edit_->ChangeValue(wxString::Format("%d", event.GetPosition()));
 }
 
 void CPositionDlg::OnKillFocus(wxFocusEvent& event)
@@ -178,9 +149,13 @@ void CPositionDlg::OnKillFocus(wxFocusEvent& event)
 
 void CPositionDlg::OnKey(wxKeyEvent& event)
 {
-    if (event.GetKeyCode() == WXK_RETURN || event.GetKeyCode() == WXK_NUMPAD_ENTER)
-        EndEdit(false);
-    else if (event.GetKeyCode() == WXK_ESCAPE)
+    if (event.GetKeyCode() == WXK_RETURN || event.GetKeyCode() == WXK_NUMPAD_ENTER) {
+        // A text that shows no value has none to take: the box stays for one.
+        if (edit_->Number())
+            EndEdit(false);
+        else
+            wxBell();
+    } else if (event.GetKeyCode() == WXK_ESCAPE)
         EndEdit(true);
     else
         event.Skip();
@@ -188,9 +163,11 @@ void CPositionDlg::OnKey(wxKeyEvent& event)
 
 void CPositionDlg::Commit()
 {
-    // What the spin shows is the value: the typed text has already moved it
-    // within the bounds ("-5" shows 0, never 251 cut to 127).
-    if (model_.Commit(spin_->GetValue()) && owner_) {
+    // The value is the one the box shows; one that shows none (emptied, a
+    // sign, a pasted line break) changes nothing.
+    const auto shown = edit_->Number();
+    if (!shown) return;
+    if (model_.Commit(*shown) && owner_) {
         wxCommandEvent changed(EVT_ZIB_POSITION_VALUE);
         changed.SetInt(model_.value());
         changed.SetExtraLong(long((row_ & 0xFFFF) | (column_ << 16)));

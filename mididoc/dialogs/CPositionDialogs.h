@@ -4,12 +4,10 @@
 #include "mididoc/core/PositionDlgModels.h"
 
 class wxChoice;
-class wxSpinButton;
-class wxSpinEvent;
-class wxTextCtrl;
 
 namespace zib {
 
+class CNumberField;
 class CPositionEditB;
 
 // "Go To dialog" (269): one bar:beat:tick position.
@@ -44,7 +42,7 @@ public:
 
 private:
     TransposeValueDlgModel& model_;
-    wxTextCtrl* edit_ = nullptr;
+    CNumberField* edit_ = nullptr;
 };
 
 // "Time Signature" (248): measure, beats per measure and beat value.
@@ -54,15 +52,17 @@ public:
 
 private:
     TimeSignatureDlgModel& model_;
-    wxTextCtrl* measure_ = nullptr;
-    wxTextCtrl* beats_ = nullptr;
+    CNumberField* measure_ = nullptr;
+    CNumberField* beats_ = nullptr;
     wxChoice* beatValue_ = nullptr;
 };
 
 // The in-place value editor (272): a modeless box over a list cell that edits
 // one value lower..upper. When the value changed, the owner receives
-// EVT_ZIB_POSITION_VALUE with the value and row | column << 16. The window
-// goes by itself when it loses the focus, on Enter and on Escape.
+// EVT_ZIB_POSITION_VALUE with the value and row | column << 16: the value
+// the box shows. The window goes by itself when it loses the focus, on Enter
+// and on Escape; Enter waits while the box shows no value (it rings), and a
+// box that goes showing none changes nothing.
 class CPositionDlg : public wxDialog {
 public:
     // `cell` in screen coordinates.
@@ -74,7 +74,6 @@ public:
 private:
     CPositionDlg(wxWindow* owner, int value, int lower, int upper, const wxRect& cell, int row, int column);
     void OnText(wxCommandEvent& event);
-    void OnSpin(wxSpinEvent& event);
     void OnKillFocus(wxFocusEvent& event);
     void OnKey(wxKeyEvent& event);
     void Commit();
@@ -83,8 +82,7 @@ private:
     wxWindow* owner_;
     PositionValueDlgModel model_;
     int row_, column_;
-    wxTextCtrl* edit_ = nullptr;
-    wxSpinButton* spin_ = nullptr;
+    CNumberField* edit_ = nullptr;
     bool done_ = false;
 };
 

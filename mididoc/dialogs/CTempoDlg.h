@@ -4,13 +4,14 @@
 #include "mididoc/core/PositionDlgModels.h"
 #include "mididoc/core/TempoDlgModel.h"
 
-class wxTextCtrl;
-
 namespace zib {
 
+class CNumberField;
 class CPositionEditB;
 
 // "Tempo (Beats Per Minute)" (251): a tempo of 4-250 BPM and its position.
+// OK takes the tempo and the position the fields show, or says what a field
+// that shows none needs.
 class CTempoDlg : public CZibDialog {
 public:
     CTempoDlg(wxWindow* parent, int bpm, uint32_t tick, const MeasureContext* context);
@@ -20,7 +21,7 @@ public:
 
 private:
     TempoDlgModel model_;
-    wxTextCtrl* tempo_ = nullptr;
+    CNumberField* tempo_ = nullptr;
     CPositionEditB* position_ = nullptr;
 };
 

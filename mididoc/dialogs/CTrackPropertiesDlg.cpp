@@ -1,16 +1,16 @@
 #include "mididoc/dialogs/CTrackPropertiesDlg.h"
 
+#include "platform/Cp1252.h"
+#include "platform/WxText.h"
+#include "ui/CNumberField.h"
 #include "ui/ShellServices.h"
 #include "ui/ZibMessageBox.h"
 #include "ui/core/FormatText.h"
-#include "platform/Cp1252.h"
-#include "platform/WxText.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/sizer.h>
-#include <wx/spinbutt.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -25,26 +25,19 @@ void fill(wxControlWithItems* list, const std::vector<TrackPropertiesDlgModel::E
     if (selection >= 0) list->SetSelection(selection);
 }
 
-// A 0-127 edit with its up-down; typing past 127 puts the previous value back.
-wxSizer* levelField(wxWindow* parent, wxTextCtrl*& edit, int editId, int spinId, int value,
+// A 0-127 field with its up-down; typing past 127 puts the previous value back.
+wxSizer* levelField(wxWindow* parent, CNumberField*& edit, int editId, int spinId, int value,
                     std::function<std::optional<std::string>(std::string_view)> typed)
 {
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    edit = new wxTextCtrl(parent, editId, wxString::Format("%d", value), wxDefaultPosition, wxSize(50, -1));
-    auto* spin = new wxSpinButton(parent, spinId, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
-    spin->SetRange(0, 127);
-    spin->SetValue(std::min(value, 127));
-    row->Add(edit);
-    row->Add(spin);
-    wxTextCtrl* target = edit;
-    spin->Bind(wxEVT_SPIN, [target](wxSpinEvent& e) { target->SetValue(wxString::Format("%d", e.GetPosition())); });
+    edit = new CNumberField(parent, editId, value, 0, 127, wxSize(50, -1), 0, spinId);
+    CNumberField* target = edit;
     edit->Bind(wxEVT_TEXT, [target, typed](wxCommandEvent&) {
         if (auto back = typed(wxToUtf8(target->GetValue()))) {
             target->ChangeValue(wxFromUtf8(*back));
             target->SetInsertionPointEnd();
         }
     });
-    return row;
+    return edit->WithSpin();
 }
 
 } // namespace
@@ -168,6 +161,7 @@ void CTrackPropertiesDlg::OnOk(wxCommandEvent&)
     // A bank still being typed counts.
     if (bank_->GetSelection() == wxNOT_FOUND || bank_->GetValue() != bank_->GetStringSelection())
         model_.TypeBank(wxToUtf8(bank_->GetValue()));
+    if (!CNumberField::AllHoldNumbers(*this)) return;
     if (model_.NeedsChannel(channel_->GetSelection())) {
         ZibTextBox(T(TrackPropertiesDlgModel::kNeedsChannelText), T("Track Properties"), wxOK | wxICON_EXCLAMATION);
         channel_->SetFocus();

@@ -13,6 +13,8 @@ class wxTextCtrl;
 
 namespace zib {
 
+class CNumberField;
+
 // "Track Properties" (257): name, input, channel, port, bank, patch, volume
 // and pan of one track, banks and patches by name from the instrument of the
 // port and channel.
@@ -41,8 +43,8 @@ private:
     wxChoice* port_ = nullptr;
     wxComboBox* bank_ = nullptr;
     wxChoice* patch_ = nullptr;
-    wxTextCtrl* volume_ = nullptr;
-    wxTextCtrl* pan_ = nullptr;
+    CNumberField* volume_ = nullptr;
+    CNumberField* pan_ = nullptr;
 };
 
 } // namespace zib

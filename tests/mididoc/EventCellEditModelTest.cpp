@@ -208,11 +208,14 @@ TEST(EventCellEditModel, MetaTextShortensLongTextsAndCommitsOnlyAChange)
     EXPECT_EQ(open(exact).Text(), std::string(254, 'b'));
 }
 
-// A number cell left without a digit does not parse (OK would take it as 0),
-// and says it needs a number; a position cell takes only a text that names a
-// position, and says of any other that it holds none, as the position fields
-// do. Text events take anything, and the stepped cells always hold their value.
-TEST(EventCellEditModel, ACellWithoutADigitDoesNotParse)
+// A number cell that shows no whole number does not parse (OK would take it
+// as 0, or as the number at its start), and says it needs a number: one left
+// without a digit, and one with a pasted line break anywhere, a position or
+// a second number in it. A position cell takes only a text that names a
+// position, and says of any other that it holds none, as the position
+// fields do. Text events take anything, and the stepped cells always hold
+// their value.
+TEST(EventCellEditModel, ACellThatShowsNoWholeNumberDoesNotParse)
 {
     const struct {
         int column;
@@ -220,14 +223,50 @@ TEST(EventCellEditModel, ACellWithoutADigitDoesNotParse)
         const char* text;
         bool parses;
     } cases[] = {
-        {1, 0x90, "", false},     {1, 0x90, "   ", false}, {1, 0x90, "0", true},
-        {2, 0x90, ":", false},    {2, 0x90, "::", false},  {2, 0x90, "2", true},  {2, 0x90, "1:2:0", true},
-        {2, 0x90, "1 2:1:0", false}, {2, 0x90, "1:2:3:4", false}, {2, 0x90, "1::0", false},
-        {2, 0x90, "+1:1:0", false},  {2, 0x90, "1\n2:1:0", false}, {2, 0x90, "12:1:0\n5:1:0", false},
-        {2, 0x90, "12:3\r:5", false}, {2, 0x90, "12:1:0\n", false},
-        {5, 0xB0, "", false},     {5, 0xB0, "7", true},    {5, 0xE0, "", false},  {5, 0xE0, "16383", true},
-        {6, 0x90, "", false},     {6, 0x90, "55", true},   {7, 0x90, " ", false}, {7, 0x90, "12", true},
-        {3, 0x90, "", true},      {5, 0x90, "", true},     {5, 0xFF, "", true},   {5, 0xF0, "abc", true},
+        {1, 0x90, "", false},
+        {1, 0x90, "   ", false},
+        {1, 0x90, "0", true},
+        {2, 0x90, ":", false},
+        {2, 0x90, "::", false},
+        {2, 0x90, "2", true},
+        {2, 0x90, "1:2:0", true},
+        {2, 0x90, "1 2:1:0", false},
+        {2, 0x90, "1:2:3:4", false},
+        {2, 0x90, "1::0", false},
+        {2, 0x90, "+1:1:0", false},
+        {2, 0x90, "1\n2:1:0", false},
+        {2, 0x90, "12:1:0\n5:1:0", false},
+        {2, 0x90, "12:3\r:5", false},
+        {2, 0x90, "12:1:0\n", false},
+        {5, 0xB0, "", false},
+        {5, 0xB0, "7", true},
+        {5, 0xE0, "", false},
+        {5, 0xE0, "16383", true},
+        {6, 0x90, "", false},
+        {6, 0x90, "55", true},
+        {7, 0x90, " ", false},
+        {7, 0x90, "12", true},
+        {3, 0x90, "", true},
+        {5, 0x90, "", true},
+        {5, 0xFF, "", true},
+        {5, 0xF0, "abc", true},
+        // Pasted line breaks and positions in the time, duration and data cells
+        {1, 0x90, "\n960", false},
+        {1, 0x90, "960\n", false},
+        {1, 0x90, "9\n60", false},
+        {1, 0x90, "9\r60", false},
+        {1, 0x90, "2:1:0", false},
+        {1, 0x90, "9 60", false},
+        {1, 0x90, " 960 ", true},
+        {7, 0x90, "\n480", false},
+        {7, 0x90, "4\r\n80", false},
+        {7, 0x90, "1:2:0", false},
+        {5, 0xB0, "6\n4", false},
+        {5, 0xB0, "64\n", false},
+        {5, 0xB0, "1:1", false},
+        {5, 0xE0, "16\n383", false},
+        {6, 0x90, "\n55", false},
+        {6, 0x90, "5:5", false},
     };
     for (const auto& c : cases) {
         CellEditStart s = cell(c.column, c.statusClass);
@@ -238,4 +277,31 @@ TEST(EventCellEditModel, ACellWithoutADigitDoesNotParse)
         EXPECT_EQ(said.rfind(c.column == 2 ? "The field holds no position." : "The cell needs a number.", 0), 0u)
             << c.column << ": " << said;
     }
+}
+
+// What OK takes is the number the cell shows, whole, blanks around it aside;
+// a step goes from it, and a text that shows none stays as it is (never a
+// step from 0 or from the number at its start).
+TEST(EventCellEditModel, OkAndStepsTakeTheNumberShown)
+{
+    EXPECT_EQ(open(cell(1, 0x90)).Ok("  960   ").time, 960u);
+    EXPECT_EQ(open(cell(7, 0x90)).Ok(" 480 ").duration, 480u);
+    EXPECT_EQ(open(cell(5, 0xB0)).Ok(" 64").data1, 64);
+    EXPECT_EQ(open(cell(6, 0x90)).Ok("55 ").data2, 55);
+    EXPECT_EQ(open(cell(5, 0xE0)).Ok(" 16383 ").data2, 127);
+
+    for (const char* none : {"9\n60", "\n960", "2:1:0"}) {
+        EXPECT_EQ(open(cell(1, 0x90)).Spin(+1, none), none);
+        EXPECT_EQ(open(cell(7, 0x90)).Spin(-1, none), none);
+        EXPECT_EQ(open(cell(5, 0xB0)).Spin(+1, none), none);
+        EXPECT_EQ(open(cell(6, 0x90)).Spin(+1, none), none);
+        EXPECT_EQ(open(cell(5, 0xE0)).Spin(+1, none), none);
+    }
+    // Typing such a text moves no value (the spin's position stays)
+    EventCellEditModel time = open(cell(1, 0x90));
+    time.TextChanged("9\n60");
+    EXPECT_EQ(time.SpinPosition(), 1000);
+    EventCellEditModel data = open(cell(5, 0xB0));
+    EXPECT_FALSE(data.TextChanged("6\n4"));
+    EXPECT_EQ(data.SpinPosition(), 60);
 }

@@ -18,11 +18,22 @@ TEST(PositionDlgModels, TimeSignatureSelectionAndClamping)
         const char* beats;
         uint32_t outMeasure;
         uint8_t outBeats;
+        uint32_t startMeasure = 0; // the song's, as the dialog starts
+        uint8_t startBeats = 4;
     } cases[] = {
-        {"7", "3", 6, 3}, {"0", "0", 0, 1}, {"1000", "300", 998, 99}, {"-4", "abc", 0, 1}, {"", "12", 0, 12},
+        {"7", "3", 6, 3},
+        {"0", "0", 0, 1},
+        {"1000", "300", 998, 99},
+        {"-4", "abc", 0, 1},
+        {"", "12", 0, 12},
+        // The song's measure and beats past the ranges, shown as they were
+        {"1500", "120", 1499, 120, 1499, 120},
+        {" 1500 ", "121", 1499, 99, 1499, 120},
     };
     for (const auto& c : cases) {
         TimeSignatureDlgModel t;
+        t.measure = c.startMeasure;
+        t.beatsPerMeasure = c.startBeats;
         t.Ok(c.measure, c.beats, 3);
         EXPECT_EQ(t.measure, c.outMeasure) << c.measure;
         EXPECT_EQ(t.beatsPerMeasure, c.outBeats) << c.beats;

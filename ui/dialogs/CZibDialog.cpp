@@ -1,5 +1,6 @@
 #include "ui/dialogs/CZibDialog.h"
 
+#include "ui/CNumberField.h"
 #include "ui/ZibMessageBox.h"
 #include "ui/dialogs/TitleWidth.h"
 
@@ -111,7 +112,7 @@ void CZibDialog::FinishOkCancelTaking(wxSizer* content, std::function<bool()> ta
     Bind(
         wxEVT_BUTTON,
         [this, take = std::move(take)](wxCommandEvent&) {
-            if (take()) EndModal(wxID_OK);
+            if (CNumberField::AllHoldNumbers(*this) && take()) EndModal(wxID_OK);
         },
         wxID_OK);
 }
@@ -125,6 +126,7 @@ void CZibDialog::FinishWithOk(wxSizer* body, std::function<void()> ok)
     Bind(
         wxEVT_BUTTON,
         [this, ok = std::move(ok)](wxCommandEvent&) {
+            if (!CNumberField::AllHoldNumbers(*this)) return;
             ok();
             EndModal(wxID_OK);
         },

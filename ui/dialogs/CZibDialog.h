@@ -31,7 +31,9 @@ protected:
     // Lays the dialog out around `content` and centres it on its parent.
     void Finish(wxSizer* content);
     // The same with the OK / Cancel row below `content`; OK hands the
-    // controls' values on through `onOk` and closes the dialog.
+    // controls' values on through `onOk` and closes the dialog. On each OK
+    // road here, a number field that holds no number it takes keeps the
+    // dialog open first (CNumberField::AllHoldNumbers).
     void FinishOkCancel(wxSizer* content, std::function<void()> onOk);
     // The same, where OK closes the dialog only when `take` took the
     // controls' values; false keeps it open (`take` has said why).

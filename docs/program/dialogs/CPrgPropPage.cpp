@@ -1,14 +1,14 @@
 #include "docs/program/dialogs/CPrgPropPage.h"
 
-#include "ui/ZibMessageBox.h"
 #include "platform/WxText.h"
+#include "ui/CNumberField.h"
+#include "ui/ZibMessageBox.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/dcclient.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
-#include <wx/spinbutt.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -179,16 +179,15 @@ wxSizer* CPrgPropPage::BuildField(FieldControls& c)
     switch (f.kind) {
     case PrgFieldKind::Number:
     case PrgFieldKind::Fixed: {
-        const bool fixed = f.kind == PrgFieldKind::Fixed;
-        c.edit = new wxTextCtrl(this, f.id, wxString(), wxDefaultPosition, wxSize(60, -1), fixed ? wxTE_READONLY : 0);
-        row->Add(c.edit);
-        if (!fixed) {
-            c.spin = new wxSpinButton(this, f.id + 1, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
-            c.spin->SetRange(f.min, f.max);
-            row->Add(c.spin);
-            c.edit->Bind(wxEVT_TEXT, [this, &c](wxCommandEvent&) { OnNumberText(c); });
-            c.spin->Bind(wxEVT_SPIN, [this, &c](wxSpinEvent&) { OnSpin(c); });
+        if (f.kind == PrgFieldKind::Fixed) {
+            c.edit = new wxTextCtrl(this, f.id, wxString(), wxDefaultPosition, wxSize(60, -1), wxTE_READONLY);
+            row->Add(c.edit);
+            break;
         }
+        c.number = new CNumberField(this, f.id, f.min, f.min, f.max, wxSize(60, -1), 0, f.id + 1);
+        c.edit = c.number;
+        row->Add(c.number->WithSpin());
+        c.number->Bind(wxEVT_TEXT, [this, &c](wxCommandEvent&) { OnNumberText(c); });
         break;
     }
     case PrgFieldKind::Note:
@@ -247,8 +246,10 @@ void CPrgPropPage::ShowField(const FieldControls& c)
     switch (f.kind) {
     case PrgFieldKind::Number:
     case PrgFieldKind::Fixed:
-        c.edit->ChangeValue(wxString::Format("%d", value));
-        if (c.spin) c.spin->SetValue(value);
+        if (c.number)
+            c.number->ShowNumber(value);
+        else
+            c.edit->ChangeValue(wxString::Format("%d", value));
         break;
     case PrgFieldKind::Note:
         c.choice->SetSelection(value >= 24 && value <= 120 ? value - 24 : wxNOT_FOUND);
@@ -308,23 +309,14 @@ void CPrgPropPage::Changed()
 
 void CPrgPropPage::OnNumberText(FieldControls& c)
 {
+    // A number of the field's range is the value; any other text is none,
+    // and the sheet's OK says so (the value stays as it was).
     if (showing_) return;
-    long value = 0;
-    if (!c.edit->GetValue().ToLong(&value)) return;
-    model_.SetValue(*c.field, int(value));
-    showing_ = true;
-    c.spin->SetValue(model_.Value(*c.field));
-    showing_ = false;
-    Changed();
-}
-
-void CPrgPropPage::OnSpin(FieldControls& c)
-{
-    if (showing_) return;
-    model_.SetValue(*c.field, c.spin->GetValue());
-    showing_ = true;
-    c.edit->ChangeValue(wxString::Format("%d", model_.Value(*c.field)));
-    showing_ = false;
+    // The number the page shows again (one past the range read from the
+    // file too) keeps the value as it is.
+    const auto value = c.number->Number();
+    if (!value || *value == model_.Value(*c.field)) return;
+    model_.SetValue(*c.field, *value);
     Changed();
 }
 

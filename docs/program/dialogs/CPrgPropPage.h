@@ -8,15 +8,15 @@
 class wxCheckBox;
 class wxChoice;
 class wxRadioButton;
-class wxSpinButton;
 class wxTextCtrl;
 
 namespace zib {
 
+class CNumberField;
 class PcgDocModel;
 
 // One program editor page: the controls of its page model's fields, built
-// from the page's table. Numbers are an edit field with a spin button, radio
+// from the page's table. Numbers are a number field with a spin button, radio
 // groups and lists choose their values, pages with an oscillator selector
 // show one oscillator at a time, and pages with a graph draw it from the
 // current values. Every change goes to the page model at once.
@@ -32,8 +32,8 @@ public:
 private:
     struct FieldControls {
         const PrgField* field = nullptr;
-        wxTextCtrl* edit = nullptr;
-        wxSpinButton* spin = nullptr;
+        wxTextCtrl* edit = nullptr;     // a number's text (the number field, or a fixed value's)
+        CNumberField* number = nullptr; // with its spin button
         wxChoice* choice = nullptr;
         wxCheckBox* check = nullptr;
         std::vector<wxRadioButton*> radios; // time signs: 3 per time
@@ -46,7 +46,6 @@ private:
     void ShowField(const FieldControls& c);
     void Changed();
     void OnNumberText(FieldControls& c);
-    void OnSpin(FieldControls& c);
     void OnChoice(FieldControls& c);
 
     PrgPageModel model_;

@@ -2,9 +2,9 @@
 
 #include "midi/ValueTexts.h"
 #include "platform/WxText.h"
+#include "ui/CNumberField.h"
 
 #include <wx/sizer.h>
-#include <wx/spinctrl.h>
 #include <wx/stattext.h>
 
 namespace zib {
@@ -16,21 +16,18 @@ CScaleDlg::CScaleDlg(wxWindow* parent, ScaleDlgModel& model) : CZibDialog(parent
     auto* grid = new wxFlexGridSizer(4, wxSize(6, 4));
     for (int note = 0; note < 12; ++note) {
         grid->Add(new wxStaticText(this, wxID_ANY, wxFromUtf8(GetKeyNameText(note))), 0, wxALIGN_CENTER_VERTICAL);
-        auto* field = new wxSpinCtrl(this, 1700 + note, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                     wxSP_ARROW_KEYS, -128, 127, model.Value(note));
-        // Room for "-128" and both arrows.
+        auto* field = new CNumberField(this, 1700 + note, model.Value(note), -128, 127);
+        // Room for "-128".
         field->SetInitialSize(field->GetSizeFromTextSize(field->GetTextExtent("-128").x));
         fields_[size_t(note)] = field;
-        grid->Add(field);
+        grid->Add(field->WithSpin());
     }
     sizer->Add(grid, 0, wxBOTTOM, 10);
-    sizer->Add(OkCancelRow(), 0, wxEXPAND);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) {
+    // OK takes the numbers the fields show (each field holds one: OK has made sure).
+    FinishOkCancel(sizer, [this] {
         for (int note = 0; note < 12; ++note)
-            model_.SetValue(note, fields_[size_t(note)]->GetValue());
-        e.Skip();
-    }, wxID_OK);
-    Finish(sizer);
+            model_.SetValue(note, fields_[size_t(note)]->Number().value_or(model_.Value(note)));
+    });
 }
 
 } // namespace zib

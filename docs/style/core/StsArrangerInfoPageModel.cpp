@@ -3,9 +3,9 @@
 #include "docs/style/core/CStsItemAccessor.h"
 #include "docs/style/core/StsItemData.h"
 #include "midi/ValueTexts.h"
+#include "ui/core/NumberFieldModel.h"
 
 #include <array>
-#include <cstdlib>
 
 namespace zib {
 
@@ -123,24 +123,15 @@ void StsArrangerInfoPageModel::Select(Field f, int index)
 std::optional<std::string> StsArrangerInfoPageModel::TempoTyped(const std::string& text)
 {
     changed = true;
-    const long typed = std::strtol(text.c_str(), nullptr, 10);
-    if (typed > kMaxTempo) {
+    // A text that is no number leaves the tempo: the sheet's OK does not take it.
+    const auto typed = ParseDialogInt(text);
+    if (!typed) return std::nullopt;
+    if (*typed > kMaxTempo) {
         tempo = kMaxTempo;
         return std::to_string(kMaxTempo);
     }
-    tempo = uint8_t(typed < 0 ? 0 : typed);
+    tempo = uint8_t(*typed < 0 ? 0 : *typed);
     return std::nullopt;
-}
-
-void StsArrangerInfoPageModel::TempoStep(int direction)
-{
-    if (direction < 0 && tempo > kMinTempo) {
-        --tempo;
-        changed = true;
-    } else if (direction > 0 && tempo < kMaxTempo) {
-        ++tempo;
-        changed = true;
-    }
 }
 
 } // namespace zib

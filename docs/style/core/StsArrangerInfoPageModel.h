@@ -37,10 +37,10 @@ public:
     // A combo's selection changed to entry `index`.
     void Select(Field field, int index);
 
-    // Tempo: the edit's text after a change (a value of 241 or more shows
-    // 240: the text to put back is returned), and the spin's steps.
+    // Tempo: the edit's text after a change, typed or stepped (a value of
+    // 241 or more shows 240: the text to put back is returned; a text that
+    // is no number leaves the tempo as it was).
     std::optional<std::string> TempoTyped(const std::string& text);
-    void TempoStep(int direction);
 
     // The values and the changed flag
     uint8_t bank = 0, position = 0, tempo = 0, variation = 0, element = 0, fill1 = 0, fill2 = 0;

@@ -5,9 +5,9 @@
 #include "docs/style/core/QeValueHelpers.h"
 #include "docs/style/core/StsItemData.h"
 #include "midi/ValueTexts.h"
+#include "ui/core/NumberFieldModel.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace zib {
 
@@ -78,26 +78,17 @@ bool StsTrackPageModel::SoundChosen(int row, uint32_t sound)
 std::optional<std::string> StsTrackPageModel::VolumeTyped(int row, const std::string& text)
 {
     changed = true;
-    const long typed = std::strtol(text.c_str(), nullptr, 10);
+    // A text that is no number (emptied, a pasted line break) leaves the
+    // volume: the sheet's OK does not take it.
+    const auto typed = ParseDialogInt(text);
+    if (!typed) return std::nullopt;
     Row& r = rows_[size_t(row)];
-    if (typed >= 128) {
+    if (*typed >= 128) {
         r.volume = 127;
         return std::string("127");
     }
-    r.volume = uint8_t(typed < 0 ? 0 : typed);
+    r.volume = uint8_t(*typed < 0 ? 0 : *typed);
     return std::nullopt;
-}
-
-void StsTrackPageModel::VolumeStep(int row, int direction)
-{
-    Row& r = rows_[size_t(row)];
-    if (direction < 0 && r.volume > 0) {
-        --r.volume;
-        changed = true;
-    } else if (direction > 0 && r.volume < 127) {
-        ++r.volume;
-        changed = true;
-    }
 }
 
 std::vector<std::string> StsTrackPageModel::PanTexts()

@@ -41,10 +41,10 @@ public:
     // The sound dialog chose `sound` for a row: true when it changed.
     bool SoundChosen(int row, uint32_t sound);
 
-    // Volume: a typed text (128 or more becomes 127 and that text is
-    // returned to be put back) and the spin's steps.
+    // Volume: a typed or stepped text (128 or more becomes 127 and that
+    // text is returned to be put back; a text that is no number leaves the
+    // volume as it was).
     std::optional<std::string> VolumeTyped(int row, const std::string& text);
-    void VolumeStep(int row, int direction);
 
     // Pan combo: "Off" (255), then the 128 pan texts of 0-127.
     static std::vector<std::string> PanTexts();

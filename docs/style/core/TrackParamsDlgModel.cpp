@@ -2,6 +2,7 @@
 
 #include "docs/style/core/QeStyleEditor.h"
 #include "midi/ValueTexts.h"
+#include "ui/core/NumberFieldModel.h"
 
 #include <charconv>
 
@@ -100,7 +101,10 @@ int TrackParamsDlgModel::Ok(const Controls& c)
         const int sound = c.sound[size_t(t)];
         programs[size_t(t)] = sound >= 0 && size_t(sound) < sounds_.Size() ? sounds_.At(size_t(sound)).value
                                                                             : r.program;
-        const int expression = ParseExpression(c.expression[size_t(t)]);
+        // The style's expression (past 127 too) is kept while the field shows it.
+        const auto shown = ParseDialogInt(c.expression[size_t(t)]);
+        const int expression =
+            shown && *shown == r.expression ? r.expression : ParseExpression(c.expression[size_t(t)]);
         expressions[size_t(t)] = expression < 0 ? r.expression : uint8_t(expression);
         const int low = c.low[size_t(t)], high = c.high[size_t(t)];
         lows[size_t(t)] = low >= 0 && low <= kHighestNote - kLowestNote ? uint8_t(kLowestNote + low) : r.low;

@@ -1,14 +1,10 @@
 #pragma once
 
-#include <array>
 #include <wx/panel.h>
-
-class wxChoice;
-class wxSpinButton;
-class wxTextCtrl;
 
 namespace zib {
 
+class CNumberField;
 class StsArrangerInfoPageModel;
 
 // The "Arranger Info" page: style bank and position (chosen only in a
@@ -24,11 +20,8 @@ public:
     CStsArrangerInfoPropPage(wxWindow* parent, StsArrangerInfoPageModel& model);
 
 private:
-    void ShowTempo();
-
     StsArrangerInfoPageModel& model_;
-    wxTextCtrl* tempo_ = nullptr;
-    wxSpinButton* spin_ = nullptr;
+    CNumberField* tempo_ = nullptr;
     bool initialised_ = false;
 };
 

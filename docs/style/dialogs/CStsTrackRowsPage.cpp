@@ -1,12 +1,13 @@
 #include "docs/style/dialogs/CStsTrackRowsPage.h"
 
-#include "ui/ZibMessageBox.h"
 #include "docs/style/core/SoundSelectDlgModel.h"
 #include "docs/style/core/StsTrackPageModel.h"
 #include "docs/style/dialogs/CSoundSelectDlg.h"
 #include "platform/WxText.h"
+#include "ui/CNumberField.h"
+#include "ui/ZibMessageBox.h"
 
-#include <algorithm>
+#include <initializer_list>
 #include <wx/button.h>
 #include <wx/combobox.h>
 #include <wx/sizer.h>
@@ -30,32 +31,22 @@ CStsTrackRowsPage::CStsTrackRowsPage(wxWindow* parent, StsTrackPageModel& model)
         grid->Add(new wxStaticText(this, wxID_ANY, wxFromUtf8(rows[size_t(r)].name)), 0, wxALIGN_CENTER_VERTICAL);
         auto* sound = new wxTextCtrl(this, kSound + r, wxString(), wxDefaultPosition, wxSize(230, -1), wxTE_READONLY);
         auto* choose = new wxButton(this, kChoose + r, ">>", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
-        auto* volume = new wxTextCtrl(this, kVolume + r, wxString(), wxDefaultPosition, wxSize(44, -1));
-        auto* spin = new wxSpinButton(this, kVolumeSpin + r, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
-        spin->SetRange(0, 127);
+        auto* volume = new CNumberField(this, kVolume + r, rows[size_t(r)].volume, 0, 127, wxSize(44, -1), 0,
+                                        kVolumeSpin + r);
+        wxWindow* spin = volume->Spin();
         auto* pan = new wxComboBox(this, kPan + r, wxString(), wxDefaultPosition, wxSize(80, -1), panTexts);
         pan->SetSelection(model.PanSelection(r));
         for (wxWindow* w : std::initializer_list<wxWindow*>{sound, choose, volume, spin, pan})
             grid->Add(w);
         sounds_.push_back(sound);
         volumes_.push_back(volume);
-        spins_.push_back(spin);
         pans_.push_back(pan);
-        ShowVolume(r);
 
         choose->Bind(wxEVT_BUTTON, [this, r](wxCommandEvent&) { ChooseSound(r); });
         volume->Bind(wxEVT_TEXT, [this, r](wxCommandEvent&) {
             if (!initialised_) return;
             if (const auto shown = model_.VolumeTyped(r, wxToUtf8(volumes_[size_t(r)]->GetValue())))
                 volumes_[size_t(r)]->ChangeValue(wxFromUtf8(*shown));
-        });
-        spin->Bind(wxEVT_SPIN_UP, [this, r](wxSpinEvent&) {
-            model_.VolumeStep(r, +1);
-            ShowVolume(r);
-        });
-        spin->Bind(wxEVT_SPIN_DOWN, [this, r](wxSpinEvent&) {
-            model_.VolumeStep(r, -1);
-            ShowVolume(r);
         });
         pan->Bind(wxEVT_COMBOBOX, [this, r](wxCommandEvent& e) {
             if (initialised_) model_.PanSelected(r, e.GetInt());
@@ -78,13 +69,6 @@ void CStsTrackRowsPage::ShowSounds()
 {
     for (size_t r = 0; r < sounds_.size(); ++r)
         sounds_[r]->ChangeValue(wxFromCp1252(model_.SoundText(int(r))));
-}
-
-void CStsTrackRowsPage::ShowVolume(int row)
-{
-    const uint8_t volume = model_.Rows()[size_t(row)].volume;
-    volumes_[size_t(row)]->ChangeValue(wxString::Format("%d", volume));
-    spins_[size_t(row)]->SetValue(std::min<int>(volume, 127));
 }
 
 void CStsTrackRowsPage::ChooseSound(int row)

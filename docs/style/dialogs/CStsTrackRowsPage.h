@@ -4,11 +4,11 @@
 #include <wx/panel.h>
 
 class wxComboBox;
-class wxSpinButton;
 class wxTextCtrl;
 
 namespace zib {
 
+class CNumberField;
 class StsTrackPageModel;
 
 // A page of sound, volume and pan rows of STS data: the eight style tracks
@@ -26,13 +26,11 @@ protected:
 
 private:
     void ShowSounds();
-    void ShowVolume(int row);
     void ChooseSound(int row);
 
     StsTrackPageModel& model_;
     std::vector<wxTextCtrl*> sounds_;
-    std::vector<wxTextCtrl*> volumes_;
-    std::vector<wxSpinButton*> spins_;
+    std::vector<CNumberField*> volumes_;
     std::vector<wxComboBox*> pans_;
     bool initialised_ = false;
 };

@@ -4,10 +4,11 @@
 #include "docs/style/core/QeSoundList.h"
 #include "docs/style/core/SoundSelectDlgModel.h"
 #include "docs/style/core/TrackParamsDlgModel.h"
-#include "docs/style/dialogs/CVirtualComboCtrl.h"
 #include "docs/style/dialogs/CSoundSelectDlg.h"
+#include "docs/style/dialogs/CVirtualComboCtrl.h"
 #include "midi/ValueTexts.h"
 #include "platform/WxText.h"
+#include "ui/CNumberField.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -53,13 +54,10 @@ CTrackParamsDlg::CTrackParamsDlg(wxWindow* parent, TrackParamsDlgModel& model)
                                                   wxTE_READONLY);
             grid->Add(bytes_[i][size_t(b)]);
         }
-        expression_[i] =
-            new wxTextCtrl(this, kExpr + t, wxFromUtf8(start.expression[i]), wxDefaultPosition, small);
+        expression_[i] = new CNumberField(this, kExpr + t, row.expression, 0, 127, small, 0, kExprSpin + t);
+        expression_[i]->ChangeValue(wxFromUtf8(start.expression[i]));
         grid->Add(expression_[i]);
-        spins_[i] = new wxSpinButton(this, kExprSpin + t, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
-        spins_[i]->SetRange(0, 127);
-        spins_[i]->SetValue(row.expression);
-        grid->Add(spins_[i]);
+        grid->Add(expression_[i]->Spin());
         low_[i] = new CVirtualComboCtrl(this, kKeyLow + t, notes_.size(), noteName, 70);
         low_[i]->SelectEntry(start.low[i]);
         grid->Add(low_[i]);
@@ -73,9 +71,6 @@ CTrackParamsDlg::CTrackParamsDlg(wxWindow* parent, TrackParamsDlgModel& model)
             ShowSoundBytes(t);
         });
         choose->Bind(wxEVT_BUTTON, [this, t](wxCommandEvent&) { ChooseSound(t); });
-        spins_[i]->Bind(wxEVT_SPIN, [this, i](wxSpinEvent& e) {
-            expression_[i]->ChangeValue(wxString::Format("%d", e.GetPosition()));
-        });
     }
     applyToAll_ = new wxCheckBox(this, kApplyToAll, T("Apply Sound Info To All Style Elements"));
 

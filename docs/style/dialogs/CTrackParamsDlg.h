@@ -7,11 +7,11 @@
 #include <wx/string.h>
 
 class wxCheckBox;
-class wxSpinButton;
 class wxTextCtrl;
 
 namespace zib {
 
+class CNumberField;
 class CVirtualComboCtrl;
 class TrackParamsDlgModel;
 
@@ -36,8 +36,7 @@ private:
     TrackParamsDlgModel& model_;
     std::array<CVirtualComboCtrl*, 8> sounds_{};
     std::array<std::array<wxTextCtrl*, 3>, 8> bytes_{};
-    std::array<wxTextCtrl*, 8> expression_{};
-    std::array<wxSpinButton*, 8> spins_{};
+    std::array<CNumberField*, 8> expression_{};
     std::array<CVirtualComboCtrl*, 8> low_{};
     std::array<CVirtualComboCtrl*, 8> high_{};
     std::vector<wxString> notes_;

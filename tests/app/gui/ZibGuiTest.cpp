@@ -230,7 +230,8 @@ TEST_F(ZibGui, FolderDialogCreatesAMissingFolderWithItsParents)
 TEST_F(ZibGui, SharedDialogsHandTheirValuesToTheirCallers)
 {
     seedAuthor();
-    ZibRun r = run("dialog log 1904 ; set 1902 0 ; set 1903 300 ; ok\nrun-dialog time-signature\n"
+    ZibRun r = run("dialog log 1904 ; set 1902 0 ; set 1903 300 ; ok ; set 1902 1 ; ok ; set 1903 99 ; ok\n"
+                   "dialog ok\ndialog ok\nrun-dialog time-signature\n"
                    "dialog log 1603 ; log 1604 ; set 1603 Amin ; set 1604 10 ; ok\nrun-dialog cv-params\n"
                    "dialog log 1583 ; select 1583 0 ; ok\nrun-dialog edit-chord-table\n"
                    "dialog set 1549 -30 ; ok\nrun-dialog transpose-value\n"
@@ -238,8 +239,13 @@ TEST_F(ZibGui, SharedDialogsHandTheirValuesToTheirCallers)
                    "dialog click 1085\nrun-dialog confirm-overwrite\n"
                    "dialog log 1914 ; select 1914 2 ; log 1915 ; select 1915 2 ; ok\nrun-dialog new-file\n"
                    "run-dialog progress\nquit\n");
-    // Time signature: 64 preselected; typed values clamped to 1-999 and 1-99.
+    // Time signature: 64 preselected; a measure of 0 and 300 beats are past
+    // the fields' ranges: OK says so for each, and takes 1 and 99 then.
     EXPECT_TRUE(r.has("control 1904: selection=6 items=1|2|4|8|16|32|64|128 enabled=1"));
+    const std::vector<std::string> said = r.lines("message: title=Time Signature ");
+    ASSERT_EQ(said.size(), 2u) << r.output;
+    EXPECT_NE(said[0].find("text=The field needs a number from 1 to 999."), std::string::npos) << said[0];
+    EXPECT_NE(said[1].find("text=The field needs a number from 1 to 99."), std::string::npos) << said[1];
     EXPECT_TRUE(r.has("time-signature: result=5100 measure=0 beats=99 value=64"));
     // CV parameters: sorted lists, the value of the chosen text stored.
     EXPECT_TRUE(r.has("control 1603: value=C#min count=24 enabled=1"));
@@ -340,19 +346,21 @@ TEST_F(ZibGui, APlayerWindowThatClosedItselfIsLeftAlone)
     EXPECT_TRUE(r.has("exit"));
 }
 
-// The in-place value editor over a list cell stores what its spin shows.
-TEST_F(ZibGui, TheInPlaceValueEditorStoresWhatItsSpinShows)
+// The in-place value editor over a list cell stores the value it shows; one
+// that shows none (a sign) stays open on Enter and stores nothing.
+TEST_F(ZibGui, TheInPlaceValueEditorStoresTheValueItShows)
 {
     seedAuthor();
     ZibRun r = run("position-value 10 -5\nposition-value 10 50\nposition-value 10 200\nposition-value 10 10\nquit\n");
     EXPECT_EQ(r.lines("position-value:"), (std::vector<std::string>{
-                                              "position-value: edit=-5 spin=0",
-                                              "position-value: posted value=0 row=3 column=1",
-                                              "position-value: edit=50 spin=50",
-                                              "position-value: posted value=50 row=3 column=1",
-                                              "position-value: edit=10 spin=10", // 200 is above 127: back to 10
+                                              "position-value: edit=-5",
+                                              "position-value: still open",
                                               "position-value: nothing posted",
-                                              "position-value: edit=10 spin=10",
+                                              "position-value: edit=50",
+                                              "position-value: posted value=50 row=3 column=1",
+                                              "position-value: edit=10", // 200 is above 127: back to 10
+                                              "position-value: nothing posted",
+                                              "position-value: edit=10",
                                               "position-value: nothing posted",
                                           }));
 }

@@ -50,25 +50,23 @@ TEST(StsArrangerInfoPageModel, EntriesByKindAndModel)
     EXPECT_EQ(textsOf(StsArrangerInfoPageModel(data, 'F').Entries(F::Bank)), Strings{"25"});
 }
 
-TEST(StsArrangerInfoPageModel, TempoEditAndSpin)
+// The spin's steps are the number field's (NumberFieldModel): they write the
+// text as typing does.
+TEST(StsArrangerInfoPageModel, TempoEdit)
 {
     Bytes data = test::stsInstance({});
     data[StsItemData::kTempo] = 41;
-    StsArrangerInfoPageModel page(data, 'F');
-    page.TempoStep(-1);
-    page.TempoStep(-1);
-    EXPECT_EQ(page.tempo, 40) << "41 stepped down twice ends at 40";
-    EXPECT_TRUE(page.changed);
-    page.tempo = 240;
-    page.TempoStep(+1);
-    EXPECT_EQ(page.tempo, 240);
-
     StsArrangerInfoPageModel typed(data, 'F');
     EXPECT_EQ(typed.TempoTyped("20"), std::nullopt);
     EXPECT_EQ(typed.tempo, 20) << "stays in the page";
     EXPECT_EQ(typed.TempoTyped("300"), std::optional<std::string>("240"));
     EXPECT_EQ(typed.tempo, 240);
     EXPECT_TRUE(typed.changed);
+    // A text that is no number leaves the tempo (the sheet's OK refuses it)
+    for (const char* none : {"", "9\n5", "\n95", "1:2"}) {
+        EXPECT_EQ(typed.TempoTyped(none), std::nullopt) << none;
+        EXPECT_EQ(typed.tempo, 240) << none;
+    }
 }
 
 TEST(StsArrangerInfoPageModel, CombosChangeOnlyOnANewValue)
@@ -102,8 +100,12 @@ TEST(StsTrackPageModel, RowsTextsVolumesAndPans)
     EXPECT_EQ(style.VolumeTyped(0, "200"), std::optional<std::string>("127"));
     EXPECT_EQ(style.Rows()[0].volume, 127);
     EXPECT_EQ(style.VolumeTyped(0, "12"), std::nullopt);
-    style.VolumeStep(1, +1);
-    EXPECT_EQ(style.Rows()[1].volume, 101);
+    EXPECT_EQ(style.Rows()[0].volume, 12);
+    // A text that is no number leaves the volume (the sheet's OK refuses it)
+    for (const char* none : {"", "1\n01", "\n101", "abc"}) {
+        EXPECT_EQ(style.VolumeTyped(0, none), std::nullopt) << none;
+        EXPECT_EQ(style.Rows()[0].volume, 12) << none;
+    }
 
     const Strings pans = StsTrackPageModel::PanTexts();
     ASSERT_EQ(pans.size(), 129u);

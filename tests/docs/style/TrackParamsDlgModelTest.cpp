@@ -123,6 +123,25 @@ TEST(TrackParamsDlgModel, UnchangedOkWritesNothingAndEachGroupIsWrittenWhole)
     EXPECT_EQ(editor.expression[1][4], 90);
 }
 
+// An expression past 127 read from the style is kept while the field shows
+// it; a number past 127 typed over it is clamped.
+TEST(TrackParamsDlgModel, AnExpressionPastTheRangeIsKeptWhileShown)
+{
+    FakeQeStyleEditor editor = styleEditor();
+    editor.expression[1][3] = 200;
+    TrackParamsDlgModel held(editor, 1, "Pop");
+    TrackParamsDlgModel::Controls c = held.ControlsAtStart();
+    EXPECT_EQ(c.expression[3], "200");
+    c.expression[3] = " 200 ";
+    EXPECT_EQ(held.Ok(c), 0);
+    EXPECT_TRUE(editor.calls.empty());
+
+    TrackParamsDlgModel typed(editor, 1, "Pop");
+    c.expression[3] = "201";
+    EXPECT_EQ(typed.Ok(c), 1);
+    EXPECT_EQ(editor.expression[1][3], 127);
+}
+
 TEST(TrackParamsDlgModel, TypedExpressionsAreClampedAndUnknownSoundsKept)
 {
     const struct {

@@ -190,15 +190,19 @@ TEST_F(MidiWindowsGui, MidiBarsCarryTheirFields)
 
 TEST_F(MidiWindowsGui, MidiDialogsReturnTheirValues)
 {
-    ZibRun r = run("dialog type 1082 2 ; ok\nrun-dialog tempo\n"
+    ZibRun r = run("dialog type 1082 2 ; ok ; log 1082 ; type 1082 140 ; ok\ndialog ok\nrun-dialog tempo\n"
                    "dialog check 1974 1 ; ok\nrun-dialog record-settings\n"
                    "dialog type 1900 99 ; log 1900 ; ok\nrun-dialog paste-events\n"
                    "dialog ok\nrun-dialog metronome\n"
                    "dialog set 1766 Chorus ; ok\nrun-dialog marker\n"
                    "dialog set 1812 3:1:0 ; ok\nrun-dialog shift-events\n"
                    "dialog set 1939 300 ; set 1936 Lead ; ok\nrun-dialog track-properties\n");
-    // A tempo of 300 shows 250; a typed 2 does not fit and leaves it.
-    EXPECT_TRUE(r.has("tempo: result=5100 bpm=250 tick=384")) << r.output;
+    // A tempo of 300 shows 250; a typed 2 does not fit: OK says so and the
+    // dialog stays with the 2, until 140 is typed.
+    EXPECT_NE(r.line("message: ").find(" text=The field needs a number from 4 to 250."), std::string::npos)
+        << r.output;
+    EXPECT_FALSE(r.line("control 1082: text=2 ").empty()) << r.output;
+    EXPECT_TRUE(r.has("tempo: result=5100 bpm=140 tick=384")) << r.output;
     EXPECT_TRUE(r.has("record-settings: result=5100 mask=32771"));
     EXPECT_FALSE(r.line("control 1900: text=64 ").empty()) << "a start track above 64 shows 64";
     EXPECT_TRUE(r.has("paste-events: result=5100 tick=0 track=64 one=0 kinds=0010"));

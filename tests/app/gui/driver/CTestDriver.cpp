@@ -762,17 +762,24 @@ void CTestDriver::Run(const Words& c)
         CPositionDlg* dlg = CPositionDlg::Open(frame, std::atoi(arg(1).c_str()), 0, 127,
                                                wxRect(frame->ClientToScreen(wxPoint(100, 100)), wxSize(60, 20)), 3, 1);
         auto* edit = dynamic_cast<wxTextCtrl*>(dlg->FindWindow(1766));
-        auto* spin = dynamic_cast<wxSpinButton*>(dlg->FindWindow(1419));
         edit->ChangeValue(wxFromUtf8(arg(2)));
         wxCommandEvent typed(wxEVT_TEXT, 1766);
         typed.SetEventObject(edit);
         edit->ProcessWindowEvent(typed);
-        Log("position-value: edit=" + escaped(edit->GetValue()) + " spin=" + std::to_string(spin->GetValue()));
-        wxKeyEvent enter(wxEVT_CHAR_HOOK);
-        enter.m_keyCode = WXK_RETURN;
-        enter.SetEventObject(edit);
-        edit->ProcessWindowEvent(enter);
-        wxTheApp->ProcessPendingEvents();
+        Log("position-value: edit=" + escaped(edit->GetValue()));
+        const auto key = [edit](int code) {
+            wxKeyEvent press(wxEVT_CHAR_HOOK);
+            press.m_keyCode = code;
+            press.SetEventObject(edit);
+            edit->ProcessWindowEvent(press);
+            wxTheApp->ProcessPendingEvents();
+        };
+        key(WXK_RETURN);
+        // A box that Enter left open (it shows no value) goes with Escape.
+        if (dlg->IsShown()) {
+            Log("position-value: still open");
+            key(WXK_ESCAPE);
+        }
         frame->Unbind(EVT_ZIB_POSITION_VALUE, told);
         if (!posted) Log("position-value: nothing posted");
     } else if (verb == "stand-in-player" && frame) {

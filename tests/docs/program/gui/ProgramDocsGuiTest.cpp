@@ -236,6 +236,38 @@ TEST_F(ProgramDocsGui, PerformanceSettingsWriteOnOkAndNothingOnCancel)
     EXPECT_EQ(saved, expected) << differences(saved, expected) << logOf(r);
 }
 
+// OK of the sheet takes the numbers its pages show: a tempo below the
+// field's range and a volume emptied on another page each keep the sheet
+// open with the field's message (its page shown), until they hold numbers.
+TEST_F(ProgramDocsGui, PerformanceSettingsOkTakesTheNumbersThePagesShow)
+{
+    const auto data = test::performanceData(1, 1);
+    const auto prf = file("live.prf", test::qePrfImage({{"Pop Live", 2, 0, data}}));
+    const auto wff = (session_.files() / "pop.WFF").string();
+    const std::string extract = "dialog path " + wff + "\nmenu 32773\ndialog no\nquit\n";
+    ZibRun r = run("select-rows 0 0\n"
+                   // The LOW volume of STS1 emptied, a tempo of 20 typed: OK says what the tempo
+                   // needs, then, with 45, what the volume needs; with 11 it goes.
+                   "dialog page 2 ; set 2120 \"\" ; page 1 ; set 2002 20 ; ok ; set 2002 45 ; ok ; page 2 ; "
+                   "log 2120 ; set 2120 11 ; ok\n"
+                   "dialog ok\ndialog ok\nmenu 32785\n" +
+                       extract,
+                   {prf});
+    const std::vector<std::string> said = r.lines("message: title=Performance settings ");
+    ASSERT_EQ(said.size(), 2u) << logOf(r);
+    EXPECT_NE(said[0].find("text=The field needs a number from 40 to 240."), std::string::npos) << said[0];
+    EXPECT_NE(said[1].find("text=The field needs a number from 0 to 127."), std::string::npos) << said[1];
+    EXPECT_TRUE(r.has("control 2120: text= selection=0-0 enabled=1")) << logOf(r);
+    EXPECT_TRUE(r.has("dialog-end: title=Performance settings result=5100")) << logOf(r);
+    auto expected = data;
+    expected[41] = 45;
+    expected[432 + 113 + 12] = 11;
+    const auto item = test::readFileBytes(wff);
+    ASSERT_EQ(item.size(), 27u + expected.size()) << logOf(r);
+    const std::vector<uint8_t> saved(item.begin() + 27, item.end());
+    EXPECT_EQ(saved, expected) << differences(saved, expected) << logOf(r);
+}
+
 TEST_F(ProgramDocsGui, ProgramPagesWithNarrowGraphsDrawAndEnd)
 {
     const auto wq41 = file("wq41.prg", test::WqPcgBuilder('I').image());
@@ -350,6 +382,10 @@ std::vector<UnchangedProgramRoad> unchangedProgramRoads()
          "dialog activate 1311 0 ; ok\ndialog ok\nmenu 32785\n"},
         {"ProgramNameEditedAsShown", "wq8.pcg", test::WqPcgBuilder('9').image(),
          "menu 32779\nedit-label Prog1\n"},
+        // The first program's OSC2 Interval holds 26, past its range: the
+        // number set again as it shows keeps it.
+        {"NumberPastItsRangeSetAsShown", "wq41.prg", test::WqPcgBuilder('I').image(),
+         "dialog page 0 ; set 1050 26 ; ok\nmenu 32785\n"},
     };
 }
 

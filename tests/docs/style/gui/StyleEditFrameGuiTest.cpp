@@ -102,22 +102,23 @@ TEST_F(StyleGui, DialogsWriteOnOkAndNothingOnCancelAndTheItemChangesWhenTheFrame
 {
     const std::string sty = file("pop.sty", qeStyleFile());
     const ZibRun r = run(kOpenEditFrame +
-                         "select-node \"Style Tree: Pop\"\n"
-                         "dialog log 1047 ; check 1742 1 ; ok\n"
-                         "menu 32870\n"
-                         "select-node Variation1\n"
-                         "dialog check 1676 1 ; ok\n"
-                         "menu 32828\n"
-                         "dialog check 1673 1 ; cancel\n"
-                         "menu 32828\n"
-                         "dialog log 1891 ; set 1850 300 ; log 1800 ; ok\n"
-                         "menu 32829\n"
-                         "dialog select 1651 0 ; cancel\n"
-                         "menu 32827\n"
-                         "select-node Variation1/CV1/BASS\n"
-                         "dialog log 1625 ; select 1625 45 ; ok\n"
-                         "tree-command 32875\n" +
-                         closeFrameAndSave("pop.sty"),
+                             "select-node \"Style Tree: Pop\"\n"
+                             "dialog log 1047 ; check 1742 1 ; ok\n"
+                             "menu 32870\n"
+                             "select-node Variation1\n"
+                             "dialog check 1676 1 ; ok\n"
+                             "menu 32828\n"
+                             "dialog check 1673 1 ; cancel\n"
+                             "menu 32828\n"
+                             "dialog log 1891 ; set 1850 300 ; log 1800 ; ok ; set 1850 127 ; ok\n"
+                             "dialog ok\n"
+                             "menu 32829\n"
+                             "dialog select 1651 0 ; cancel\n"
+                             "menu 32827\n"
+                             "select-node Variation1/CV1/BASS\n"
+                             "dialog log 1625 ; select 1625 45 ; ok\n"
+                             "tree-command 32875\n" +
+                             closeFrameAndSave("pop.sty"),
                          {sty});
     const std::string log = logOf(r);
     EXPECT_TRUE(r.has("dialog: title=Style Flags")) << log;
@@ -132,7 +133,11 @@ TEST_F(StyleGui, DialogsWriteOnOkAndNothingOnCancelAndTheItemChangesWhenTheFrame
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->TrackMode(1), 1) << "PERC Re-Trig";
     EXPECT_EQ(editor->Ntt(0), 3) << "OK wrote No Transpose, Cancel wrote nothing";
-    EXPECT_EQ(editor->TrackExpression(0, 0), 127) << "a typed 300 is clamped";
+    EXPECT_NE(r.line("message: title='Variation1' Tracks Settings ")
+                  .find(" text=The field needs a number from 0 to 127."),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(editor->TrackExpression(0, 0), 127) << "a typed 300 is refused, then 127 taken";
     EXPECT_EQ(editor->TrackKey(0, 0, 2), 2) << "D";
     EXPECT_EQ(editor->TrackChord(0, 0, 2), 1) << "Maj6";
 }

@@ -11,6 +11,7 @@
 #include "platform/FileIo.h"
 #include "tests/support/SmfBuilder.h"
 #include "tests/support/gui/DesktopTest.h"
+#include "tests/support/gui/FieldInput.h"
 
 #include <gtest/gtest.h>
 
@@ -191,10 +192,7 @@ protected:
             const std::string line = desktop_->answer("file-dialog-name", "file-dialog-name: ");
             return line.empty() ? "?" : line.substr(18);
         }
-        const std::string line = desktop_->answer("control " + std::to_string(field().field), "control ");
-        const size_t at = line.find(" text="), end = line.rfind(" selection=");
-        if (at == std::string::npos || end == std::string::npos) return "?";
-        return line.substr(at + 6, end - at - 6);
+        return test::controlText(*desktop_, field().field);
     }
 
     // Where the window's song is, its From and Thru ("3:01:000 from=1:01:000 thru=1:01:000")

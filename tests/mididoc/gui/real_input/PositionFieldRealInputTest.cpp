@@ -18,6 +18,7 @@
 #include "platform/FileIo.h"
 #include "tests/support/SmfBuilder.h"
 #include "tests/support/gui/DesktopTest.h"
+#include "tests/support/gui/FieldInput.h"
 #include "ui/texts/UiText.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,10 @@
 
 namespace zib {
 namespace {
+
+using test::clickSpin;
+using test::escapedText;
+using test::quotedText;
 
 constexpr uint32_t kMeasure = 1920; // 480 ticks a quarter in 4/4
 
@@ -172,22 +177,6 @@ std::string pastTheLast(int language)
     return at == std::string::npos ? text : text.replace(at, 2, "1999:04:479");
 }
 
-// A text as the program's driver writes it (line breaks as \n and \r)
-std::string escapedText(const std::string& text)
-{
-    std::string out;
-    for (char c : text) out += c == '\n' ? "\\n" : c == '\r' ? "\\r" : c == '\t' ? "\\t" : std::string(1, c);
-    return out;
-}
-
-// A text as a quoted word of the driver's script
-std::string quotedText(const std::string& text)
-{
-    std::string out = "\"";
-    for (char c : text) out += c == '"' || c == '\\' ? std::string("\\") + c : escapedText(std::string(1, c));
-    return out + "\"";
-}
-
 // The tick of a position in the song's 4/4 at 480 ticks a quarter (0 when
 // the text names none)
 uint32_t tickOf(const std::string& text)
@@ -203,20 +192,6 @@ std::string barText(uint32_t tick)
     char text[32];
     std::snprintf(text, sizeof text, "%u:%02u:%03u", tick / kMeasure + 1, tick % kMeasure / 480 + 1, tick % 480);
     return text;
-}
-
-// A click on the + (or -) of the spin button a "where ..." question names:
-// the half of the button toward its end (right or top), or its other half
-bool clickSpin(test::ZibDesktop& desktop, const std::string& where, bool up)
-{
-    int x = 0, y = 0, w = 0, h = 0;
-    if (std::sscanf(desktop.answer("where " + where, "where:").c_str(), "where: %d %d %d %d", &x, &y, &w, &h) != 4)
-        return false;
-    if (w >= h)
-        desktop.click(up ? x + 3 * w / 4 : x + w / 4, y + h / 2);
-    else
-        desktop.click(x + w / 2, up ? y + h / 4 : y + 3 * h / 4);
-    return true;
 }
 
 class PositionFieldRealInput : public test::DesktopTest<::testing::TestWithParam<Field>> {
@@ -260,9 +235,7 @@ protected:
     // The position a field of the toolbar shows, however it pads it ("3:01:000")
     std::string barField(int id)
     {
-        const std::string line = answer("field " + std::to_string(id), "field ");
-        const size_t at = line.find(" text=");
-        std::string text = at == std::string::npos ? std::string() : line.substr(at + 6);
+        std::string text = test::barFieldText(*desktop_, id);
         text.erase(0, text.find_first_not_of(" 0"));
         return text.substr(0, text.find_last_not_of(' ') + 1);
     }
@@ -270,27 +243,12 @@ protected:
     // The field's text as the program holds it (line breaks as \n and \r)
     std::string fieldText()
     {
-        if (kind() == Kind::Bar) {
-            std::string line = answer("field " + std::to_string(field().id), "field ");
-            const size_t at = line.find(" text=");
-            return at == std::string::npos ? std::string("?") : line.substr(at + 6);
-        }
-        if (kind() == Kind::Cell) {
-            const std::string line = answer("cell-editor text", "cell-editor:");
-            const size_t at = line.find(" text=");
-            return line.rfind("cell-editor: shown=1 ", 0) != 0 || at == std::string::npos ? std::string("?")
-                                                                                           : line.substr(at + 6);
-        }
-        const std::string line = answer("control " + std::to_string(field().id), "control ");
-        const size_t at = line.find(" text="), end = line.rfind(" selection=");
-        if (at == std::string::npos || end == std::string::npos) return "?";
-        return line.substr(at + 6, end - at - 6);
+        if (kind() == Kind::Bar) return test::barFieldText(*desktop_, field().id);
+        if (kind() == Kind::Cell) return test::cellEditorText(*desktop_);
+        return test::controlText(*desktop_, field().id);
     }
 
-    bool cellEditorShown()
-    {
-        return answer("cell-editor", "cell-editor:").rfind("cell-editor: shown=1 ", 0) == 0;
-    }
+    bool cellEditorShown() { return test::cellEditorShown(*desktop_); }
 
     // Where a hand clicks into the field
     std::string fieldPlace() const
@@ -328,21 +286,8 @@ protected:
     // the toolbar's Edit Item, and the row of its first note
     bool openEventList()
     {
-        if (!desktop_->clickOn("list-row 0 2") || !desktop_->clickOn("tool 32840")) return false;
-        return desktop_->waitUntil(
-            [&] {
-                int row = 0;
-                for (const auto& line : desktop_->ask("log-grid 40")) {
-                    if (line.rfind("grid-row ", 0) != 0) continue;
-                    if (line.find("|Note|") != std::string::npos) {
-                        cellRow_ = row;
-                        return true;
-                    }
-                    ++row;
-                }
-                return false;
-            },
-            "the event list's first note");
+        cellRow_ = test::openFirstTrackList(*desktop_, "Note");
+        return cellRow_ >= 0;
     }
 
     // The field's dialog opened by a hand (or the cell's editor by a double
@@ -622,7 +567,7 @@ protected:
     }
 
     // A click on the + (or -) of the field's spin button
-    bool clickSpin(bool up) { return zib::clickSpin(*desktop_, "field-spin 1766", up); }
+    bool clickSpin(bool up) { return test::clickSpin(*desktop_, "field-spin 1766", up); }
 };
 
 // The toolbar's spin button clicked with the mouse: a click on - at the

@@ -1,4 +1,4 @@
-#include "mididoc/CaretPlace.h"
+#include "ui/CaretPlace.h"
 
 #include <algorithm>
 #include <wx/textctrl.h>
