@@ -6,41 +6,20 @@
 // every program, and the step fails naming the others.
 #include "tests/support/BuildPaths.h"
 #include "tests/support/TempDir.h"
+#include "tests/tools/ShellRun.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Ran {
-    int status = -1;
-    std::string output;
-};
-
-Ran runShell(const std::string& command)
-{
-    Ran ran;
-    FILE* pipe = popen(("(" + command + ") 2>&1").c_str(), "r");
-    if (!pipe) return ran;
-    std::array<char, 512> buffer{};
-    while (fgets(buffer.data(), int(buffer.size()), pipe))
-        ran.output += buffer.data();
-    const int status = pclose(pipe);
-    ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return ran;
-}
-
-std::string quoted(const fs::path& path)
-{
-    return "'" + path.string() + "'";
-}
+using zib::test::quoted;
+using zib::test::runShell;
+using Ran = zib::test::ShellRun;
 
 // A tree of one C program per folder: the program, a test, a benchmark and a
 // fuzz program, with the checker where tools/dev calls it.
