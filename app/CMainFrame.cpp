@@ -5,6 +5,8 @@
 #include "app/core/ExternalPlayerCommand.h"
 #include "app/core/MainFrameCloseRule.h"
 #include "app/dialogs/CSettingsDialogs.h"
+#include "platform/Profile.h"
+#include "platform/WxText.h"
 #include "ui/CTextViewer.h"
 #include "ui/CZibDocManager.h"
 #include "ui/CZibDocTemplate.h"
@@ -13,21 +15,22 @@
 #include "ui/InPlaceEditor.h"
 #include "ui/ListColumns.h"
 #include "ui/MenuBuilder.h"
+#include "ui/ModalDialogs.h"
 #include "ui/core/CommandIds.h"
 #include "ui/core/OpenEditCommands.h"
 #include "ui/core/StatusPanes.h"
 #include "ui/texts/UiText.h"
 #include "ui/texts/ZibLanguage.h"
-#include "platform/Profile.h"
-#include "platform/WxText.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <memory>
 #include <wx/aui/dockart.h>
 #include <wx/process.h>
 #include <wx/statusbr.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 namespace zib {
 
@@ -592,6 +595,14 @@ bool CMainFrame::TryBefore(wxEvent& event)
 {
     if (event.GetEventType() == wxEVT_CLOSE_WINDOW) {
         auto& close = static_cast<wxCloseEvent&>(event);
+        // Only a program that drives this one closes it while a modal dialog
+        // runs: the dialogs end first, then the close comes again.
+        if (ModalDialogs::Running()) {
+            ModalDialogs::AfterDialogs([frame = wxWeakRef<CMainFrame>(this), force = !close.CanVeto()] {
+                if (frame) frame->Close(force);
+            });
+            return true;
+        }
         // Closing while MIDI plays would destroy views the MIDI thread still writes to.
         if (MainFrameCloseDecision(ActiveKind(), wxGetApp().m_Playing != 0) == CloseDecision::Refuse &&
             close.CanVeto()) {
@@ -612,6 +623,16 @@ bool CMainFrame::ProcessEvent(wxEvent& event)
 {
     if (event.GetEventType() == wxEVT_MENU && &event != committedFor_) {
         const int command = cmd::FromWxId(event.GetId());
+        // A command that closes documents, given while a modal dialog runs
+        // (by a program that drives this one): the dialogs end first.
+        if ((command == cmd::FileClose || command == cmd::WindowClose || command == cmd::WindowCloseAll) &&
+            ModalDialogs::Running()) {
+            std::shared_ptr<wxEvent> again(event.Clone());
+            ModalDialogs::AfterDialogs([frame = wxWeakRef<CMainFrame>(this), again] {
+                if (frame) frame->ProcessWindowEvent(*again);
+            });
+            return true;
+        }
         if (command == cmd::WindowCloseAll) {
             committedFor_ = &event;
             CloseAllWindows();

@@ -1,15 +1,16 @@
 #pragma once
 
+#include "platform/FileIo.h"
+#include "platform/SharedLibrary.h"
 #include "ui/COpeningKeyFilter.h"
+#include "ui/ModalDialogs.h"
 #include "ui/ShellLockWait.h"
 #include "ui/ShellServices.h"
 #include "ui/ZibSubsystems.h"
+#include "ui/core/PlayerSlot.h"
 #include "ui/core/RecentFileList.h"
 #include "ui/core/StreamBuffers.h"
-#include "ui/core/PlayerSlot.h"
 #include "ui/core/ZibSettings.h"
-#include "platform/FileIo.h"
-#include "platform/SharedLibrary.h"
 
 #include <array>
 #include <atomic>
@@ -168,6 +169,10 @@ private:
     // application, before any other hook on dialogs: a test driver's hook,
     // registered later, is asked first, and a dialog it answers never shows.
     COpeningKeyFilter m_openingKeys;
+    // What closes while a modal dialog runs waits until the dialog has
+    // returned. Made with the application too, so that a dialog a test
+    // driver's hook answers unshown never reaches it.
+    ModalDialogs m_modalDialogs;
     SharedLibrary m_ulvarf;
     SharedLibrary m_zibtbl;
     bool m_settingsFailureShown = false;    // until the events of this command are done

@@ -16,6 +16,7 @@ wxIMPLEMENT_DYNAMIC_CLASS(CChildArgFrame, ZibMdiChildFrame);
 
 bool CZibDocChildFrame::TryBefore(wxEvent& event)
 {
+    if (CloseAfterDialogs(event)) return true;
     if (event.GetEventType() == wxEVT_CLOSE_WINDOW && event.GetEventObject() == this) {
         auto& close = static_cast<wxCloseEvent&>(event);
         auto* doc = dynamic_cast<CZibDocument*>(GetDocument());

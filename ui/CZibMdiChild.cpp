@@ -1,10 +1,12 @@
 #include "ui/CZibMdiChild.h"
 
+#include "ui/ModalDialogs.h"
 #include "ui/ShellServices.h"
 
 #include <algorithm>
 #include <vector>
 #include <wx/docview.h>
+#include <wx/weakref.h>
 
 namespace zib {
 
@@ -86,6 +88,23 @@ bool CZibMdiChild::Destroy()
     const bool destroyed = ZibMdiChildFrame::Destroy();
     if (ShellServices* shell = ShellServices::Get()) shell->ActiveChildChanged();
     return destroyed;
+}
+
+bool CZibMdiChild::CloseAfterDialogs(wxEvent& event)
+{
+    if (event.GetEventType() != wxEVT_CLOSE_WINDOW || event.GetEventObject() != this ||
+        !ModalDialogs::Running())
+        return false;
+    const bool force = !static_cast<wxCloseEvent&>(event).CanVeto();
+    ModalDialogs::AfterDialogs([window = wxWeakRef<CZibMdiChild>(this), force] {
+        if (window) window->Close(force);
+    });
+    return true;
+}
+
+bool CZibMdiChild::TryBefore(wxEvent& event)
+{
+    return CloseAfterDialogs(event) || ZibMdiChildFrame::TryBefore(event);
 }
 
 void CZibMdiChild::Activate()

@@ -77,6 +77,13 @@ public:
     void GTKHandleRealized() override { wxWindow::GTKHandleRealized(); }
 #endif
 
+protected:
+    // A close of the window while a modal dialog runs (which only a program
+    // that drives this one asks for): the dialogs end first, then the close
+    // comes again. True when it was put off so.
+    bool CloseAfterDialogs(wxEvent& event);
+    bool TryBefore(wxEvent& event) override;
+
 private:
     const wxDocument* titleDocument_ = nullptr;
     TitleRule titleRule_;

@@ -19,6 +19,8 @@ namespace zib {
 namespace {
 
 namespace fs = std::filesystem;
+using test::DocFixture;
+using test::smallSong;
 
 // The event list's dump says "Cannot open report file" whatever failed.
 constexpr const char* kEventListDump = "EventListTxtDump.txt";

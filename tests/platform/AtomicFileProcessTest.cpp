@@ -2,11 +2,12 @@
 #include "platform/SaveLeftovers.h"
 #include "platform/StoppedSave.h"
 #include "tests/platform/SaveFixture.h"
-#include "tests/support/SystemCallFaults.h"
 #include "tests/support/CiRun.h"
 #include "tests/support/OrdinaryUser.h"
+#include "tests/support/SameBytes.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SmallFileSystem.h"
+#include "tests/support/SystemCallFaults.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
@@ -312,12 +313,16 @@ private:
 
 // A save in place waits for the lock another program holds on the file, in
 // any of the system's ways (flock, a POSIX lock, an open-file lock): it
-// goes on once the lock is gone, fails with the reason when it is held past
-// the wait or the user stops the wait, and goes on without a lock where the
-// file system has none.
+// tries again while the lock is held and goes on once it is gone, fails with
+// the reason when it is held past the wait or the user stops the wait, and
+// goes on without a lock where the file system has none. What the rows check
+// holds on a busy machine too: the holder lets go only after the save has
+// found it holding twice, and the save that gives up has waited its time and
+// tried again only within it.
 TEST(AtomicFile, ASaveInPlaceWaitsForALockButNotForGood)
 {
     using namespace std::chrono_literals;
+    using Clock = std::chrono::steady_clock;
     StoppedLockWait stopping;
     const struct {
         const char* name;
@@ -347,9 +352,11 @@ TEST(AtomicFile, ASaveInPlaceWaitsForALockButNotForGood)
                 holder.emplace(dir / "b.sty", kind);
                 ASSERT_TRUE(holder->Locked());
             }
-            int tries = 0;
+            // When each try at the lock began
+            std::vector<Clock::time_point> tries;
             FileIoError error = FileIoError::None;
             FileIoFailure failure;
+            Clock::time_point began, ended;
             LockWait::Set(c.waiter);
             {
                 std::vector<test::SystemCallFaults::Fault> faults;
@@ -362,20 +369,33 @@ TEST(AtomicFile, ASaveInPlaceWaitsForALockButNotForGood)
                     const test::SystemCall held =
                         kind == LockKind::Flock ? test::SystemCall::Flock : test::SystemCall::RangeLock;
                     if (call != held || role != test::CallRole::Target) return;
-                    if (++tries == 3 && c.released && holder) holder->LetGo();
+                    tries.push_back(Clock::now());
+                    // Two tries have found the lock held (a third has come):
+                    // the holder lets go, before or during this one
+                    if (tries.size() == 3 && c.released && holder) holder->LetGo();
                 });
                 AtomicFile file(dir / "a.sty", c.wait);
                 ASSERT_EQ(file.Open(), FileIoError::None);
                 ASSERT_EQ(file.Write("new"), FileIoError::None);
+                began = Clock::now();
                 error = file.Commit();
+                ended = Clock::now();
                 failure = file.Failure();
             }
             LockWait::Set(nullptr);
             holder.reset();
 
             EXPECT_EQ(error == FileIoError::None, c.released) << test::describeFailure(failure);
-            if (c.held && c.waiter == nullptr) {
-                EXPECT_GE(tries, 3);
+            if (c.held && c.released) {
+                // Twice found held, then taken
+                EXPECT_GE(tries.size(), 3u);
+            }
+            if (c.held && !c.released && c.waiter == nullptr) {
+                // Given up once the wait had passed, and not tried again after it
+                ASSERT_GE(tries.size(), 1u);
+                EXPECT_GE(ended - began, c.wait);
+                for (size_t i = 0; i + 1 < tries.size(); ++i)
+                    EXPECT_LT(tries[i] - tries.front(), c.wait) << "try " << i + 1 << " of " << tries.size();
             }
             EXPECT_EQ(contents(dir / "a.sty"), c.released ? "new" : "old");
             EXPECT_EQ(contents(dir / "b.sty"), c.released ? "new" : "old");

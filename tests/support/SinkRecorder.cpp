@@ -198,6 +198,11 @@ int64_t SinkRecorder::FrameHeardUs(size_t frame) const
     return BlockStarts()[size_t(block - blocks_.begin())] + int64_t(frame) * 1'000'000 / kRate;
 }
 
+size_t SinkRecorder::FramesHeardBy(int64_t us) const
+{
+    return us <= startedUs_ ? 0 : size_t((us - startedUs_) * kRate / 1'000'000);
+}
+
 std::vector<SinkRecorder::FrameRun> SinkRecorder::QuietRunsLongerThan(int level, size_t longest, size_t from,
                                                                       size_t to) const
 {

@@ -72,6 +72,10 @@ public:
     int PeakInFrames(size_t from, size_t to) const;
     // When frame `frame` was heard, on the steady clock; 0 when it is not in
     int64_t FrameHeardUs(size_t frame) const;
+    // At most how many frames had been heard by steady time `us`: none
+    // before the recording started, one a frame time from then on, however
+    // late the machine delivered them
+    size_t FramesHeardBy(int64_t us) const;
     // The runs of more than `longest` frames in [from, to) that are all
     // quieter than `level`, in order
     std::vector<FrameRun> QuietRunsLongerThan(int level, size_t longest, size_t from, size_t to) const;
@@ -88,6 +92,7 @@ private:
     std::vector<int64_t> BlockStarts() const;
     template <class Visit> void ForEachSample(Visit visit) const;
 
+    int64_t startedUs_ = NowUs(); // before the recording starts
     pid_t parec_ = 0;
     pid_t silence_ = 0;
     int pipe_ = -1;

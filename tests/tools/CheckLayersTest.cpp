@@ -1,16 +1,14 @@
 // tools/check-layers on small source trees: a tree whose includes all run
 // down the layers passes, and each kind of include against them fails and is
 // named by file and line.
-#include "tests/support/TempDir.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/TempDir.h"
+#include "tests/tools/ShellRun.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
 #include <utility>
 #include <vector>
 
@@ -38,10 +36,7 @@ const Files kGoodTree = {
     {"tests/ulvarf/CrossTest.cpp", "#include \"midi/Song.h\"\n"},
 };
 
-struct CheckRun {
-    int status = -1;
-    std::string output;
-};
+using CheckRun = zib::test::ShellRun;
 
 CheckRun checkLayers(const zib::test::TempDir& root, const Files& files)
 {
@@ -49,17 +44,8 @@ CheckRun checkLayers(const zib::test::TempDir& root, const Files& files)
         std::filesystem::create_directories((root / name).parent_path());
         std::ofstream(root / name) << text;
     }
-    const std::string command =
-        "python3 \"" + (zib::test::SourceDir() / "tools/check-layers").string() + "\" --root \"" + root.path().string() + "\" 2>&1";
-    CheckRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 512> buffer{};
-    while (fgets(buffer.data(), int(buffer.size()), pipe))
-        run.output += buffer.data();
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return zib::test::runShell("python3 " + zib::test::quoted(zib::test::SourceDir() / "tools/check-layers") +
+                               " --root " + zib::test::quoted(root.path()));
 }
 
 TEST(CheckLayers, PassesATreeWhoseIncludesRunDown)

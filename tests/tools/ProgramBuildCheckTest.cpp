@@ -3,47 +3,29 @@
 // bench/ and fuzz/): the build tools/dev run makes, taken from tools/dev as it
 // stands, builds the program alone and its log says so
 // (tools/check-program-build); the same build without its target builds
-// every program, and the step fails naming the others.
+// every program, and the step fails naming the others; a log that links
+// nothing passes only while the program there is up to date.
 #include "tests/support/BuildPaths.h"
 #include "tests/support/TempDir.h"
+#include "tests/tools/ShellRun.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
+#include <chrono>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Ran {
-    int status = -1;
-    std::string output;
-};
-
-Ran runShell(const std::string& command)
-{
-    Ran ran;
-    FILE* pipe = popen(("(" + command + ") 2>&1").c_str(), "r");
-    if (!pipe) return ran;
-    std::array<char, 512> buffer{};
-    while (fgets(buffer.data(), int(buffer.size()), pipe))
-        ran.output += buffer.data();
-    const int status = pclose(pipe);
-    ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return ran;
-}
-
-std::string quoted(const fs::path& path)
-{
-    return "'" + path.string() + "'";
-}
+using zib::test::quoted;
+using zib::test::runShell;
+using Ran = zib::test::ShellRun;
 
 // A tree of one C program per folder: the program, a test, a benchmark and a
-// fuzz program, with the checker where tools/dev calls it.
+// fuzz program, with the checker where tools/dev calls it. Each folder finds
+// its sources as the tree's areas do, by a glob that the build checks again.
 void writeTree(const fs::path& root)
 {
     std::ofstream(root / "CMakeLists.txt") << "cmake_minimum_required(VERSION 3.16)\nproject(tiny C)\n"
@@ -54,7 +36,9 @@ void writeTree(const fs::path& root)
     for (const auto& [dir, name] : programs) {
         fs::create_directories(root / dir);
         std::ofstream(root / dir / "main.c") << "int main(void) { return 0; }\n";
-        std::ofstream(root / dir / "CMakeLists.txt") << "add_executable(" << name << " main.c)\n";
+        std::ofstream(root / dir / "CMakeLists.txt")
+            << "file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.c)\n"
+            << "add_executable(" << name << " ${sources})\n";
     }
     fs::create_directories(root / "tools");
     fs::create_symlink(zib::test::SourceDir() / "tools/check-program-build", root / "tools/check-program-build");
@@ -85,6 +69,17 @@ TEST(ProgramBuildCheck, TheBuildOfToolsDevRunBuildsTheProgramAlone)
     const Ran again = programBuildStep(dev, tree.path());
     EXPECT_EQ(again.status, 0) << again.output;
     EXPECT_NE(again.output.find("no work to do"), std::string::npos) << again.output;
+
+    // The same log, which links nothing, once the program's source has
+    // changed: the program there is out of date, so the log shows no build of it.
+    const fs::path log = tree / "build/release/program-build.log";
+    std::ofstream(tree / "app/main.c") << "int main(void) { return 1; }\n";
+    const auto later = fs::last_write_time(tree / "build/release/app/zib") + std::chrono::seconds(10);
+    fs::last_write_time(tree / "app/main.c", later);
+    const Ran stale = runShell(quoted(tree / "tools/check-program-build") + " " +
+                               quoted(tree / "build/release") + " " + quoted(log));
+    EXPECT_EQ(stale.status, 1) << stale.output;
+    EXPECT_NE(stale.output.find("did not build the program"), std::string::npos) << stale.output;
 }
 
 TEST(ProgramBuildCheck, ABuildOfEverythingFailsTheStepNamingTheOtherPrograms)

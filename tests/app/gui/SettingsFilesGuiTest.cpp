@@ -14,6 +14,7 @@
 #include "tests/support/SmfBuilder.h"
 #include "tests/support/gui/ZibSession.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 

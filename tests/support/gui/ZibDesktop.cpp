@@ -151,17 +151,37 @@ bool ZibDesktop::settleWindowManagerKeys()
     // input device's, and the window manager then grabs its key bindings anew:
     // a binding pressed meanwhile (alt+F4) would go to the program instead. So
     // one harmless key goes first, then a round trip through the window
-    // manager, which handles its events in order: once it shows the desktop
-    // asked for after that key, its bindings are in place.
+    // manager: once it has handled that key, its bindings are in place.
     if (xdotool({"key", "shift"}) != 0) {
         ADD_FAILURE() << "xdotool could not send a key";
         return false;
     }
-    for (const char* desktop : {"1", "0"}) {
-        if (xdotool({"set_desktop", desktop}) != 0 ||
-            !waitUntil([&] { return xdotoolLine({"get_desktop"}) == desktop; },
-                       std::string("the window manager on desktop ") + desktop, Seconds(30)))
+    return windowManagerRoundTrip();
+}
+
+bool ZibDesktop::windowManagerRoundTrip()
+{
+    // One desktop more, then as many as before: the desktop of every window stays.
+    const std::string count = xdotoolLine({"get_num_desktops"});
+    const int desktops = std::atoi(count.c_str());
+    if (desktops < 1) {
+        ADD_FAILURE() << "the window manager's desktops cannot be read: \"" << count << "\"";
+        return false;
+    }
+    for (const int wanted : {desktops + 1, desktops}) {
+        const std::string shown = std::to_string(wanted);
+        if (xdotool({"set_num_desktops", shown}) != 0) {
+            ADD_FAILURE() << "xdotool could not ask the window manager for " << shown << " desktops";
             return false;
+        }
+        const auto end = Clock::now() + std::chrono::seconds(30);
+        while (xdotoolLine({"get_num_desktops"}) != shown) {
+            if (Clock::now() > end) {
+                ADD_FAILURE() << "the window manager did not show " << shown << " desktops";
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
     }
     return true;
 }
@@ -203,6 +223,20 @@ bool ZibDesktop::settled()
     ask("await-idle");
     const auto lines = log();
     return std::find(lines.begin(), lines.end(), "done " + std::to_string(asked_)) != lines.end();
+}
+
+bool ZibDesktop::idleOrEnded()
+{
+    if (!running()) return false;
+    std::ofstream(launch_.script, std::ios::app | std::ios::binary) << "await-idle\n";
+    const std::string done = "done " + std::to_string(++asked_);
+    waitUntil(
+        [&] {
+            const auto lines = log();
+            return !running() || std::find(lines.begin(), lines.end(), done) != lines.end();
+        },
+        "the program idle or ended");
+    return running();
 }
 
 bool ZibDesktop::running() const
@@ -327,6 +361,34 @@ bool ZibDesktop::menuCommand(char menu, const std::string& itemKeys)
     if (!openMenu(menu)) return false;
     keys(itemKeys);
     return true;
+}
+
+bool ZibDesktop::closeByWindowManager(const std::string& titlePart)
+{
+    for (int sent = 0; sent < 3; ++sent) {
+        if (!waitForActiveWindow(titlePart)) return false;
+        const size_t asked = logLines("close-asked:").size();
+        keys("alt+F4");
+        // The window manager has handled the key (and told the window to
+        // close), then the program what came to it.
+        if (!windowManagerRoundTrip()) return false;
+        idleOrEnded();
+        if (logLines("close-asked:").size() > asked) return true;
+        if (!running()) {
+            ADD_FAILURE() << "the program ended, no window asked to close, after alt+F4 on " << titlePart
+                          << "\nlast lines of the log:\n"
+                          << LastLines(log(), 25);
+            return false;
+        }
+        // No binding took the key (the window manager was taking a new key map):
+        // once its bindings are in place, the key goes again.
+        std::cerr << "alt+F4 on " << titlePart << " reached no binding of the window manager; sent again\n";
+        if (!settleWindowManagerKeys()) return false;
+    }
+    ADD_FAILURE() << "alt+F4 on " << titlePart << " never reached the window manager's close"
+                  << "\nlast lines of the log:\n"
+                  << LastLines(log(), 25);
+    return false;
 }
 
 std::vector<std::string> ZibDesktop::ask(const std::string& command)

@@ -61,6 +61,12 @@ public:
     bool openMenu(char letter);
     // A menu command by its mnemonics: alt+`menu`, then the item's key names.
     bool menuCommand(char menu, const std::string& itemKeys);
+    // The window manager's close (alt+F4) of the active window, whose title
+    // holds `titlePart`: true once the window was asked to close (what it
+    // does then is the test's to see). Sent again only when the window
+    // manager and then the program have handled the key and no close came:
+    // the key reached none of the window manager's bindings.
+    bool closeByWindowManager(const std::string& titlePart);
 
     // Questions to the program's test driver: the lines the command wrote.
     std::vector<std::string> ask(const std::string& command);
@@ -91,8 +97,14 @@ private:
     // Sends a first key and waits until the window manager has taken the
     // keyboard's new map (its key bindings hold from then on).
     bool settleWindowManagerKeys();
+    // Asks the window manager for a change that touches no window and waits
+    // until it shows: it handles its events in order, so it has handled
+    // every key sent before.
+    bool windowManagerRoundTrip();
     // Waits until the program is idle (the driver's "await-idle").
     bool settled();
+    // The same, or until the program has ended (false then)
+    bool idleOrEnded();
     int xdotool(const std::vector<std::string>& args, std::string* output = nullptr) const;
     // Its output's first line ("" when it failed)
     std::string xdotoolLine(const std::vector<std::string>& args) const;

@@ -1,34 +1,35 @@
 #include "tests/app/gui/driver/CTestDriver.h"
 
-#include "ui/BlockDragSource.h"
-#include "ui/CChildFrames.h"
-#include "ui/CListCtrlCustomDraw.h"
 #include "app/CMainFrame.h"
-#include "ui/CTextViewer.h"
 #include "app/CZibApp.h"
-#include "ui/CZibDocManager.h"
-#include "ui/CZibDocTemplate.h"
-#include "ui/CZibFileDialog.h"
-#include "ui/core/CommandIds.h"
-#include "ui/dialogs/CFileDialogs.h"
 #include "app/dialogs/CNewFileDlg.h"
 #include "devices/CBarViewHostFrame.h"
 #include "devices/dialogs/CProgressDlg.h"
 #include "docs/style/dialogs/CCvParamsDlg.h"
 #include "docs/style/dialogs/CEditChordTableDlg.h"
+#include "mididoc/dialogs/CPositionDialogs.h"
 #include "platform/AppEvents.h"
 #include "platform/FileIo.h"
 #include "platform/WxText.h"
 #include "platform/ZibBlockDrag.h"
 #include "platform/ZibClipboardFormat.h"
+#include "tests/app/gui/driver/CloseWatch.h"
 #include "tests/app/gui/driver/KeyWatch.h"
 #include "tests/app/gui/driver/LayoutFaults.h"
 #include "tests/app/gui/driver/MidiWindowProbe.h"
 #include "tests/app/gui/driver/PlaybackProbe.h"
 #include "tests/app/gui/driver/ScreenArea.h"
 #include "tests/app/gui/driver/ViewProbe.h"
+#include "ui/BlockDragSource.h"
+#include "ui/CChildFrames.h"
+#include "ui/CListCtrlCustomDraw.h"
+#include "ui/CTextViewer.h"
+#include "ui/CZibDocManager.h"
+#include "ui/CZibDocTemplate.h"
+#include "ui/CZibFileDialog.h"
 #include "ui/DialogRegistry.h"
-#include "mididoc/dialogs/CPositionDialogs.h"
+#include "ui/core/CommandIds.h"
+#include "ui/dialogs/CFileDialogs.h"
 
 #include <algorithm>
 #include <array>
@@ -1169,6 +1170,8 @@ void CTestDriver::Run(const Words& c)
     } else if (verb == "follow" && frame) {
         follow_ = true;
         done_ = 0;
+        closes_ = std::make_unique<CloseWatch>(
+            [this](const wxString& title) { Log("close-asked: " + escaped(title)); });
         // The test presses a menu's letter only once the menu is open.
         frame->Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& e) {
             e.Skip();

@@ -25,6 +25,7 @@ class wxListCtrl;
 
 namespace zib {
 
+class CloseWatch;
 class KeyWatch;
 
 // Remote control of the program for the GUI tests, built into the test
@@ -181,7 +182,9 @@ class KeyWatch;
 //                                 "dialog:", "message:" or "file-dialog:" line still comes),
 //                                 and every menu that opens writes "menu-open: LABEL"
 //                                 (a context menu then "popup-items: TEXT=1|TEXT=0|...",
-//                                 its items and whether each is enabled)
+//                                 its items and whether each is enabled), and every
+//                                 frame or dialog asked to close (by the window manager
+//                                 too) "close-asked: TITLE"
 //   where grid-cell ROW COL | list-row ROW [COL] | tree-node PATH [N] | tool ID | tab TITLE |
 //         control ID | control-spin ID | field ID | field-spin ID
 //                                 writes "where: X Y W H", the screen rectangle of a cell of
@@ -296,6 +299,7 @@ private:
     wxWindow* player_ = nullptr; // the stand-in player window while it is open
     std::unique_ptr<test::SystemCallFaults> callFaults_; // "fail-call"
     std::unique_ptr<KeyWatch> keys_;                     // "keys-seen"
+    std::unique_ptr<CloseWatch> closes_;                 // "close-asked", while following
 };
 
 } // namespace zib

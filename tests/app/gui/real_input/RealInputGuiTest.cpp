@@ -410,8 +410,7 @@ TEST_F(RealInputGui, MenusWorkAfterPlaybackAndAfterTheConsoleIsClosed)
     ASSERT_TRUE(activateTab("pop.sty"));
     ASSERT_TRUE(desktop_->clickOn("list-row 0"));
     ASSERT_TRUE(desktop_->menuCommand('u', "Down Return")); // Utils > Playback style item
-    ASSERT_TRUE(desktop_->waitForActiveWindow("Style Playback Simulator"));
-    desktop_->keys("alt+F4");
+    ASSERT_TRUE(desktop_->closeByWindowManager("Style Playback Simulator"));
     ASSERT_TRUE(desktop_->waitForActiveWindow("Zib - pop.sty"));
 
     ASSERT_TRUE(showAbout());
@@ -465,7 +464,7 @@ TEST_F(RealInputGui, AStartAndACloseInAReadOnlySettingsFolderSayNothing)
     const auto before = files();
 
     ASSERT_TRUE(desktop_->start());
-    desktop_->keys("alt+F4");
+    ASSERT_TRUE(desktop_->closeByWindowManager("Zib"));
     EXPECT_TRUE(desktop_->waitUntil(
         [&] { return !desktop_->running() || !desktop_->logLines("message:").empty(); }, "the program's end"));
     const std::vector<std::string> boxes = desktop_->logLines("message:");

@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sys/wait.h>
@@ -125,6 +127,15 @@ bool logHas(const std::filesystem::path& log, const std::string& prefix)
                        [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
 }
 
+// The steady time of a log's "clock NAME US" line; 0 while there is none
+int64_t clockOf(const std::filesystem::path& log, const std::string& name)
+{
+    const std::string prefix = "clock " + name + " ";
+    for (const std::string& line : test::ReadLines(log))
+        if (line.rfind(prefix, 0) == 0) return std::atoll(line.c_str() + prefix.size());
+    return 0;
+}
+
 // Waits until `holds` while a started program runs; false when it ended
 // first or the run's ceiling passed (a hang)
 template <class Holds> bool waitWhileRunning(const test::ZibLaunch& launch, Holds holds)
@@ -224,8 +235,11 @@ TEST_F(BuiltInSynthGui, WithoutAudioOutputTheOtherPortsStillPlay)
 // silent within 2 s of Stop, the synthesizer's release and reverberation
 // included. It is judged in frames of the recording, not by the clock: the
 // test lets Play and Stop go itself, and the frames recorded by then were all
-// heard before them, however late the machine delivered them. How soon a
-// note is heard is a figure of bench/devices/player/SynthLatencyBench.cpp.
+// heard before them, however late the machine delivered them. The 2 s count
+// from the program's own Stop, by the frames that can have been heard by
+// then at most: a busy machine that stops late, or delivers the recording
+// late, asks for silence no sooner. How soon a note is heard is a figure of
+// bench/devices/player/SynthLatencyBench.cpp.
 TEST_F(BuiltInSynthGui, PlaysThroughTheSoundServerFromTheFirstNoteUntilStop)
 {
     test::PulseAudioServer server;
@@ -253,7 +267,7 @@ TEST_F(BuiltInSynthGui, PlaysThroughTheSoundServerFromTheFirstNoteUntilStop)
     const auto play = session_.files() / "play", stop = session_.files() / "stop",
                heard = session_.files() / "heard";
     std::string script = open(path) + "clock ready\nawait-file " + play.string() + "\nmenu " + kPlay + "\n";
-    script += "await-file " + stop.string() + "\nmenu " + kStop + "\nawait-stopped\n";
+    script += "await-file " + stop.string() + "\nmenu " + kStop + "\nclock stopped\nawait-stopped\n";
     script += "await-file " + heard.string() + "\nquit\n";
     auto letGo = [](const std::filesystem::path& file) { std::ofstream(file) << "go\n"; };
     test::ZibLaunch launch = session_.start(script, 60);
@@ -267,8 +281,12 @@ TEST_F(BuiltInSynthGui, PlaysThroughTheSoundServerFromTheFirstNoteUntilStop)
                          });
     const size_t beforeStop = recorder.Frames();
     letGo(stop);
-    const bool checked = sounded && waitWhileRunning(launch, [&] {
-                             return recorder.Frames() >= beforeStop + kStopFrames + kCheckedFrames;
+    int64_t stoppedUs = 0;
+    const bool stopped =
+        sounded && waitWhileRunning(launch, [&] { return (stoppedUs = clockOf(launch.log, "stopped")) > 0; });
+    const size_t stopFrame = recorder.FramesHeardBy(stoppedUs);
+    const bool checked = stopped && waitWhileRunning(launch, [&] {
+                             return recorder.Frames() >= stopFrame + kStopFrames + kCheckedFrames;
                          });
     letGo(heard);
     const ZibRun r = test::ZibSession::finish(launch);
@@ -277,6 +295,7 @@ TEST_F(BuiltInSynthGui, PlaysThroughTheSoundServerFromTheFirstNoteUntilStop)
     EXPECT_TRUE(r.line("message:").empty()) << r.line("message:");
     ASSERT_TRUE(ready) << "the program came to Play";
     ASSERT_TRUE(sounded) << "the note was heard";
+    ASSERT_TRUE(stopped) << "the program came to Stop";
     ASSERT_TRUE(checked) << "the recording went on after Stop";
 
     // The note is due two beats after Play; the sink mixes its sound a block ahead.
@@ -286,7 +305,7 @@ TEST_F(BuiltInSynthGui, PlaysThroughTheSoundServerFromTheFirstNoteUntilStop)
     EXPECT_GE(recorder.PeakInFrames(beforeStop - kRate / 4, beforeStop), kSound)
         << "the note sounded until Stop";
     const int64_t audible = recorder.LastFrameAtLeast(kSilence);
-    EXPECT_LT(recorder.PeakInFrames(beforeStop + kStopFrames, recorder.Frames()), kSilence)
-        << "silent within 2 s of Stop; heard " << double(audible - int64_t(beforeStop)) / kRate
+    EXPECT_LT(recorder.PeakInFrames(stopFrame + kStopFrames, recorder.Frames()), kSilence)
+        << "silent within 2 s of Stop; heard " << double(audible - int64_t(stopFrame)) / kRate
         << " s after it";
 }

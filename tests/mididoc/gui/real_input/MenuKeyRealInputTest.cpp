@@ -305,6 +305,58 @@ TEST_P(MenuKeyRealInput, TheKeyReachesOnlyTheMenu)
     }
 }
 
+// A dialog open, with another one over it or of GTK's own: the program
+// ended by its test driver (as a failing test ends it) ends them first,
+// innermost first, as cancelled, and ends well, the song as it was.
+class DialogOpenAtTheEnd : public test::DesktopTest<> {};
+
+TEST_F(DialogOpenAtTheEnd, EveryDialogEndsFirst)
+{
+    const struct {
+        const char* name;
+        char menu;
+        const char* key;
+        const char* title;
+        const char* over; // a button that opens a dialog over it, and that dialog's title
+        const char* overTitle;
+    } rows[] = {
+        {"TrackPropertiesUnderPortInstruments", 'e', "o", "Track Properties", "control 1952",
+         "Port - Instrument"},
+        {"Transpose", 'u', "t", "Get MIDI Transpose Value", nullptr, nullptr},
+        {"SaveAsChooser", 'f', "a", "Save As", nullptr, nullptr},
+        {"OpenChooser", 'f', "o", "Open", nullptr, nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto path = session_.files() / "Song.mid";
+        ASSERT_EQ(writeFileAtomically(path, songOfThreeTracks()), FileIoError::None);
+        ASSERT_TRUE(desktop_->start({path.string()}));
+        ASSERT_TRUE(desktop_->waitForActiveWindow("Song.mid"));
+        ASSERT_TRUE(desktop_->clickOn("list-row 0 2"));
+        ASSERT_TRUE(desktop_->menuCommand(row.menu, row.key));
+        ASSERT_TRUE(desktop_->waitForActiveWindow(row.title));
+        if (row.over) {
+            ASSERT_TRUE(desktop_->clickOn(row.over));
+            ASSERT_TRUE(desktop_->waitForActiveWindow(row.overTitle));
+        }
+        const test::ZibRun run = desktop_->quit();
+        EXPECT_TRUE(run.has("exit"));
+        std::vector<std::string> ends = run.lines("dialog-end:");
+        ASSERT_FALSE(ends.empty());
+        for (const std::string& end : ends)
+            EXPECT_NE(end.find(" result=5101"), std::string::npos) << end << " (5101: Cancel)";
+        if (row.over) {
+            ASSERT_EQ(ends.size(), 2u);
+            EXPECT_NE(ends[0].find(row.overTitle), std::string::npos) << ends[0];
+            EXPECT_NE(ends[1].find(row.title), std::string::npos) << ends[1];
+        }
+        Saved saved;
+        ASSERT_TRUE(readSaved(path, saved));
+        EXPECT_EQ(saved.trackName, "Bass");
+        EXPECT_EQ(saved.bassTicks, kBeats);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Roads, MenuKeyRealInput, ::testing::ValuesIn(kOpeningRoads),
                          [](const auto& info) { return std::string(info.param.name); });
 

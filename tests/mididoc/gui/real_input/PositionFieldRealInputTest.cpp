@@ -544,6 +544,66 @@ TEST_P(PositionDialogRealInput, OkClickedTakesThePositionTheFieldShows)
     }
 }
 
+// What closes the song, or the program, while the dialog is open: the test
+// driver's own end of the program (how a failing test ends it) and the
+// commands it gives as the menus would
+struct Closing {
+    const char* name;
+    const char* command; // nullptr: the driver's quit
+    bool programEnds;
+    bool boxOver = false; // a message box open over the dialog
+};
+
+const Closing kClosings[] = {
+    {"DriversQuit", nullptr, true},
+    {"DriversQuitOverAMessageBox", nullptr, true, true},
+    {"MainWindowClosed", "close", true},
+    {"FileExit", "menu 57665", true},
+    {"FileClose", "menu 57602", false},
+    {"WindowCloseAll", "menu 4002", false},
+    {"ActiveWindowClosed", "close-active", false},
+};
+
+// The song, or the program, closed while the dialog is open (no hand can
+// ask for it then, the test driver does): the dialog ends first, as
+// cancelled (a message box over it before it), then the close goes on, and
+// the program ends well. Each dialog with the driver's end of the program;
+// the other closes with Go To.
+TEST_P(PositionDialogRealInput, AClosedSongOrProgramEndsTheDialogFirst)
+{
+    for (const Closing& closing : kClosings) {
+        if ((closing.command || closing.boxOver) && std::string(field().name) != "GoTo") continue;
+        SCOPED_TRACE(closing.name);
+        ASSERT_TRUE(setUp());
+        const SavedTicks original = saved();
+        ASSERT_TRUE(openField());
+        const size_t ended = desktop_->logLines("dialog-end:").size();
+        if (closing.boxOver) {
+            // A blank names no position: Return shows the box that says so.
+            const size_t boxes = desktop_->logLines("message:").size();
+            desktop_->type(" ");
+            desktop_->keys("Return");
+            ASSERT_TRUE(desktop_->waitUntil([&] { return desktop_->logLines("message:").size() > boxes; },
+                                            "the box over the dialog"));
+        }
+        if (closing.command) desktop_->ask(closing.command);
+        if (!closing.programEnds) {
+            EXPECT_TRUE(desktop_->waitUntil(
+                [&] { return answer("log-tabs", "tabs:").find("Song.mid") == std::string::npos; },
+                "the song closed"));
+        }
+        const test::ZibRun run =
+            closing.programEnds && closing.command ? desktop_->finish() : desktop_->quit();
+        // The box first, then the dialog
+        const std::vector<std::string> ends = run.lines("dialog-end:");
+        ASSERT_EQ(ends.size(), ended + (closing.boxOver ? 2 : 1)) << test::LastLines(run.log, 25);
+        EXPECT_NE(ends.back().find(field().title), std::string::npos) << ends.back();
+        EXPECT_NE(ends.back().find(" result=5101"), std::string::npos) << ends.back() << " (5101: Cancel)";
+        EXPECT_TRUE(run.has("exit"));
+        EXPECT_EQ(saved(), original);
+    }
+}
+
 class ToolbarSpinRealInput : public test::DesktopTest<> {
 protected:
     // The toolbar's position field, its trailing blanks aside
